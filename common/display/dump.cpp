@@ -1,0 +1,133 @@
+#include "common/display/dump.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "common/screen/font8x8.h"
+#include "common/text/cp437.h"
+
+namespace soltraza::display {
+
+namespace {
+const char* mode_name(const screen::Screen& s) {
+  if (s.mode() == screen::Mode::graphics) return "graphics";
+  return s.columns() == 40 ? "text40" : "text80";
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+}  // namespace
+
+std::string text_dump(const screen::Screen& s, long beeps) {
+  std::string out = std::string("mode=") + mode_name(s) + " cursor=" + std::to_string(s.cursor_row()) + "," +
+                    std::to_string(s.cursor_col()) + " beeps=" + std::to_string(beeps) + "\n";
+  for (int r = 1; r <= screen::rows; ++r) {
+    for (int c = 1; c <= s.columns(); ++c) {
+      const auto ch = s.mode() == screen::Mode::graphics ? s.graphics_char_at(r, c) : s.char_at(r, c);
+      text::append_utf8(out, ch == 0 ? U' ' : text::cp437_to_unicode(ch));
+    }
+    out += '\n';
+  }
+  if (s.mode() == screen::Mode::text) {
+    out += '\n';
+    static constexpr char hex[] = "0123456789abcdef";
+    for (int r = 1; r <= screen::rows; ++r) {
+      for (int c = 1; c <= s.columns(); ++c) {
+        const auto a = s.attribute_at(r, c);
+        out += hex[a >> 4];
+        out += hex[a & 15];
+      }
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+std::string pbm_image(const screen::Screen& s) {
+  std::string out = "P4\n640 200\n";
+  for (int y = 0; y < screen::graphics_height; ++y) {
+    const auto row = s.memory().subspan(static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80), 80);
+    out.append(reinterpret_cast<const char*>(row.data()), row.size());
+  }
+  return out;
+}
+
+void render_rgb(const screen::Screen& s, bool blink_on, std::uint32_t* pixels) {
+  using screen::graphics_height;
+  using screen::graphics_width;
+  if (s.mode() == screen::Mode::graphics) {
+    const auto fg = screen::pc_colour_rgb(s.display_colour());
+    const bool hidden = s.display_colour() == 0;
+    for (int y = 0; y < graphics_height; ++y)
+      for (int x = 0; x < graphics_width; ++x)
+        pixels[y * graphics_width + x] = (!hidden && s.pixel(x, y)) ? fg : 0x000000;
+    return;
+  }
+  const int cell_w = s.columns() == 40 ? 16 : 8;
+  for (int r = 1; r <= screen::rows; ++r)
+    for (int c = 1; c <= s.columns(); ++c) {
+      const auto ch = s.char_at(r, c);
+      const auto a = s.attribute_at(r, c);
+      const auto fg = screen::pc_colour_rgb(a & 15);
+      const auto bg = screen::pc_colour_rgb((a >> 4) & 7);
+      const bool show_fg = !(a & 0x80) || blink_on;
+      const bool cursor = s.cursor_visible() && blink_on && r == s.cursor_row() && c == s.cursor_col();
+      for (int dy = 0; dy < 8; ++dy) {
+        std::uint8_t bits = screen::font8x8[static_cast<std::size_t>(ch) * 8 + static_cast<std::size_t>(dy)];
+        if (cursor && dy >= 6) bits = 0xFF;
+        for (int dx = 0; dx < cell_w; ++dx) {
+          const bool on = show_fg && ((bits >> (7 - dx * 8 / cell_w)) & 1);
+          pixels[((r - 1) * 8 + dy) * graphics_width + (c - 1) * cell_w + dx] = on ? fg : bg;
+        }
+      }
+    }
+}
+
+bool write_png(const screen::Screen& s, const std::filesystem::path& path, bool double_rows) {
+  std::vector<std::uint32_t> rgb(static_cast<std::size_t>(screen::graphics_width * screen::graphics_height));
+  render_rgb(s, true, rgb.data());
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  const int height = double_rows ? screen::graphics_height * 2 : screen::graphics_height;
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, screen::graphics_width, static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(static_cast<std::size_t>(screen::graphics_width * 3));
+  for (int y = 0; y < height; ++y) {
+    const int sy = double_rows ? y / 2 : y;
+    for (int x = 0; x < screen::graphics_width; ++x) {
+      const auto p = rgb[static_cast<std::size_t>(sy * screen::graphics_width + x)];
+      row[static_cast<std::size_t>(x * 3)] = static_cast<png_byte>(p >> 16);
+      row[static_cast<std::size_t>(x * 3 + 1)] = static_cast<png_byte>(p >> 8);
+      row[static_cast<std::size_t>(x * 3 + 2)] = static_cast<png_byte>(p);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+void write_dump(const screen::Screen& s, long beeps, const std::filesystem::path& dir, const std::string& name) {
+  write_file(dir / (name + ".txt"), text_dump(s, beeps));
+  if (s.mode() == screen::Mode::graphics) {
+    write_file(dir / (name + ".pbm"), pbm_image(s));
+    write_png(s, dir / (name + ".png"));
+  }
+}
+
+}  // namespace soltraza::display

@@ -1,0 +1,32 @@
+#pragma once
+// The SOLTRAZA_* variables that choose and drive a display.
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "common/console/display.h"
+
+namespace soltraza::display {
+
+// A malformed variable: the program stops with this one line and status 2.
+struct EnvironmentError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// "mm-dd-yyyy hh:mm:ss" as UTC; nullopt when malformed.
+std::optional<console::Clock::time_point> parse_clock_text(const std::string& text);
+// The same form of a time point (seconds).
+std::string clock_text(console::Clock::time_point t);
+
+struct Settings {
+  std::string display;  // "headless", "terminal", "window"
+  std::optional<console::Clock::time_point> clock_start;
+  std::string keys_path;
+  std::string dump_dir;
+};
+
+// Reads SOLTRAZA_DISPLAY, SOLTRAZA_CLOCK, SOLTRAZA_KEYS and SOLTRAZA_DUMP;
+// throws EnvironmentError when one is malformed.
+Settings read_settings();
+
+}  // namespace soltraza::display

@@ -1,0 +1,54 @@
+#include "common/display/program.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "common/display/headless.h"
+#include "common/display/terminal.h"
+#include "common/display/window.h"
+
+namespace soltraza::display {
+
+namespace {
+std::unique_ptr<console::Display> make_display(const Settings& settings, const std::string& program_name) {
+  if (settings.display == "headless") return std::make_unique<HeadlessDisplay>(settings, program_name);
+  if (settings.display == "window") {
+    if (auto window = make_window_display(settings, program_name)) return window;
+    throw EnvironmentError("SOLTRAZA_DISPLAY=window: no window can be opened here");
+  }
+  if (settings.display.empty())
+    if (auto window = make_window_display(settings, program_name)) return window;
+  return make_terminal_display(settings);
+}
+}  // namespace
+
+int run_program(const std::string& program_name, const std::function<void(console::Console&)>& procedure) {
+  std::unique_ptr<console::Display> display;
+  try {
+    display = make_display(read_settings(), program_name);
+  } catch (const ScriptError& e) {
+    std::fprintf(stderr, "%s: SOLTRAZA_KEYS: %s\n", program_name.c_str(), e.what());
+    return 2;
+  } catch (const EnvironmentError& e) {
+    std::fprintf(stderr, "%s: %s\n", program_name.c_str(), e.what());
+    return 2;
+  }
+  screen::Screen screen;
+  console::Console console(*display, screen);
+  int status = 0;
+  try {
+    procedure(console);
+  } catch (const console::ProgramEnd& end) {
+    status = end.status;
+  } catch (const Fault& fault) {
+    // A fault no step guarded: the program cannot go on.
+    display->finish(screen, 1);
+    display.reset();
+    std::fprintf(stderr, "%s: error %d: %s\n", program_name.c_str(), static_cast<int>(fault.number()), fault.what());
+    return 1;
+  }
+  display->finish(screen, status);
+  return status;
+}
+
+}  // namespace soltraza::display

@@ -1,0 +1,240 @@
+#include "common/files/field_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "common/files/file_names.h"
+#include "common/text/fault.h"
+#include "common/text/number_text.h"
+
+namespace soltraza::files {
+
+namespace {
+
+constexpr std::size_t read_chunk_bytes = 65536;
+constexpr int end_of_file_byte = 0x1A;
+
+[[noreturn]] void past_end() { throw Fault(ErrorNumber::input_past_end, "Input past end"); }
+
+}  // namespace
+
+FieldReader::FieldReader() = default;
+
+FieldReader::FieldReader(const std::filesystem::path& path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) {
+      throw Fault(ErrorNumber::file_not_found, "File not found: " + path.string());
+    }
+    if (error == EACCES || error == EPERM) {
+      throw Fault(ErrorNumber::permission_denied, "Permission denied: " + path.string());
+    }
+    throw Fault(ErrorNumber::device_io_error, "Cannot open " + path.string());
+  }
+  // Only a regular file is a file to read.
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw Fault(ErrorNumber::file_not_found, "Not a file: " + path.string());
+  }
+}
+
+FieldReader FieldReader::from_bytes(std::string bytes) {
+  FieldReader reader;
+  reader.buffer_ = std::move(bytes);
+  return reader;
+}
+
+FieldReader::FieldReader(FieldReader&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      buffer_(std::move(other.buffer_)),
+      pos_(std::exchange(other.pos_, 0)),
+      ended_(std::exchange(other.ended_, true)),
+      line_bytes_(std::exchange(other.line_bytes_, 0)) {
+  other.buffer_.clear();
+}
+
+FieldReader& FieldReader::operator=(FieldReader&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    buffer_ = std::move(other.buffer_);
+    other.buffer_.clear();
+    pos_ = std::exchange(other.pos_, 0);
+    ended_ = std::exchange(other.ended_, true);
+    line_bytes_ = std::exchange(other.line_bytes_, 0);
+  }
+  return *this;
+}
+
+FieldReader::~FieldReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FieldReader::refill() {
+  if (fd_ < 0) return false;
+  buffer_.resize(read_chunk_bytes);
+  pos_ = 0;
+  while (true) {
+    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    if (got > 0) {
+      buffer_.resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    buffer_.clear();
+    if (got < 0) throw Fault(ErrorNumber::device_io_error, "Device I/O error");
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+}
+
+int FieldReader::raw_peek() {
+  if (ended_) return end;
+  if (pos_ >= buffer_.size() && !refill()) {
+    ended_ = true;
+    return end;
+  }
+  return static_cast<unsigned char>(buffer_[pos_]);
+}
+
+void FieldReader::raw_next() { ++pos_; }
+
+int FieldReader::peek() {
+  while (true) {
+    const int byte = raw_peek();
+    if (byte == end) return end;
+    if (byte == 0) {
+      raw_next();
+      continue;
+    }
+    if (byte == end_of_file_byte) {
+      ended_ = true;
+      return end;
+    }
+    if (byte == '\r' || byte == '\n') return line_end;
+    if (line_bytes_ >= max_line_bytes) {
+      // The rest of an over-long line is skipped.
+      raw_next();
+      continue;
+    }
+    return byte;
+  }
+}
+
+void FieldReader::advance() {
+  const int current = peek();
+  if (current == end) return;
+  if (current != line_end) {
+    raw_next();
+    ++line_bytes_;
+    return;
+  }
+  // CR LF is one line end, NUL bytes between them ignored.
+  const bool was_cr = raw_peek() == '\r';
+  raw_next();
+  line_bytes_ = 0;
+  if (was_cr) {
+    int next = raw_peek();
+    while (next == 0) {
+      raw_next();
+      next = raw_peek();
+    }
+    if (next == '\n') raw_next();
+  }
+}
+
+bool FieldReader::at_end() { return peek() == end; }
+
+void FieldReader::skip_blanks() {
+  while (peek() == ' ') advance();
+}
+
+void FieldReader::take_separator() {
+  skip_blanks();
+  const int next = peek();
+  if (next == ',' || next == line_end) advance();
+}
+
+float FieldReader::read_number() {
+  // Blanks and line ends before the number are skipped.
+  int c = peek();
+  while (c == ' ' || c == line_end) {
+    advance();
+    c = peek();
+  }
+  if (c == end) past_end();
+  // The number runs to a blank, a comma or a line end.
+  std::string field;
+  while (c != ' ' && c != ',' && c != line_end && c != end) {
+    field.push_back(static_cast<char>(c));
+    advance();
+    c = peek();
+  }
+  if (c == ' ') {
+    take_separator();
+  } else if (c != end) {
+    advance();
+  }
+  return text::text_to_number(field);
+}
+
+std::string FieldReader::read_text() {
+  skip_blanks();
+  int c = peek();
+  if (c == end) past_end();
+  std::string field;
+  if (c == '"') {
+    // A quoted text ends at its closing quote or at the line end.
+    advance();
+    c = peek();
+    while (c != '"' && c != line_end && c != end) {
+      field.push_back(static_cast<char>(c));
+      advance();
+      c = peek();
+    }
+    if (c == '"') {
+      advance();
+      take_separator();
+    } else if (c == line_end) {
+      advance();
+    }
+    return field;
+  }
+  // Any other text ends at a comma or the line end.
+  while (c != ',' && c != line_end && c != end) {
+    field.push_back(static_cast<char>(c));
+    advance();
+    c = peek();
+  }
+  if (c != end) advance();
+  return field;
+}
+
+std::string FieldReader::read_line() {
+  int c = peek();
+  if (c == end) past_end();
+  std::string line;
+  while (c != line_end && c != end) {
+    line.push_back(static_cast<char>(c));
+    advance();
+    c = peek();
+  }
+  if (c == line_end) advance();
+  return line;
+}
+
+FieldReader open_field_reader(const std::filesystem::path& dir, std::string_view name) {
+  const auto path = find_file(dir, name);
+  if (!path) throw Fault(ErrorNumber::file_not_found, "File not found: " + std::string(name));
+  return FieldReader(*path);
+}
+
+}  // namespace soltraza::files

@@ -1,0 +1,104 @@
+#include "common/files/file_names.h"
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace soltraza::files {
+namespace fs = std::filesystem;
+
+namespace {
+
+char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+enum class EntryKind { file, folder };
+
+// The entry of dir named like name without case, of the kind asked for:
+// the exact spelling first, else the first match in byte order.
+std::optional<fs::path> find_entry(const fs::path& dir, std::string_view name, EntryKind kind) {
+  if (name.empty()) return std::nullopt;
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec);
+  if (ec) return std::nullopt;
+  std::optional<std::string> best;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return std::nullopt;
+    const std::string entry_name = it->path().filename().string();
+    if (!same_name(entry_name, name)) continue;
+    std::error_code kind_ec;
+    const bool fits = kind == EntryKind::file ? it->is_regular_file(kind_ec)
+                                              : it->is_directory(kind_ec);
+    if (!fits || kind_ec) continue;
+    if (entry_name == name) return dir / entry_name;
+    if (!best || entry_name < *best) best = entry_name;
+  }
+  if (ec || !best) return std::nullopt;
+  return dir / *best;
+}
+
+}  // namespace
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+std::optional<fs::path> find_file(const fs::path& dir, std::string_view name) {
+  return find_entry(dir, name, EntryKind::file);
+}
+
+fs::path resolve_for_write(const fs::path& dir, std::string_view name) {
+  if (auto found = find_file(dir, name)) return *found;
+  return dir / std::string(name);
+}
+
+std::optional<fs::path> find_folder(const fs::path& dir, std::string_view name) {
+  return find_entry(dir, name, EntryKind::folder);
+}
+
+std::optional<fs::path> drive_folder(char drive_letter) {
+  const char letter = fold(drive_letter);
+  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  const std::string variable = std::string("SOLTRAZA_DRIVE_") + letter;
+  if (const char* set = std::getenv(variable.c_str()); set != nullptr && *set != '\0') {
+    return fs::path(set);
+  }
+  fs::path data_home;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+    data_home = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    data_home = fs::path(home) / ".local" / "share";
+  } else {
+    return std::nullopt;
+  }
+  return data_home / "soltraza" / std::string(1, letter);
+}
+
+std::optional<fs::path> map_drive_path(std::string_view dos_path) {
+  // The drive: a letter, a colon and a backslash.
+  if (dos_path.size() < 4 || dos_path[1] != ':' || dos_path[2] != '\\') return std::nullopt;
+  std::optional<fs::path> folder = drive_folder(dos_path[0]);
+  if (!folder) return std::nullopt;
+  std::error_code ec;
+  if (!fs::is_directory(*folder, ec)) return std::nullopt;
+
+  // Each folder on the way must exist; the last name is the file.
+  std::string_view rest = dos_path.substr(3);
+  while (true) {
+    const std::size_t slash = rest.find('\\');
+    const std::string_view name = rest.substr(0, slash);
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
+      return std::nullopt;
+    }
+    if (slash == std::string_view::npos) return resolve_for_write(*folder, name);
+    folder = find_folder(*folder, name);
+    if (!folder) return std::nullopt;
+    rest = rest.substr(slash + 1);
+  }
+}
+
+}  // namespace soltraza::files

@@ -1,0 +1,41 @@
+#pragma once
+// File names without case, as on a PC: "emu" opens EMU, a rewrite keeps the
+// spelling the file already has, and the DOS drive path of the bulletin is
+// mapped to a folder of this machine.
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace soltraza::files {
+
+// True when the two names are the same apart from the case of a to z.
+bool same_name(std::string_view a, std::string_view b);
+
+// The regular file in dir whose name equals name without case: the exact
+// spelling when it exists, else the first match in byte order. None when no
+// file matches or dir cannot be read.
+std::optional<std::filesystem::path> find_file(const std::filesystem::path& dir,
+                                               std::string_view name);
+
+// The path a file of that name is written to: the existing file's spelling
+// when there is one, else the name as given.
+std::filesystem::path resolve_for_write(const std::filesystem::path& dir, std::string_view name);
+
+// The folder in dir whose name equals name without case (exact spelling
+// first, else the first match in byte order). None when there is none.
+std::optional<std::filesystem::path> find_folder(const std::filesystem::path& dir,
+                                                 std::string_view name);
+
+// The folder standing for a DOS drive letter: $SOLTRAZA_DRIVE_<letter> when
+// set, else <data home>/soltraza/<letter> with the data home taken from
+// $XDG_DATA_HOME or ~/.local/share. None when neither can be formed.
+std::optional<std::filesystem::path> drive_folder(char drive_letter);
+
+// Maps a DOS path such as "C:\JQ\WWV.DAT" to the file of this machine
+// ($SOLTRAZA_DRIVE_C/JQ/WWV.DAT). Folders are matched without case against
+// the existing ones and never created; the file name keeps the spelling of an
+// existing file, else the one given. None when the path is not of the form
+// letter, colon, backslash, names, or when a folder on the way does not exist.
+std::optional<std::filesystem::path> map_drive_path(std::string_view dos_path);
+
+}  // namespace soltraza::files

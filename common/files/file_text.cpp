@@ -1,0 +1,82 @@
+#include "common/files/file_text.h"
+
+#include "common/text/number_text.h"
+
+namespace soltraza::files {
+
+std::string without_double_quotes(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '"') c = '\'';
+  }
+  return out;
+}
+
+void FileText::append(std::string_view bytes) {
+  bytes_.append(bytes);
+  const std::size_t last_end = bytes.find_last_of("\r\n");
+  if (last_end == std::string_view::npos) {
+    column_ += bytes.size();
+  } else {
+    column_ = bytes.size() - last_end - 1;
+    record_has_field_ = false;
+  }
+}
+
+void FileText::field_separator() {
+  if (record_has_field_) append(",");
+  record_has_field_ = true;
+}
+
+FileText& FileText::quoted_text(std::string_view text) {
+  field_separator();
+  append("\"");
+  append(without_double_quotes(text));
+  append("\"");
+  return *this;
+}
+
+FileText& FileText::quoted_number(float value) {
+  field_separator();
+  std::string number = text::number_text(value);
+  if (!number.empty() && number.front() == ' ') number.erase(0, 1);
+  append(number);
+  return *this;
+}
+
+FileText& FileText::end_record() { return end_line(); }
+
+FileText& FileText::text(std::string_view text) {
+  const std::string clean = without_double_quotes(text);
+  if (clean.find(',') != std::string::npos) {
+    append("\"");
+    append(clean);
+    append("\"");
+  } else {
+    append(clean);
+  }
+  return *this;
+}
+
+FileText& FileText::literal(std::string_view bytes) {
+  append(bytes);
+  return *this;
+}
+
+FileText& FileText::number(float value) {
+  append(text::plain_number(value));
+  return *this;
+}
+
+FileText& FileText::zone() {
+  const std::size_t next = (column_ / zone_width + 1) * zone_width;
+  append(std::string(next - column_, ' '));
+  return *this;
+}
+
+FileText& FileText::end_line() {
+  append("\r\n");
+  return *this;
+}
+
+}  // namespace soltraza::files

@@ -1,0 +1,169 @@
+#include "common/screen/screen.h"
+
+#include <algorithm>
+
+#include "common/screen/font8x8.h"
+
+namespace soltraza::screen {
+
+namespace {
+constexpr std::uint8_t blank = 0x20;
+constexpr std::uint8_t normal_attribute = 0x07;
+
+std::size_t pixel_byte(int x, int y) {
+  return static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + x / 8);
+}
+}  // namespace
+
+Screen::Screen() { set_mode(Mode::text, 80); }
+
+void Screen::set_mode(Mode mode, int columns) {
+  mode_ = mode;
+  columns_ = columns == 40 ? 40 : 80;
+  clear_rows(1, rows, normal_attribute);
+  cursor_row_ = 1;
+  cursor_col_ = 1;
+  ++generation_;
+}
+
+std::size_t Screen::cell_offset(int row, int col) const {
+  return static_cast<std::size_t>(((row - 1) * columns_ + (col - 1)) * 2);
+}
+
+void Screen::put_char(int row, int col, std::uint8_t ch, std::uint8_t attribute) {
+  if (row < 1 || row > rows || col < 1 || col > columns_) return;
+  if (mode_ == Mode::text) {
+    const auto at = cell_offset(row, col);
+    memory_[at] = ch;
+    memory_[at + 1] = attribute;
+  } else {
+    graphics_chars_[static_cast<std::size_t>((row - 1) * 80 + (col - 1))] = ch;
+    draw_glyph(row, col, ch);
+  }
+  ++generation_;
+}
+
+void Screen::draw_glyph(int row, int col, std::uint8_t ch) {
+  const int scale = columns_ == 40 ? 2 : 1;
+  const int x0 = (col - 1) * 8 * scale;
+  const int y0 = (row - 1) * 8;
+  for (int dy = 0; dy < 8; ++dy) {
+    const std::uint8_t bits = font8x8[static_cast<std::size_t>(ch) * 8 + static_cast<std::size_t>(dy)];
+    for (int dx = 0; dx < 8 * scale; ++dx) {
+      const bool on = (bits >> (7 - dx / scale)) & 1;
+      set_pixel(x0 + dx, y0 + dy, on);
+    }
+  }
+}
+
+std::uint8_t Screen::char_at(int row, int col) const {
+  if (row < 1 || row > rows || col < 1 || col > columns_) return blank;
+  if (mode_ == Mode::graphics) {
+    const auto ch = graphics_char_at(row, col);
+    return ch == 0 ? blank : ch;
+  }
+  return memory_[cell_offset(row, col)];
+}
+
+std::uint8_t Screen::attribute_at(int row, int col) const {
+  if (mode_ == Mode::graphics || row < 1 || row > rows || col < 1 || col > columns_) return normal_attribute;
+  return memory_[cell_offset(row, col) + 1];
+}
+
+std::uint8_t Screen::graphics_char_at(int row, int col) const {
+  if (row < 1 || row > rows || col < 1 || col > columns_) return 0;
+  return graphics_chars_[static_cast<std::size_t>((row - 1) * 80 + (col - 1))];
+}
+
+void Screen::clear_rows(int first_row, int last_row, std::uint8_t attribute) {
+  first_row = std::max(first_row, 1);
+  last_row = std::min(last_row, rows);
+  if (mode_ == Mode::text) {
+    for (int r = first_row; r <= last_row; ++r)
+      for (int c = 1; c <= columns_; ++c) {
+        const auto at = cell_offset(r, c);
+        memory_[at] = blank;
+        memory_[at + 1] = attribute;
+      }
+  } else {
+    for (int y = (first_row - 1) * 8; y < last_row * 8 && y < graphics_height; ++y)
+      std::fill_n(memory_.begin() + static_cast<std::ptrdiff_t>(pixel_byte(0, y)), 80, std::uint8_t{0});
+    for (int r = first_row; r <= last_row; ++r)
+      std::fill_n(graphics_chars_.begin() + (r - 1) * 80, 80, std::uint8_t{0});
+  }
+  ++generation_;
+}
+
+void Screen::scroll_up(int first_row, int last_row, std::uint8_t attribute) {
+  if (first_row >= last_row) {
+    clear_rows(first_row, last_row, attribute);
+    return;
+  }
+  if (mode_ == Mode::text) {
+    const auto from = cell_offset(first_row + 1, 1);
+    const auto to = cell_offset(first_row, 1);
+    const auto bytes = static_cast<std::size_t>((last_row - first_row) * columns_ * 2);
+    std::copy_n(memory_.begin() + static_cast<std::ptrdiff_t>(from), bytes,
+                memory_.begin() + static_cast<std::ptrdiff_t>(to));
+  } else {
+    for (int y = (first_row - 1) * 8; y < (last_row - 1) * 8; ++y)
+      std::copy_n(memory_.begin() + static_cast<std::ptrdiff_t>(pixel_byte(0, y + 8)), 80,
+                  memory_.begin() + static_cast<std::ptrdiff_t>(pixel_byte(0, y)));
+    std::copy_n(graphics_chars_.begin() + first_row * 80, (last_row - first_row) * 80,
+                graphics_chars_.begin() + (first_row - 1) * 80);
+  }
+  clear_rows(last_row, last_row, attribute);
+}
+
+void Screen::set_pixel(int x, int y, bool on) {
+  if (x < 0 || x >= graphics_width || y < 0 || y >= graphics_height) return;
+  auto& byte = memory_[pixel_byte(x, y)];
+  const auto mask = static_cast<std::uint8_t>(0x80 >> (x % 8));
+  const auto before = byte;
+  byte = static_cast<std::uint8_t>(on ? (byte | mask) : (byte & ~mask));
+  if (byte != before) ++generation_;
+}
+
+bool Screen::pixel(int x, int y) const {
+  if (x < 0 || x >= graphics_width || y < 0 || y >= graphics_height) return false;
+  return (memory_[pixel_byte(x, y)] >> (7 - x % 8)) & 1;
+}
+
+void Screen::forget_graphics_chars() {
+  graphics_chars_.fill(0);
+  ++generation_;
+}
+
+void Screen::set_cursor(int row, int col) {
+  if (row == cursor_row_ && col == cursor_col_) return;
+  cursor_row_ = row;
+  cursor_col_ = col;
+  ++generation_;
+}
+
+void Screen::set_cursor_visible(bool visible) {
+  if (visible == cursor_visible_) return;
+  cursor_visible_ = visible;
+  ++generation_;
+}
+
+void Screen::set_key_line_visible(bool visible) {
+  if (visible == key_line_visible_) return;
+  key_line_visible_ = visible;
+  ++generation_;
+}
+
+void Screen::set_display_colour(int colour) {
+  if (colour == display_colour_) return;
+  display_colour_ = colour & 15;
+  ++generation_;
+}
+
+std::uint32_t pc_colour_rgb(int colour) {
+  static constexpr std::array<std::uint32_t, 16> palette{
+      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  return palette[static_cast<std::size_t>(colour & 15)];
+}
+
+}  // namespace soltraza::screen

@@ -1,0 +1,106 @@
+#pragma once
+// The emulated PC screen: 16 KiB of video memory plus a mode. The programs
+// write it through the console; the displays only read it.
+//
+// Text modes keep character and attribute byte pairs from offset 0, row by
+// row. The graphics mode keeps one bit per pixel in the colour graphics
+// adapter layout: pixel row y starts at (y mod 2) * 8192 + (y div 2) * 80,
+// most significant bit leftmost. Text printed in the graphics mode is drawn
+// with the 8 x 8 font and the character of each cell is remembered, so dumps
+// and terminals can show it as text.
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace soltraza::screen {
+
+enum class Mode { text, graphics };
+
+constexpr int rows = 25;
+constexpr std::size_t video_memory_bytes = 16384;
+constexpr int graphics_width = 640;
+constexpr int graphics_height = 200;
+
+// Attribute byte of a text cell: foreground in bits 0-3, background in bits
+// 4-6, blink in bit 7.
+constexpr std::uint8_t make_attribute(int foreground, int background, bool blink) {
+  return static_cast<std::uint8_t>((foreground & 15) | ((background & 7) << 4) | (blink ? 0x80 : 0));
+}
+
+class Screen {
+ public:
+  Screen();
+
+  Mode mode() const { return mode_; }
+  // Text columns of the mode: 40 or 80 (in the graphics mode, 40 draws
+  // each glyph twice as wide).
+  int columns() const { return columns_; }
+  // Selects a mode and width; the screen is cleared to attribute 07h.
+  void set_mode(Mode mode, int columns);
+
+  // Text cells, 1-based. Out of range is a caller's fault (not checked here
+  // beyond clipping: writes outside the grid are ignored).
+  void put_char(int row, int col, std::uint8_t ch, std::uint8_t attribute);
+  std::uint8_t char_at(int row, int col) const;
+  std::uint8_t attribute_at(int row, int col) const;
+
+  // Clears the rows first..last (all when 1..25) to blanks with the attribute
+  // (text), or to background pixels and no characters (graphics).
+  void clear_rows(int first_row, int last_row, std::uint8_t attribute);
+  // Moves rows first+1..last up by one and blanks row last.
+  void scroll_up(int first_row, int last_row, std::uint8_t attribute);
+
+  // Pixels; coordinates outside the screen are ignored / read as background.
+  void set_pixel(int x, int y, bool on);
+  bool pixel(int x, int y) const;
+  // In the graphics mode: the character printed in a cell since the last
+  // clear, or 0.
+  std::uint8_t graphics_char_at(int row, int col) const;
+
+  // The raw video memory (for image files and snapshots). A writer through
+  // this span must call touch() afterwards.
+  std::span<std::uint8_t, video_memory_bytes> memory() { return memory_; }
+  std::span<const std::uint8_t, video_memory_bytes> memory() const { return memory_; }
+  void touch() { ++generation_; }
+  // Forgets the characters remembered in the graphics mode (after a picture
+  // is loaded over them).
+  void forget_graphics_chars();
+
+  // Cursor (1-based) and its visibility.
+  int cursor_row() const { return cursor_row_; }
+  int cursor_col() const { return cursor_col_; }
+  bool cursor_visible() const { return cursor_visible_; }
+  void set_cursor(int row, int col);
+  void set_cursor_visible(bool visible);
+
+  // The function-key line on row 25.
+  bool key_line_visible() const { return key_line_visible_; }
+  void set_key_line_visible(bool visible);
+
+  // Foreground colour of the graphics mode (0 hides, 7 light grey, any of 16).
+  int display_colour() const { return display_colour_; }
+  void set_display_colour(int colour);
+
+  // Counts every change, so a display can tell when something changed.
+  std::uint64_t generation() const { return generation_; }
+
+ private:
+  std::size_t cell_offset(int row, int col) const;
+  void draw_glyph(int row, int col, std::uint8_t ch);
+
+  std::array<std::uint8_t, video_memory_bytes> memory_{};
+  std::array<std::uint8_t, rows * 80> graphics_chars_{};
+  Mode mode_ = Mode::text;
+  int columns_ = 80;
+  int cursor_row_ = 1;
+  int cursor_col_ = 1;
+  bool cursor_visible_ = false;
+  bool key_line_visible_ = false;
+  int display_colour_ = 15;
+  std::uint64_t generation_ = 1;
+};
+
+// The standard 16 colours of the PC as 0xRRGGBB.
+std::uint32_t pc_colour_rgb(int colour);
+
+}  // namespace soltraza::screen
