@@ -13,8 +13,9 @@ char32_t cp437_to_unicode(std::uint8_t code);
 // The byte for a Unicode character, if the code page has it.
 std::optional<std::uint8_t> unicode_to_cp437(char32_t ch);
 
-// Whole texts: code page 437 bytes to UTF-8, and UTF-8 to code page 437
-// (characters the page lacks are dropped; bytes below 32 keep their code).
+// Whole texts: code page 437 bytes to UTF-8 (every byte as its glyph, so no
+// control byte reaches a terminal), and UTF-8 to code page 437 (characters
+// the page lacks are dropped; ASCII control characters keep their code).
 std::string cp437_to_utf8(std::string_view cp437);
 std::string utf8_to_cp437(std::string_view utf8);
 

@@ -1,0 +1,240 @@
+#include "common/text/number_text.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "common/text/fault.h"
+
+namespace soltraza::text {
+namespace {
+
+// The decimal digits of a magnitude rounded to `significant` digits, half
+// away from zero, with the decimal exponent of the first digit. A float's
+// decimal expansion is exact in 150 digits, so the rounding sees the true value.
+struct Significant {
+  std::string digits;  // exactly `significant` digits, first one non-zero
+  int exponent = 0;    // value = 0.d1d2d3... * 10^(exponent + 1)
+};
+
+Significant round_significant(double magnitude, int significant) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, "%.150e", magnitude);
+  const std::string text(buffer);
+  const auto e_pos = text.find('e');
+  std::string all = text.substr(0, 1) + text.substr(2, e_pos - 2);
+  int exponent = std::atoi(text.c_str() + e_pos + 1);
+  std::string digits = all.substr(0, static_cast<std::size_t>(significant));
+  if (all[static_cast<std::size_t>(significant)] >= '5') {
+    int i = significant - 1;
+    while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
+    if (i < 0) {
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      ++exponent;
+    } else {
+      ++digits[static_cast<std::size_t>(i)];
+    }
+  }
+  return {digits, exponent};
+}
+
+std::string strip_trailing_zeros(std::string digits) {
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  return digits;
+}
+
+// The digits of a magnitude rounded to `decimals` places, half away from
+// zero: integer part (no leading zeros, "" for zero) and fraction.
+struct Fixed {
+  std::string whole;
+  std::string fraction;
+};
+
+Fixed round_fixed(double magnitude, int decimals) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, "%.160f", magnitude);
+  std::string text(buffer);
+  const auto point = text.find('.');
+  std::string whole = text.substr(0, point);
+  std::string fraction = text.substr(point + 1);
+  std::string kept = whole + fraction.substr(0, static_cast<std::size_t>(decimals));
+  if (fraction[static_cast<std::size_t>(decimals)] >= '5') {
+    int i = static_cast<int>(kept.size()) - 1;
+    while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') kept[static_cast<std::size_t>(i--)] = '0';
+    if (i < 0) {
+      kept.insert(kept.begin(), '1');
+    } else {
+      ++kept[static_cast<std::size_t>(i)];
+    }
+  }
+  Fixed fixed;
+  fixed.whole = kept.substr(0, kept.size() - static_cast<std::size_t>(decimals));
+  fixed.fraction = kept.substr(kept.size() - static_cast<std::size_t>(decimals));
+  const auto first = fixed.whole.find_first_not_of('0');
+  fixed.whole = first == std::string::npos ? "" : fixed.whole.substr(first);
+  return fixed;
+}
+
+std::string magnitude_text(float value) {
+  const double magnitude = std::fabs(static_cast<double>(value));
+  if (magnitude == 0.0) return "0";
+  if (std::isinf(magnitude)) return "1.701412E+38";
+  if (std::isnan(magnitude)) return "0";
+  const Significant rounded = round_significant(magnitude, 7);
+  const std::string digits = strip_trailing_zeros(rounded.digits);
+  const int e = rounded.exponent;
+  if (e >= 7 || e < -2) {
+    std::string out = digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    char exponent_text[16];
+    std::snprintf(exponent_text, sizeof exponent_text, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
+    return out + exponent_text;
+  }
+  if (e < 0) return "." + std::string(static_cast<std::size_t>(-e - 1), '0') + digits;
+  const auto whole_count = static_cast<std::size_t>(e + 1);
+  if (digits.size() <= whole_count) return digits + std::string(whole_count - digits.size(), '0');
+  return digits.substr(0, whole_count) + "." + digits.substr(whole_count);
+}
+
+// One numeric field of a template: digit positions before and after the point.
+struct NumberField {
+  int whole_positions = 0;
+  int decimal_positions = 0;
+  bool has_point = false;
+  std::size_t width() const {
+    return static_cast<std::size_t>(whole_positions + decimal_positions + (has_point ? 1 : 0));
+  }
+};
+
+std::string format_number_field(const NumberField& field, float value) {
+  const bool negative = std::signbit(value) && value != 0.0f;
+  const Fixed fixed = round_fixed(std::fabs(static_cast<double>(value)), field.decimal_positions);
+  std::string body = fixed.whole;
+  const bool rounds_to_zero = body.empty() && fixed.fraction.find_first_not_of('0') == std::string::npos;
+  // A zero before the point where the field has room for it.
+  if (body.empty() && field.whole_positions > (negative ? 1 : 0)) body = "0";
+  if (field.has_point) body += "." + fixed.fraction;
+  if (negative && !rounds_to_zero) body = "-" + body;
+  if (body.size() > field.width()) return "%" + body;
+  return std::string(field.width() - body.size(), ' ') + body;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the number at the start of text (after blanks), 0 when none.
+std::size_t number_length(std::string_view text, std::size_t start, bool& has_digits) {
+  std::size_t i = start;
+  has_digits = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  while (i < text.size() && is_digit(text[i])) ++i, has_digits = true;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && is_digit(text[i])) ++i, has_digits = true;
+  }
+  if (has_digits && i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    if (j < text.size() && is_digit(text[j])) {
+      while (j < text.size() && is_digit(text[j])) ++j;
+      i = j;
+    }
+  }
+  return i - start;
+}
+
+std::size_t skip_blanks(std::string_view text, std::size_t i = 0) {
+  while (i < text.size() && text[i] == ' ') ++i;
+  return i;
+}
+
+}  // namespace
+
+std::string number_text(float value) {
+  return (std::signbit(value) && value != 0.0f ? "-" : " ") + magnitude_text(value);
+}
+
+std::string plain_number(float value) { return number_text(value) + " "; }
+
+std::string format_template(std::string_view tmpl, const std::vector<TemplateValue>& values) {
+  std::string out;
+  std::size_t next_value = 0;
+  bool any_field = false;
+  for (;;) {
+    for (std::size_t i = 0; i < tmpl.size();) {
+      const char c = tmpl[i];
+      const bool starts_number = c == '#' || (c == '.' && i + 1 < tmpl.size() && tmpl[i + 1] == '#');
+      const auto text_end = c == '\\' ? tmpl.find('\\', i + 1) : std::string_view::npos;
+      const bool starts_text = text_end != std::string_view::npos &&
+                               tmpl.substr(i + 1, text_end - i - 1).find_first_not_of(' ') == std::string_view::npos;
+      if (!starts_number && !starts_text) {
+        out += c;
+        ++i;
+        continue;
+      }
+      any_field = true;
+      if (next_value == values.size()) return out;  // the values are used up
+      const TemplateValue& value = values[next_value++];
+      if (starts_text) {
+        const auto width = text_end - i + 1;
+        const auto* text = std::get_if<std::string>(&value);
+        if (text == nullptr) throw Fault(ErrorNumber::type_mismatch, "number in a text field");
+        std::string field = text->substr(0, std::min(width, text->size()));
+        out += field + std::string(width - field.size(), ' ');
+        i = text_end + 1;
+        continue;
+      }
+      NumberField field;
+      while (i < tmpl.size() && tmpl[i] == '#') ++field.whole_positions, ++i;
+      if (i < tmpl.size() && tmpl[i] == '.') {
+        field.has_point = true;
+        ++i;
+        while (i < tmpl.size() && tmpl[i] == '#') ++field.decimal_positions, ++i;
+      }
+      const auto* number = std::get_if<float>(&value);
+      if (number == nullptr) throw Fault(ErrorNumber::type_mismatch, "text in a number field");
+      out += format_number_field(field, *number);
+    }
+    if (!any_field || next_value == values.size()) return out;
+  }
+}
+
+float text_to_number(std::string_view text) {
+  const std::size_t start = skip_blanks(text);
+  bool has_digits = false;
+  const std::size_t length = number_length(text, start, has_digits);
+  if (!has_digits) return 0.0f;
+  std::string number(text.substr(start, length));
+  for (char& c : number)
+    if (c == 'D' || c == 'd') c = 'E';
+  errno = 0;
+  const double value = std::strtod(number.c_str(), nullptr);
+  if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+    throw Fault(ErrorNumber::overflow, "number beyond single precision");
+  return static_cast<float>(value);
+}
+
+bool is_numeric_text(std::string_view text) {
+  const std::size_t start = skip_blanks(text);
+  if (start == text.size()) return true;  // an empty answer is 0
+  bool has_digits = false;
+  const std::size_t length = number_length(text, start, has_digits);
+  if (!has_digits) return false;
+  return skip_blanks(text, start + length) == text.size();
+}
+
+long round_whole(float value) {
+  const double rounded = std::round(static_cast<double>(value));
+  if (!(std::fabs(rounded) <= 2147483647.0)) throw Fault(ErrorNumber::overflow, "round beyond range");
+  return static_cast<long>(rounded);
+}
+
+float truncate_one_decimal(float value) {
+  const float tenfold = 10.0f * value;
+  return std::floor(tenfold) / 10.0f;
+}
+
+}  // namespace soltraza::text
