@@ -28,7 +28,7 @@ std::string clock_text(console::Clock::time_point t) {
   const std::time_t seconds = console::Clock::to_time_t(t);
   std::tm tm{};
   gmtime_r(&seconds, &tm);
-  char buf[32];
+  char buf[80];
   std::snprintf(buf, sizeof buf, "%02d-%02d-%04d %02d:%02d:%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900,
                 tm.tm_hour, tm.tm_min, tm.tm_sec);
   return buf;

@@ -32,7 +32,7 @@ TEST(FotcalcScreen, QuestionsAndResultStandAtTheirRowsAndColumns) {
   EXPECT_EQ(trimmed(d.row(16)), std::string(19, ' ') + "FOT MEDIA = 30.3  --  POR CAPA  --  E");
   EXPECT_EQ(d.attribute(16, 20), 0x0F);
   EXPECT_EQ(d.attribute(8, 11), 0x07);
-  EXPECT_EQ(d.at(21, 45, 31), "QUIERES OTRO CALCULO  ¿(S/N)? ");
+  EXPECT_EQ(d.at(21, 45, 30), "QUIERES OTRO CALCULO  ¿(S/N)? ");
   EXPECT_EQ(d.cursor(), "21,75");
 
   // "N" ends the program with the screen cleared.
