@@ -1,3 +1,4 @@
+#include <algorithm>
 // fotcalc end to end in the headless display: prompts, results, beeps.
 #include <gtest/gtest.h>
 
@@ -125,6 +126,19 @@ TEST(FotcalcScreen, MalformedScriptStopsBeforeTheProgramStarts) {
   EXPECT_EQ(session.run("E\nV<F99>\n"), 2);
   EXPECT_NE(session.error_output().find("line 2, column 2"), std::string::npos) << session.error_output();
   EXPECT_FALSE(session.final_dump().present());
+}
+
+TEST(FotcalcScreen, MalformedSettingStopsWithOneLine) {
+  const std::map<std::string, std::string> settings[] = {
+      {{"SOLTRAZA_DISPLAY", "teletype"}}, {{"SOLTRAZA_CLOCK", "yesterday"}}, {{"SOLTRAZA_CLOCK", "13-01-1994 10:00:00"}}};
+  for (const auto& setting : settings) {
+    SCOPED_TRACE(setting.begin()->second);
+    HeadlessSession session("fotcalc");
+    EXPECT_EQ(session.run("E\n", "12-21-1994 10:00:00", setting), 2);
+    const std::string& message = session.error_output();
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_NE(message.find(setting.begin()->first), std::string::npos) << message;
+  }
 }
 
 }  // namespace
