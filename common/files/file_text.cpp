@@ -48,7 +48,9 @@ FileText& FileText::end_record() { return end_line(); }
 
 FileText& FileText::text(std::string_view text) {
   const std::string clean = without_double_quotes(text);
-  if (clean.find(',') != std::string::npos) {
+  const bool holds_comma = clean.find(',') != std::string::npos;
+  const bool only_blanks = clean.find_first_not_of(' ') == std::string::npos;
+  if (holds_comma || only_blanks) {
     append("\"");
     append(clean);
     append("\"");

@@ -7,8 +7,10 @@
 // - the print form: items joined directly, the next 14-column zone, numbers
 //   in the plain number text (" 150 "), CR LF.
 // A double quote inside a data text is written as an apostrophe, so that it
-// cannot end the field when the file is read; in the print form a data text
-// holding a comma is written in double quotes, so that it stays one field.
+// cannot end the field when the file is read. In the print form a data text
+// holding a comma is written in double quotes, so that it stays one field,
+// and so is an empty or all-blank text, so that the reader does not take the
+// next line for it.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,7 +31,8 @@ class FileText {
   FileText& end_record();
 
   // ---- Print form ---------------------------------------------------------
-  // A data text as it is (in double quotes when it holds a comma).
+  // A data text as it is (in double quotes when it holds a comma or is
+  // nothing but blanks).
   FileText& text(std::string_view text);
   // Bytes copied unchanged, such as a "," between two fields.
   FileText& literal(std::string_view bytes);
