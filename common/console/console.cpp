@@ -504,4 +504,23 @@ void Console::run_command(std::string_view command_line) {
   type_ahead_.clear();
 }
 
+// ---- Graphics -------------------------------------------------------------
+// (first cut: the drawing lands with the graphics library)
+
+void Console::pset(int, int, int) { boundary(); }
+int Console::point(int, int) { boundary(); return 0; }
+void Console::line(int, int, int, int, int, std::optional<std::uint16_t>) { boundary(); }
+void Console::line_to(int, int, int, std::optional<std::uint16_t>) { boundary(); }
+void Console::box(int, int, int, int, int) { boundary(); }
+void Console::circle(int, int, int, int) { boundary(); }
+void Console::view(int, int, int, int, std::optional<int>, std::optional<int>) { boundary(); }
+void Console::view_off() { boundary(); }
+std::vector<std::uint8_t> Console::get_image(int, int, int, int) { boundary(); return {}; }
+void Console::put_image(int, int, const std::vector<std::uint8_t>&, PutMode) { boundary(); }
+void Console::load_image(std::string_view) { boundary(); }
+void Console::display_colour(int colour) {
+  boundary();
+  screen_.set_display_colour(colour);
+}
+
 }  // namespace soltraza::console

@@ -5,11 +5,13 @@
 // dispatched there (never inside a line input).
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/console/display.h"
 #include "common/screen/screen.h"
@@ -24,6 +26,10 @@ enum class TrapState { off, on, stopped };
 
 // The event keys a program can trap.
 enum class EventKey { f1 = 1, f2 = 2, f10 = 10 };
+
+// How put_image combines a snapshot with the screen: exclusive or (a second
+// put at the same place removes it) or inclusive or (sets only).
+enum class PutMode { exclusive_or, inclusive_or };
 
 class Console {
  public:
@@ -40,6 +46,42 @@ class Console {
   void show_key_line();
   // Clears with the current background; cursor to 1,1.
   void cls();
+
+  // ---- Graphics (640 x 200 mode) ------------------------------------------
+  // Colour 0 is the background, any other draws the foreground. Points outside
+  // the view (or the screen) are not drawn.
+  // A point; it becomes the last point.
+  void pset(int x, int y, int colour = 1);
+  // 0 or 1; -1 outside the screen.
+  int point(int x, int y);
+  // A line with both ends; the style's 16 bits, most significant first, say
+  // which points are drawn. The second end becomes the last point.
+  void line(int x1, int y1, int x2, int y2, int colour = 1,
+            std::optional<std::uint16_t> style = std::nullopt);
+  // A line from the last point.
+  void line_to(int x, int y, int colour = 1, std::optional<std::uint16_t> style = std::nullopt);
+  // The outline of the rectangle with these corners.
+  void box(int x1, int y1, int x2, int y2, int colour = 1);
+  // A circle of this horizontal radius; its vertical radius is 5/12 of it.
+  void circle(int x, int y, int radius, int colour = 1);
+  // The clipping rectangle in absolute coordinates; fill paints its inside,
+  // border draws a frame just outside it.
+  void view(int x1, int y1, int x2, int y2, std::optional<int> fill = std::nullopt,
+            std::optional<int> border = std::nullopt);
+  // The whole screen again.
+  void view_off();
+  // cls() in the graphics mode with a view set clears only the view.
+  // The rectangle as a snapshot buffer: width and height in pixels as two
+  // little-endian 16-bit words, then the rows, each padded to whole bytes.
+  std::vector<std::uint8_t> get_image(int x1, int y1, int x2, int y2);
+  // Puts a snapshot with its top left corner at x, y; a snapshot that would
+  // not fit wholly inside the screen is a Fault 5.
+  void put_image(int x, int y, const std::vector<std::uint8_t>& snapshot, PutMode mode);
+  // Loads a screen-image file of the current directory (names without case)
+  // into video memory; a missing file is a Fault 53.
+  void load_image(std::string_view file_name);
+  // The foreground display colour of the graphics mode, 0-15.
+  void display_colour(int colour);
 
   // ---- Printing -----------------------------------------------------------
   // Prints the code page 437 text at the cursor (items joined as with ";").
