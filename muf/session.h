@@ -1,0 +1,148 @@
+#pragma once
+// The values of one run of muf: what the operator entered, the DX station,
+// the circuit and its hour tables, the chart tables and the state of the
+// screens that show them. One MufSession lives for the whole run; the
+// restart key clears it to {} (every text empty, every number 0).
+//
+// Texts are code page 437 bytes. Coordinates in degrees, latitude north
+// positive, longitude west positive (east negative).
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "muf/geometry/great_circle.h"
+#include "muf/model/hour_model.h"
+#include "muf/model/model_arithmetic.h"
+#include "muf/model/path_geometry.h"
+
+namespace soltraza::muf {
+
+// The operator's own station as QTH.DAT holds it (first record).
+struct StoredStation {
+  std::string call;      // field 1, the local call sign (or prefix)
+  std::string locality;  // field 2
+  float lat_deg = 0.0f;  // field 3
+  float lon_deg = 0.0f;  // field 4
+  float spare = 0.0f;    // field 5, kept as read (0 when the file has none)
+};
+
+// Sunrise and sunset of one station, UTC.
+struct SunTimes {
+  float rise_hour = 0.0f;  // hR, whole hours 0..24
+  float rise_min = 0.0f;   // mR, 0 to below 60
+  float set_hour = 0.0f;   // hS
+  float set_min = 0.0f;    // mS
+};
+
+// Previous point of one chart curve: the column and the value it was drawn at.
+struct CurvePen {
+  int column = 0;
+  float value_mhz = 0.0f;
+};
+
+struct MufSession {
+  // ---- Entry values ------------------------------------------------------
+  std::string local_call;
+  std::string local_locality;  // set only when the stored station is taken
+  float lat_local_deg = 0.0f;  // working value (the circuit may nudge it)
+  float lon_local_deg = 0.0f;
+  bool stored_station = false;  // the typed call sign was the stored one, or empty
+  StoredStation stored;         // QTH.DAT as last read
+  float month = 0.0f;           // 1..12 (real, as entered)
+  std::string month_name;       // " ENERO" ... " DICIEMBRE"
+  float day = 0.0f;             // 1..31
+  float day_copy = 0.0f;        // kept for the map panel and the hourly table
+  float month_copy = 0.0f;
+  std::string activity_text;  // the answer to the Wolf question, or WOLF field 1
+  bool flux_entered = false;  // the activity text was taken as a solar flux
+  float typed_flux = 0.0f;
+  float wolf = 0.0f;          // Wolf number R, > 0 once entered
+  float solar_flux = 0.0f;    // whole number derived from R
+  std::string activity_class; // " MUY BAJA" ... "MUY ALTA Posibles Bloqueos"
+  int path = 0;               // short_path (1) or long_path (2)
+  std::string path_text;      // " Paso CORTO " or " Paso LARGO "
+  std::string sunset_symbol;  // character 1
+  std::string sunrise_symbol; // character 2
+  float degree_factor = 0.0f; // pi / 180
+  std::string short_rule;     // 52 x character 205
+  std::string credits_text;   // shown by the key v
+  long poll_counter = 0;      // key polls of the title and help waits
+  bool emu_on = false;        // EMU holds "ON" or "on": text screens in the graphics mode
+
+  // ---- DX station --------------------------------------------------------
+  std::string dx_name;      // prefix of the accepted record, the typed label, or "ZZZ"
+  std::string dx_locality;  // name field of the accepted record; empty when typed
+  float lat_dx_deg = 0.0f;  // working value (the circuit may nudge it)
+  float lon_dx_deg = 0.0f;
+  float lat_dx_found_deg = 0.0f;  // as accepted or typed, for display
+  float lon_dx_found_deg = 0.0f;
+  std::string search_text;  // the typed prefix after upper-casing
+
+  // ---- Circuit and hour tables ------------------------------------------
+  CircuitShifts shifts;  // zone, chart hour shift, Greenwich-band flag
+  ModelState model;      // path geometry and the working values of the hour steps
+  HourTables hours;      // MUF, FOT, LUF by hour step 0..24
+  int hour_step = 0;     // h of the hour loop (reset before a computation)
+
+  // ---- Band chart --------------------------------------------------------
+  // Chart tables by chart column 0..24 (the local hour of the operator);
+  // FOT and MUF raised to the LUF where they were below it.
+  std::array<float, 49> chart_muf{};
+  std::array<float, 49> chart_fot{};
+  std::array<float, 49> chart_luf{};
+  int local_hour_shift = 0;  // L, 0..23: the GMT label of column i is hour L + i
+  int dx_hour_shift = 0;     // X, 0..23: the first DX label
+  float cursor_hour = 0.0f;  // c, from the clock
+  float current_hour = 0.0f; // copy of c for the hourly table
+  CurvePen pen_luf, pen_fot, pen_muf;
+  std::vector<std::uint8_t> chart_snapshot;  // (0,0)-(639,199) with the sun marks
+  bool chart_snapshot_taken = false;
+  std::vector<std::uint8_t> cursor_backing;  // what stands under the time cursor
+  int cursor_x = -1;                          // where the cursor was drawn, -1 none
+
+  // ---- Circuit and grey-line map ----------------------------------------
+  std::vector<std::uint8_t> map_snapshot;
+  bool map_loaded = false;
+  bool trace_pass = false;  // false while the path is traced, true for the terminator
+  float lat_local_whole_deg = 0.0f;  // station coordinates in whole degrees
+  float lon_local_whole_deg = 0.0f;
+  float lat_dx_whole_deg = 0.0f;
+  float lon_dx_whole_deg = 0.0f;
+  geometry::GreatCircle path_circle;
+  geometry::GreatCircle terminator_circle;
+  geometry::PathEnds path_ends;
+  geometry::TraceState trace;
+  geometry::SunPosition sun;   // declination for the entered date
+  float subsolar_lon_deg = 0.0f;
+  float clock_minutes = 0.0f;  // minutes of the terminator's clock time
+
+  // ---- Sunrise and sunset -----------------------------------------------
+  int sun_first_pass = 0;  // 3 once the month table is read
+  std::array<int, 12> month_table{};
+  float sun_day = 0.0f;    // working day of the computation
+  SunTimes sun_local;
+  SunTimes sun_dx;
+};
+
+// ---- Result figures shown on every screen ---------------------------------
+
+// Great-circle distance of the circuit, km: floor(d * 6370).
+inline long distance_km(const MufSession& s) {
+  return static_cast<long>(std::floor(s.model.geometry.dist_rad * 6370.0f));
+}
+
+// F-hops shown: the smallest k >= 1 with floor(distance / k) <= 3500.
+inline long f_hops(long dist_km) {
+  long k = 1;
+  while (dist_km / k > 3500) ++k;  // whole-number division is the floor here
+  return k;
+}
+
+// Azimuth in whole degrees: floor(azimuth / pi * 180 + 0.5).
+inline long azimuth_deg(const MufSession& s) {
+  return static_cast<long>(std::floor(s.model.geometry.azimuth_rad / pi * 180.0f + 0.5f));
+}
+
+}  // namespace soltraza::muf
