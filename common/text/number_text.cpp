@@ -55,12 +55,21 @@ struct Fixed {
 };
 
 Fixed round_fixed(double magnitude, int decimals) {
+  // A value that is not finite cannot come out of a step; shown as the
+  // largest single-precision value (infinity) or zero (not a number).
+  if (std::isnan(magnitude)) magnitude = 0.0;
+  if (std::isinf(magnitude)) magnitude = static_cast<double>(std::numeric_limits<float>::max());
+  // 160 places hold every digit of a single-precision value exactly; the
+  // places of a wider field are zeros.
   char buffer[512];
   std::snprintf(buffer, sizeof buffer, "%.160f", magnitude);
   std::string text(buffer);
   const auto point = text.find('.');
   std::string whole = text.substr(0, point);
   std::string fraction = text.substr(point + 1);
+  if (fraction.size() <= static_cast<std::size_t>(decimals)) {
+    fraction.resize(static_cast<std::size_t>(decimals) + 1, '0');
+  }
   std::string kept = whole + fraction.substr(0, static_cast<std::size_t>(decimals));
   if (fraction[static_cast<std::size_t>(decimals)] >= '5') {
     int i = static_cast<int>(kept.size()) - 1;

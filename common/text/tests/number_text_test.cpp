@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <limits>
+#include <string>
 
 #include "common/text/fault.h"
 #include "common/text/number_text.h"
@@ -56,6 +58,13 @@ TEST(Template, FieldsFilledInTurn) {
   }
   EXPECT_THROW(format_template("##", {std::string("x")}), Fault);
   EXPECT_THROW(format_template("\\ \\", {1.0f}), Fault);
+}
+
+TEST(Template, FieldsWiderThanAnyValueAreFilledWithZeros) {
+  const std::string decimals(200, '#');
+  EXPECT_EQ(format_template("#." + decimals, {1.5f}), "1.5" + std::string(199, '0'));
+  const std::string huge = format_template("#.#", {std::numeric_limits<float>::infinity()});
+  EXPECT_EQ(huge.substr(0, 6), "%34028");
 }
 
 TEST(TextToNumber, ReadsUntilTheNumberEnds) {
