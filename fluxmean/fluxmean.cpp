@@ -1,0 +1,198 @@
+// fluxmean: the mean and the standard deviation of a series of daily solar
+// flux values and of their Wolf numbers, handed on to the other programs in
+// the file WOLF; with F1 a plain mean-and-deviation calculator.
+#include <cmath>
+#include <string>
+
+#include "common/console/console.h"
+#include "common/display/program.h"
+#include "common/text/cp437.h"
+#include "common/text/fault.h"
+#include "common/text/number_text.h"
+#include "fluxmean/wolf/wolf_file.h"
+
+namespace soltraza::fluxmean {
+
+namespace {
+using console::Console;
+using console::EventKey;
+using console::TrapState;
+using text::cp;
+
+// Flux mode refuses values below the quiet-sun flux and shows the Wolf
+// numbers; free mode takes any series of numbers.
+enum class Mode { flux, free };
+
+// The values of one run; the restart key starts again from a fresh one.
+struct Run {
+  Mode mode = Mode::flux;
+  long count = 0;  // the day being asked, then the number of accepted values
+  std::string answer;
+  float value = 0.0f;
+  float wolf = 0.0f;
+  float sum_flux = 0.0f, sum_wolf = 0.0f;
+  float squares_flux = 0.0f, squares_wolf = 0.0f;
+  float mean_flux = 0.0f, mean_wolf = 0.0f;
+  float dev_flux = 0.0f, dev_wolf = 0.0f;
+  std::string flux_text;
+  std::string choice;
+};
+
+// A result that left the single-precision range is a failed step.
+float finite(float value) {
+  if (!std::isfinite(value)) throw Fault(ErrorNumber::overflow, "overflow");
+  return value;
+}
+
+float divide(float dividend, float divisor) {
+  if (divisor == 0.0f) throw Fault(ErrorNumber::division_by_zero, "division by zero");
+  return finite(dividend / divisor);
+}
+
+float square_root(float value) {
+  if (value < 0.0f) throw Fault(ErrorNumber::illegal_function_call, "square root of a negative number");
+  return std::sqrt(value);
+}
+
+// The day counter as it prints: a blank, the digits, a blank.
+std::string counter_text(long count) { return (count < 0 ? "-" : " ") + std::to_string(std::labs(count)) + " "; }
+
+// Mean and deviation lines show the value truncated to one decimal.
+std::string one_decimal(float value) { return text::plain_number(finite(text::truncate_one_decimal(value))); }
+
+void start(Console& con, Run& run) {
+  con.text_mode(40);
+  con.hide_key_line();
+  con.on_key(EventKey::f1, [&run] { run.mode = Mode::free; });
+  con.on_key(EventKey::f2, [&run] { run.mode = Mode::flux; });
+  con.key_trap(EventKey::f1, TrapState::on);
+  con.key_trap(EventKey::f2, TrapState::on);
+}
+
+void draw_heading(Console& con) {
+  con.cls();
+  con.locate(1, 8);
+  con.print_line(cp("FLUJO SOLAR y Nº DE WOLF"));
+  con.print_line(cp("  INTRODUCE EL FLUJO SOLAR ( =>64 )"));
+  con.print_line();
+}
+
+// Asks for the day's value until one is accepted; false on an empty answer.
+bool ask_value(Console& con, Run& run) {
+  for (;;) {
+    con.locate(std::nullopt, 11);
+    con.print("DIA  " + counter_text(run.count) + ":   ");
+    run.answer = con.input_line();
+    if (run.answer.empty()) return false;
+    con.step([&] { run.value = text::text_to_number(run.answer); });
+    // The quiet sun gives 64: a lower flux is a typing error.
+    if (run.mode == Mode::flux && run.value < 64.0f) {
+      con.beep();
+      continue;
+    }
+    return true;
+  }
+}
+
+void enter_values(Console& con, Run& run) {
+  for (;;) {
+    ++run.count;
+    if (!ask_value(con, run)) {
+      --run.count;
+      return;
+    }
+    // Below about -85.1 there is no Wolf number: the previous one stays.
+    con.step([&] { run.wolf = wolf::wolf_from_flux(run.value); });
+    con.step([&] { run.sum_flux = finite(run.sum_flux + run.value); });
+    con.step([&] { run.sum_wolf = finite(run.sum_wolf + run.wolf); });
+    con.step([&] { run.squares_flux = finite(run.squares_flux + finite(run.value * run.value)); });
+    con.step([&] { run.squares_wolf = finite(run.squares_wolf + finite(run.wolf * run.wolf)); });
+  }
+}
+
+// Population deviation of values with this sum of squares and mean.
+float deviation(float squares, float mean, float count) {
+  const float spread = finite(finite(mean * mean) * count);
+  return square_root(divide(squares - spread, count));
+}
+
+void compute_results(Console& con, Run& run) {
+  const auto count = static_cast<float>(run.count);
+  con.step([&] { run.mean_flux = divide(run.sum_flux, count); });
+  con.step([&] { run.mean_wolf = divide(run.sum_wolf, count); });
+  con.step([&] { run.dev_flux = deviation(run.squares_flux, run.mean_flux, count); });
+  con.step([&] { run.dev_wolf = deviation(run.squares_wolf, run.mean_wolf, count); });
+}
+
+void print_mean_and_deviation(Console& con, float mean, float dev) {
+  con.locate(std::nullopt, 12);
+  con.step([&] { con.print_line("MEDIA      " + one_decimal(mean)); });
+  con.locate(std::nullopt, 12);
+  con.step([&] { con.print_line("DESVIACION " + one_decimal(dev)); });
+}
+
+void show_results(Console& con, Run& run) {
+  con.cls();
+  con.locate(8);
+  if (run.mode == Mode::flux) {
+    con.locate(std::nullopt, 16);
+    con.print_line("FLUJO SOLAR");
+  }
+  print_mean_and_deviation(con, run.mean_flux, run.dev_flux);
+  con.print_line();
+  con.step([&] { run.flux_text = wolf::flux_field(run.mean_flux); });
+  con.print_line();
+  if (run.mode == Mode::flux) {
+    con.locate(std::nullopt, 16);
+    con.print_line(cp("Nº DE WOLF "));
+    print_mean_and_deviation(con, run.mean_wolf, run.dev_wolf);
+  }
+}
+
+// A write that failed leaves the old file; the user is told on the last row.
+void report_failed_write(Console& con, std::string_view file_name) {
+  con.beep();
+  con.locate(25, 1);
+  con.print("ERROR: NO SE PUDO GRABAR " + std::string(file_name));
+}
+
+void leave(Console& con, Run& run) {
+  // Half a sunspot is the least activity worth handing on.
+  if (run.mean_wolf >= 0.5f) {
+    const bool written =
+        con.step([&] { wolf::write_wolf_bare(".", run.flux_text, con.date_text()); }, "WOLF");
+    if (!written) report_failed_write(con, wolf::wolf_file_name);
+  } else {
+    con.beep();
+  }
+}
+
+// One run from the empty screen to the closing prompt; true to start again.
+bool run_once(Console& con, Run& run) {
+  run = Run{};
+  start(con, run);
+  draw_heading(con);
+  enter_values(con, run);
+  compute_results(con, run);
+  show_results(con, run);
+  con.locate(22, 1);
+  run.choice = con.input_line("<M> REINICIALIZA <RET> GRABAR Y SALIR");
+  if (run.choice == "M" || run.choice == "m") {
+    con.clear_traps();
+    return true;
+  }
+  leave(con, run);
+  return false;
+}
+}  // namespace
+
+void run(Console& con) {
+  Run run;
+  while (run_once(con, run)) {
+  }
+  con.clear_traps();
+}
+
+}  // namespace soltraza::fluxmean
+
+int main() { return soltraza::display::run_program("fluxmean", soltraza::fluxmean::run); }
