@@ -1,8 +1,269 @@
-// Placeholder: the terminal display is being written.
 #include "common/display/terminal.h"
 
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "common/display/terminal_display.h"
+#include "common/text/cp437.h"
+#include "common/text/fault.h"
+
+extern char** environ;
+
 namespace soltraza::display {
-std::unique_ptr<console::Display> make_terminal_display(const Settings&) {
-  throw EnvironmentError("the terminal display is not available yet; use SOLTRAZA_DISPLAY=headless");
+
+namespace {
+using console::Clock;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+using steady = std::chrono::steady_clock;
+
+// A key poll that finds nothing waits this long.
+constexpr microseconds poll_wait{1000};
+// An Esc followed by this much quiet is the Esc key, not a sequence.
+constexpr milliseconds lone_escape_wait{50};
+// Pauses look at the keyboard and the screen this often.
+constexpr microseconds pause_slice{10000};
+
+ColourStyle colour_style_of_environment() {
+  const char* colorterm = std::getenv("COLORTERM");
+  const std::string_view c = colorterm ? colorterm : "";
+  return c == "truecolor" || c == "24bit" ? ColourStyle::rgb : ColourStyle::palette16;
 }
+
+bool is_linux_console() {
+  const char* term = std::getenv("TERM");
+  return term && std::string_view(term).starts_with("linux");
+}
+}  // namespace
+
+std::unique_ptr<console::Display> make_terminal_display(const Settings& settings) {
+  return std::make_unique<TerminalDisplay>(settings, STDIN_FILENO, STDOUT_FILENO);
+}
+
+TerminalDisplay::TerminalDisplay(const Settings& settings, int input_fd, int output_fd)
+    : input_fd_(input_fd), output_fd_(output_fd), tty_(input_fd, output_fd), renderer_(colour_style_of_environment()) {
+  if (!isatty(input_fd_) || !isatty(output_fd_))
+    throw EnvironmentError(
+        "the terminal display needs a terminal on standard input and output (SOLTRAZA_DISPLAY=headless runs without)");
+  if (settings.clock_start) clock_offset_ = *settings.clock_start - Clock::now();
+  tty_.take();
+  size_ = read_size();
+  write_out(images_.queries());
+}
+
+TerminalDisplay::~TerminalDisplay() { tty_.give_back(); }
+
+TerminalSize TerminalDisplay::read_size() {
+  winsize ws{};
+  if (ioctl(output_fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) {
+    cell_pixels_ = {};
+    return {80, 25};
+  }
+  cell_pixels_ = {ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
+  return {ws.ws_col, ws.ws_row};
+}
+
+void TerminalDisplay::refresh(const screen::Screen& screen) {
+  if (hung_up_ || !tty_.taken()) return;
+  bool force = false;
+  if (TtyHold::take_resized()) {
+    size_ = read_size();
+    force = true;
+  }
+  if (TtyHold::take_resumed()) {
+    renderer_.invalidate();
+    force = true;
+  }
+  if (!force && screen.generation() == drawn_generation_ && size_ == drawn_size_) return;
+  out_.clear();
+  const bool fits = size_.columns >= 80 && size_.rows >= screen::rows;
+  if (images_.protocol() != ImageProtocol::none && screen.mode() == screen::Mode::graphics && fits) {
+    // Pictures are sent at most every so often; the rest waits for the next refresh.
+    const auto t = steady::now();
+    if (t - last_image_ < milliseconds(50)) return;
+    last_image_ = t;
+    images_.render(screen, cell_pixels_, out_);
+    image_shown_ = true;
+    renderer_.invalidate();
+  } else {
+    if (image_shown_) {
+      images_.clear(out_);
+      image_shown_ = false;
+      renderer_.invalidate();
+    }
+    renderer_.render(frame_of(screen), size_, out_);
+  }
+  write_out(out_);
+  drawn_generation_ = screen.generation();
+  drawn_size_ = size_;
+}
+
+void TerminalDisplay::wait_and_read(microseconds timeout) {
+  if (hung_up_) return;
+  pollfd fd{input_fd_, POLLIN, 0};
+  const timespec wait{0, static_cast<long>(std::chrono::nanoseconds(timeout).count())};
+  const int ready = ppoll(&fd, 1, &wait, nullptr);
+  if (ready <= 0) return;
+  if (!(fd.revents & POLLIN)) {
+    if (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) hung_up_ = true;
+    return;
+  }
+  char buffer[4096];
+  const ssize_t n = ::read(input_fd_, buffer, sizeof buffer);
+  if (n > 0) {
+    keys_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    last_input_ = steady::now();
+    if (images_.update(keys_.replies())) drawn_generation_ = 0;
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    // Readable yet nothing to read: the terminal has gone.
+    hung_up_ = true;
+  }
+}
+
+void TerminalDisplay::expire_held_keys() {
+  if (keys_.holding() && steady::now() - last_input_ >= lone_escape_wait) keys_.expire();
+}
+
+void TerminalDisplay::check_end() const {
+  if (const int sig = TtyHold::end_signal()) throw console::ProgramEnd{128 + sig};
+  if (hung_up_) throw console::ProgramEnd{128 + SIGHUP};
+}
+
+std::optional<console::Key> TerminalDisplay::poll_key(const screen::Screen&) {
+  check_end();
+  if (auto key = keys_.next()) return key;
+  wait_and_read(poll_wait);
+  expire_held_keys();
+  check_end();
+  return keys_.next();
+}
+
+void TerminalDisplay::pause(microseconds duration, const screen::Screen& screen) {
+  const auto deadline = steady::now() + duration;
+  for (;;) {
+    check_end();
+    refresh(screen);
+    const auto left = std::chrono::duration_cast<microseconds>(deadline - steady::now());
+    if (left <= microseconds(0)) return;
+    // Keys typed meanwhile wait for the program's next poll.
+    wait_and_read(std::min(left, pause_slice));
+    expire_held_keys();
+  }
+}
+
+Clock::time_point TerminalDisplay::now() { return Clock::now() + clock_offset_; }
+
+void TerminalDisplay::beep() { write_out("\a"); }
+
+void TerminalDisplay::write_out(const std::string& bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size() && !hung_up_) {
+    const ssize_t w = ::write(output_fd_, bytes.data() + at, bytes.size() - at);
+    if (w > 0) {
+      at += static_cast<std::size_t>(w);
+      bytes_written_ += static_cast<std::uint64_t>(w);
+    } else if (w < 0 && errno == EINTR) {
+      continue;
+    } else if (w < 0 && errno == EAGAIN) {
+      pollfd fd{output_fd_, POLLOUT, 0};
+      ::poll(&fd, 1, 100);
+    } else {
+      hung_up_ = true;
+    }
+  }
+}
+
+int TerminalDisplay::run_child(const console::ChildCommand& command, const screen::Screen& screen,
+                               Clock::time_point program_time) {
+  // The environment: ours, the program's clock for a program of the suite
+  // (not for the user's shell), and what the command adds.
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    if (!command.interactive && entry.starts_with("SOLTRAZA_CLOCK=")) continue;
+    env_strings.emplace_back(entry);
+  }
+  if (!command.interactive) env_strings.push_back("SOLTRAZA_CLOCK=" + clock_text(program_time));
+  for (const auto& [k, v] : command.environment) env_strings.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (auto& s : env_strings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> arg_strings{command.executable};
+  arg_strings.insert(arg_strings.end(), command.arguments.begin(), command.arguments.end());
+  std::vector<char*> argv;
+  for (auto& s : arg_strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  images_.clear(out_);
+  tty_.hand_over();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
+    execve(command.executable.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid > 0)
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  // Take the terminal again; keys typed meanwhile were the child's.
+  tty_.take_again();
+  tcflush(input_fd_, TCIFLUSH);
+  keys_.reset();
+  image_shown_ = false;
+  renderer_.invalidate();
+  size_ = read_size();
+  drawn_generation_ = 0;
+  refresh(screen);
+  if (pid < 0) throw Fault(ErrorNumber::device_io_error, "fork failed");
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+    throw Fault(ErrorNumber::file_not_found, "child program could not start");
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+void TerminalDisplay::print_final_rows(const screen::Screen& s) {
+  // The program's last screen stays readable after the terminal is given back.
+  std::string out;
+  for (int r = 1; r <= screen::rows; ++r) {
+    std::string row;
+    int kept = 0;
+    for (int c = 1; c <= s.columns(); ++c) {
+      const auto ch = s.mode() == screen::Mode::graphics ? s.graphics_char_at(r, c) : s.char_at(r, c);
+      const char32_t u = ch == 0 ? U' ' : text::cp437_to_unicode(ch);
+      text::append_utf8(row, u);
+      if (u != U' ' && u != U'\u00A0') kept = static_cast<int>(row.size());
+    }
+    if (kept == 0) continue;
+    row.resize(static_cast<std::size_t>(kept));
+    out += row;
+    out += '\n';
+  }
+  write_out(out);
+}
+
+void TerminalDisplay::finish(const screen::Screen& screen, int) {
+  if (finished_) return;
+  finished_ = true;
+  const int sig = TtyHold::end_signal();
+  if (!hung_up_ && tty_.taken()) {
+    out_.clear();
+    if (image_shown_) images_.clear(out_);
+    // The Linux console has no second screen: the program's screen is cleared.
+    if (is_linux_console()) out_ += "\x1b[0m\x1b[2J\x1b[H";
+    write_out(out_);
+  }
+  tty_.give_back();
+  if (!hung_up_ && sig != SIGHUP) print_final_rows(screen);
+  TtyHold::die_of_end_signal();
+}
+
 }  // namespace soltraza::display

@@ -1,0 +1,69 @@
+#pragma once
+// The terminal display: any UTF-8 terminal, also over ssh. Raw keys with
+// the function keys, 16 colours and blink, only changed cells written, the
+// graphics mode as text and block or braille cells (pixel-exact where the
+// terminal answers that it shows sixel or kitty images), and the terminal
+// always given back as it was found.
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "common/console/display.h"
+#include "common/display/environment.h"
+#include "common/display/terminal_image.h"
+#include "common/display/terminal_keys.h"
+#include "common/display/terminal_render.h"
+#include "common/display/terminal_tty.h"
+
+namespace soltraza::display {
+
+class TerminalDisplay : public console::Display {
+ public:
+  // Takes the terminal of the two descriptors (both the same terminal as a
+  // rule); throws EnvironmentError when they are not terminals.
+  TerminalDisplay(const Settings& settings, int input_fd, int output_fd);
+  ~TerminalDisplay() override;
+
+  void refresh(const screen::Screen& screen) override;
+  std::optional<console::Key> poll_key(const screen::Screen& screen) override;
+  void pause(std::chrono::microseconds duration, const screen::Screen& screen) override;
+  console::Clock::time_point now() override;
+  void beep() override;
+  int run_child(const console::ChildCommand& command, const screen::Screen& screen,
+                console::Clock::time_point program_time) override;
+  void finish(const screen::Screen& screen, int status) override;
+
+  // Bytes written to the terminal so far.
+  std::uint64_t bytes_written() const { return bytes_written_; }
+
+ private:
+  TerminalSize read_size();
+  // Waits up to the time for input, reads what came and decodes it.
+  void wait_and_read(std::chrono::microseconds timeout);
+  // A lone Esc is told from a sequence by the quiet after it.
+  void expire_held_keys();
+  // Throws ProgramEnd after Ctrl-C, SIGTERM or SIGHUP, or a hang-up.
+  void check_end() const;
+  void write_out(const std::string& bytes);
+  void print_final_rows(const screen::Screen& screen);
+
+  int input_fd_, output_fd_;
+  TtyHold tty_;
+  KeyDecoder keys_;
+  TerminalRenderer renderer_;
+  TerminalImages images_;
+  console::Clock::duration clock_offset_{};
+  TerminalSize size_{};
+  CellPixels cell_pixels_{};
+  bool image_shown_ = false;
+  std::chrono::steady_clock::time_point last_image_{};
+  std::chrono::steady_clock::time_point last_input_{};
+  std::uint64_t drawn_generation_ = 0;
+  TerminalSize drawn_size_{};
+  bool hung_up_ = false;
+  bool finished_ = false;
+  std::uint64_t bytes_written_ = 0;
+  std::string out_;
+};
+
+}  // namespace soltraza::display

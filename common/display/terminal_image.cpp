@@ -1,0 +1,191 @@
+#include "common/display/terminal_image.h"
+
+#include <png.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace soltraza::display {
+
+namespace {
+using screen::graphics_height;
+using screen::graphics_width;
+
+// Sixel colours are given in percent.
+std::string percent_rgb(std::uint32_t rgb) {
+  auto pct = [](std::uint32_t v) { return std::to_string((v * 100 + 127) / 255); };
+  return pct(rgb >> 16) + ';' + pct((rgb >> 8) & 0xff) + ';' + pct(rgb & 0xff);
+}
+
+// One run of sixel characters, "!n" for repeats.
+void put_run(std::string& out, char ch, int count) {
+  if (count <= 0) return;
+  if (count > 3) {
+    out += '!';
+    out += std::to_string(count);
+    out += ch;
+  } else {
+    out.append(static_cast<std::size_t>(count), ch);
+  }
+}
+
+bool lit(const screen::Screen& s, int x, int y) { return s.display_colour() != 0 && s.pixel(x, y); }
+
+constexpr std::string_view base64_digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t v = static_cast<std::uint8_t>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i + 1])) << 8;
+    if (i + 2 < bytes.size()) v |= static_cast<std::uint8_t>(bytes[i + 2]);
+    out += base64_digits[(v >> 18) & 63];
+    out += base64_digits[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? base64_digits[(v >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? base64_digits[v & 63] : '=';
+  }
+  return out;
+}
+
+void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+  out->append(reinterpret_cast<const char*>(data), length);
+}
+void flush_png(png_structp) {}
+
+bool environment_names_kitty() {
+  const char* term = std::getenv("TERM");
+  const char* program = std::getenv("TERM_PROGRAM");
+  const std::string_view t = term ? term : "";
+  const std::string_view p = program ? program : "";
+  return std::getenv("KITTY_WINDOW_ID") != nullptr || t == "xterm-kitty" || t == "xterm-ghostty" ||
+         p == "WezTerm" || p == "ghostty";
+}
+}  // namespace
+
+std::string sixel_image(const screen::Screen& s, CellPixels cell, int columns, int rows) {
+  const int width = columns * cell.width;
+  const int height = rows * cell.height;
+  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ';' + std::to_string(height);
+  out += "#0;2;0;0;0#1;2;" + percent_rgb(screen::pc_colour_rgb(s.display_colour()));
+  std::vector<int> source_x(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) source_x[static_cast<std::size_t>(x)] = x * graphics_width / width;
+  for (int band = 0; band < height; band += 6) {
+    for (int colour = 0; colour < 2; ++colour) {
+      out += colour == 0 ? "#0" : "$#1";
+      char run_ch = 0;
+      int run = 0;
+      for (int x = 0; x < width; ++x) {
+        int bits = 0;
+        for (int k = 0; k < 6 && band + k < height; ++k) {
+          const int y = (band + k) * graphics_height / height;
+          if (lit(s, source_x[static_cast<std::size_t>(x)], y) == (colour == 1)) bits |= 1 << k;
+        }
+        const char ch = static_cast<char>(63 + bits);
+        if (ch == run_ch) {
+          ++run;
+          continue;
+        }
+        put_run(out, run_ch, run);
+        run_ch = ch;
+        run = 1;
+      }
+      put_run(out, run_ch, run);
+    }
+    // A graphics new line after the last band would scroll a terminal of 25 rows.
+    if (band + 6 < height) out += '-';
+  }
+  out += "\x1b\\";
+  return out;
+}
+
+std::string graphics_png(const screen::Screen& s) {
+  std::string bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return bytes;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return {};
+  }
+  png_set_write_fn(png, &bytes, append_png_bytes, flush_png);
+  png_set_IHDR(png, info, graphics_width, graphics_height, 1, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  const auto fg = screen::pc_colour_rgb(s.display_colour());
+  png_color palette[2] = {{0, 0, 0},
+                          {static_cast<png_byte>(fg >> 16), static_cast<png_byte>((fg >> 8) & 0xff),
+                           static_cast<png_byte>(fg & 0xff)}};
+  png_set_PLTE(png, info, palette, 2);
+  png_write_info(png, info);
+  std::vector<png_byte> row(graphics_width / 8);
+  for (int y = 0; y < graphics_height; ++y) {
+    const bool hidden = s.display_colour() == 0;
+    const auto memory = s.memory();
+    for (int b = 0; b < graphics_width / 8; ++b)
+      row[static_cast<std::size_t>(b)] =
+          hidden ? 0 : memory[static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + b)];
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return bytes;
+}
+
+std::string kitty_image(const screen::Screen& s, int columns, int rows) {
+  // The PNG in pieces of 4096 base64 characters; image 1 is replaced each time.
+  constexpr std::size_t piece = 4096;
+  const std::string data = base64(graphics_png(s));
+  std::string out;
+  for (std::size_t at = 0; at < data.size() || at == 0; at += piece) {
+    const bool first = at == 0;
+    const bool more = at + piece < data.size();
+    out += "\x1b_G";
+    if (first)
+      out += "a=T,f=100,i=1,q=2,C=1,c=" + std::to_string(columns) + ",r=" + std::to_string(rows) + ",";
+    out += more ? "m=1" : "m=0";
+    out += ';';
+    out.append(data, at, piece);
+    out += "\x1b\\";
+    if (data.empty()) break;
+  }
+  return out;
+}
+
+std::string TerminalImages::queries() {
+  std::string q;
+  if (environment_names_kitty()) {
+    // A 1 x 1 image that is only checked, never shown: the answer says OK.
+    q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+    kitty_asked_ = true;
+  }
+  q += "\x1b[c";
+  return q;
+}
+
+bool TerminalImages::update(const TerminalReplies& replies) {
+  ImageProtocol p = ImageProtocol::none;
+  if (kitty_asked_ && replies.kitty_graphics) p = ImageProtocol::kitty;
+  else if (replies.sixel) p = ImageProtocol::sixel;
+  if (p == protocol_) return false;
+  protocol_ = p;
+  return true;
+}
+
+void TerminalImages::render(const screen::Screen& s, CellPixels cell, std::string& out) const {
+  out += "\x1b[?25l\x1b[H";
+  if (protocol_ == ImageProtocol::kitty) {
+    out += kitty_image(s, 80, screen::rows);
+  } else if (protocol_ == ImageProtocol::sixel) {
+    // Without a known cell size, the usual 8 x 16 (each row doubled).
+    if (cell.width <= 0 || cell.height <= 0) cell = {8, 16};
+    out += sixel_image(s, cell, 80, screen::rows);
+  }
+}
+
+void TerminalImages::clear(std::string& out) const {
+  if (protocol_ == ImageProtocol::kitty) out += "\x1b_Ga=d,d=A,q=2\x1b\\";
+}
+
+}  // namespace soltraza::display
