@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "common/text/fault.h"
 #include "common/text/number_text.h"
+#include "muf/model/model_arithmetic.h"
 
 namespace soltraza::geometry {
 
@@ -12,27 +12,10 @@ namespace {
 
 constexpr float k = degrees_per_radian;
 
-// a / b; a zero divisor is a Fault.
-float divide(float a, float b) {
-  if (b == 0.0f) throw Fault(ErrorNumber::division_by_zero, "division by zero");
-  const float q = a / b;
-  if (!std::isfinite(q)) throw Fault(ErrorNumber::overflow, "overflow");
-  return q;
-}
-
-float square_root(float x) {
-  if (x < 0.0f) throw Fault(ErrorNumber::illegal_function_call, "square root of a negative number");
-  return std::sqrt(x);
-}
-
-// One statement under the error rule: a Fault skips it.
-template <class Statement>
-void run_step(Statement&& statement) {
-  try {
-    statement();
-  } catch (const Fault&) {
-  }
-}
+// The arithmetic that can fail, and one statement under the error rule.
+using muf::divide;
+using muf::run_step;
+using muf::square_root;
 
 int round_to_int(float value) { return static_cast<int>(text::round_whole(value)); }
 

@@ -56,9 +56,8 @@ void point_at_hour(HourWork& w, const ControlPoint& p, const Circuit& circuit, f
     run_step([&] { w.u = p.noon_height * std::sin(divide(w.t - p.rise_h, t_day) * pi); });
     if (w.u <= 0.174f) {
       // Low sun: from the zenith angle in degrees, less 76.
-      run_step([&] {
-        w.hf = power(std::atan(divide(square_root(1.0f - w.u * w.u), w.u)) / pi * 180.0f - 76.0f, -0.4f);
-      });
+      run_step([&] { w.chi = std::atan(divide(square_root(1.0f - w.u * w.u), w.u)) / pi * 180.0f - 76.0f; });
+      run_step([&] { w.hf = power(w.chi, -0.4f); });
     } else {
       run_step([&] { w.hf = power(w.u, 0.3f); });
     }

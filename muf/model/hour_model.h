@@ -34,6 +34,7 @@ struct HourWork {
   float q = 0.0f;      // phase angle Q
   float m = 0.0f;      // MUF of the point
   float l = 0.0f;      // LUF of the point
+  float chi = 0.0f;    // zenith angle of a low sun, degrees, less 76
   float hf = 0.0f;     // absorption factor
 };
 

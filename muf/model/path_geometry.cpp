@@ -29,18 +29,18 @@ CircuitShifts prepare_circuit(Circuit& circuit) {
   return shifts;
 }
 
+float day_length_h(float x) {
+  const float root_arg = std::fabs(1.0f - x * x);
+  // At x = 1 and x = -1 the limits of the arc tangent: no daylight, or all day.
+  if (root_arg == 0.0f) return x > 0.0f ? 0.0f : 24.0f;
+  return 12.0f - std::atan(x / std::sqrt(root_arg)) / pi * 24.0f;
+}
+
 namespace {
 
 // East longitude in radians, 0..2pi, of a west-positive longitude in degrees.
 float east_longitude(float lon_deg) {
   return -(lon_deg - sgn(lon_deg - 0.001f) * 180.0f - 180.0f) * radians_per_degree;
-}
-
-// Day length in hours from its argument x; at x = +-1 its limit, 0 or 24 hours.
-float path_day_length(float x) {
-  const float root_arg = std::fabs(1.0f - x * x);
-  if (root_arg == 0.0f) return x > 0.0f ? 0.0f : 24.0f;
-  return 12.0f - std::atan(x / std::sqrt(root_arg)) / pi * 24.0f;
 }
 
 void control_point(PathGeometry& g, const Circuit& circuit, ControlPoint& p) {
@@ -76,7 +76,7 @@ void control_point(PathGeometry& g, const Circuit& circuit, ControlPoint& p) {
     run_step([&] {
       g.x = divide(std::sin(decl) * g.sine_lat - 0.26f, std::cos(decl) * std::cos(g.lat_rad) + 0.001f);
     });
-    p.day_length_h = path_day_length(g.x);
+    p.day_length_h = day_length_h(g.x);
     // Sunrise; a negative hour gains 24.
     g.w = g.noon_h - p.day_length_h * 0.5f;
     p.rise_h = (1.0f - sgn(g.w)) * sgn(std::fabs(g.w)) * 12.0f + g.w;

@@ -90,6 +90,12 @@ struct PathGeometry {
   float w = 0.0f;              // sunrise and sunset working value, then T / TAU
 };
 
+// Day length at a control point, hours, from its argument
+// x = (sin decl' sin lat - 0.26) / (cos decl' cos lat + 0.001):
+// 12 - atan(x / sqrt|1 - x^2|) / pi * 24, and at x = 1 and x = -1 its
+// limits, 0 and 24 hours.
+float day_length_h(float x);
+
 // At every hour step: distance, hops, azimuth, obliquity and the two control
 // points of the circuit (angles in radians, times in hours UTC as the model
 // counts them). Never throws.

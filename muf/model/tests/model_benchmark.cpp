@@ -1,0 +1,39 @@
+// One whole computation of a circuit: the preparation and the 25 hour steps.
+#include <benchmark/benchmark.h>
+
+#include "muf/model/hour_model.h"
+
+namespace soltraza::muf {
+namespace {
+
+Circuit example_circuit(int path) {
+  Circuit c;
+  c.lat_local_deg = 40.4f;
+  c.lon_local_deg = 3.7f;
+  c.lat_dx_deg = 40.7f;
+  c.lon_dx_deg = 74.0f;
+  c.path = path;
+  c.month = 12.0f;
+  c.day = 15.0f;
+  c.wolf = 100.0f;
+  return c;
+}
+
+void hour_model_of_a_circuit(benchmark::State& run, int path) {
+  for (auto _ : run) {
+    Circuit c = example_circuit(path);
+    prepare_circuit(c);
+    ModelState state;
+    HourTables tables;
+    hour_model(state, c, tables);
+    benchmark::DoNotOptimize(tables);
+  }
+}
+
+void BM_HourModelShortPath(benchmark::State& run) { hour_model_of_a_circuit(run, short_path); }
+void BM_HourModelLongPath(benchmark::State& run) { hour_model_of_a_circuit(run, long_path); }
+BENCHMARK(BM_HourModelShortPath);
+BENCHMARK(BM_HourModelLongPath);
+
+}  // namespace
+}  // namespace soltraza::muf
