@@ -1,0 +1,138 @@
+// The result lines and the option menu of the band chart.
+#include "muf/menu.h"
+
+#include <string>
+#include <utility>
+
+#include "common/text/cp437.h"
+#include "common/text/number_text.h"
+#include "muf/entry.h"
+#include "muf/screen_calls.h"
+#include "muf/stations.h"
+#include "muf/summary.h"
+
+namespace soltraza::muf {
+
+namespace {
+using text::cp;
+using text::plain_number;
+
+constexpr long quit_pause_counts = 5000;
+
+// Leaves the chart for a text screen or a child program and comes back to
+// the stored chart.
+void back_to_chart(console::Console& con, MufSession& s) {
+  con.graphics_mode();
+  con.display_colour(7);
+  restore_chart_screen(con, s);
+}
+
+// A child program (or the shell, for an empty command line) in the text mode.
+void run_child(console::Console& con, MufSession& s, const char* command_line) {
+  con.text_mode(80);
+  con.step([&] { con.run_command(command_line); }, command_line);
+  back_to_chart(con, s);
+}
+
+void swap_stations(MufSession& s) {
+  std::swap(s.lat_local_deg, s.lat_dx_deg);
+  std::swap(s.lon_local_deg, s.lon_dx_deg);
+  std::swap(s.local_call, s.dx_name);
+  s.lat_dx_found_deg = s.lat_dx_deg;
+  s.lon_dx_found_deg = s.lon_dx_deg;
+  std::swap(s.local_locality, s.dx_locality);
+}
+}  // namespace
+
+void new_computation_reset(console::Console& con, MufSession& s) {
+  con.key_trap(console::EventKey::f1, console::TrapState::off);
+  s.map_loaded = false;
+  s.trace_pass = false;
+  s.sun_first_pass = 3;
+  s.hour_step = 0;
+  s.pen_luf.column = 0;
+  s.pen_fot.column = 0;
+  s.pen_muf.column = 0;
+  s.chart_snapshot_taken = false;
+}
+
+MenuExit show_results(console::Console& con, MufSession& s) {
+  const long dist = distance_km(s);
+  con.locate(1, 1);
+  con.print_line("Dia:" + plain_number(s.day) + "de" + s.month_name + " - WOLF:" + plain_number(s.wolf) +
+                 " F.S.:" + plain_number(s.solar_flux) + "- Desde " + s.local_call);
+  std::string path_line;
+  if (s.path == short_path) path_line = "Camino CORTO ";
+  if (s.path == long_path) path_line = "Camino LARGO ";
+  con.print_line(path_line + "Azi." + plain_number(static_cast<float>(azimuth_deg(s))) + "Dist. a " + s.dx_name +
+                 plain_number(static_cast<float>(dist)) + "Kms." + "  F-SALTOS:" +
+                 plain_number(static_cast<float>(f_hops(dist))));
+  con.print_line(s.dx_name + " " + s.dx_locality + "  LAT." + plain_number(s.lat_dx_found_deg) + "  LON." +
+                 plain_number(s.lon_dx_found_deg));
+  con.locate(5, 44);
+  con.print_line(cp("¿ Opcion: I/C/L/T/O/M/Q/R/F1 ?"));
+  compute_sun_times(con, s);
+  return menu_loop(con, s);
+}
+
+MenuExit menu_loop(console::Console& con, MufSession& s) {
+  for (;;) {
+    std::string key = con.inkey();
+    draw_cursor(con, s, key);
+    read_clock_hour(con, s);
+
+    if (key == "Q" || key == "q") {
+      con.cls();
+      s = MufSession{};
+      con.text_mode(80);
+      con.print_line(cp("FIN DE LA EJECUCION DEL S O L T R A Z A "));
+      con.pause_counts(quit_pause_counts);
+      return MenuExit::quit;
+    }
+    if (key == "M" || key == "m") {
+      new_computation_reset(con, s);
+      draw_station_summary(con, s);
+      enter_path(con, s);
+      find_dx_station(con, s);
+      return MenuExit::recompute;
+    }
+    if (key == "L" || key == "l" || key == "C" || key == "c") {
+      con.cls();
+      new_computation_reset(con, s);
+      const bool long_one = key == "L" || key == "l";
+      s.path = long_one ? long_path : short_path;
+      s.path_text = long_one ? " Paso LARGO " : " Paso CORTO ";
+      return MenuExit::recompute;
+    }
+    if (key == "v") {
+      con.cls();
+      con.text_mode(80);
+      con.print_line(s.credits_text);
+      con.input_line("", false);
+      back_to_chart(con, s);
+    } else if (key == "T" || key == "t") {
+      con.cls();
+      con.text_mode(80);
+      con.show_cursor(true);
+      con.show_cursor(false);
+      show_hour_table(con, s);
+    } else if (key == "I" || key == "i") {
+      con.cls();
+      new_computation_reset(con, s);
+      swap_stations(s);
+      return MenuExit::recompute;
+    } else if (key == "<") {
+      run_child(con, s, "ORBICA.EXE");
+    } else if (key == "#") {
+      run_child(con, s, "");
+    } else if (key == "R" || key == "r") {
+      con.cls();
+      s = MufSession{};
+      con.clear_traps();
+      return MenuExit::restart;
+    }
+    con.display_colour(7);
+  }
+}
+
+}  // namespace soltraza::muf

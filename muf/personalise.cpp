@@ -1,0 +1,111 @@
+// Personalisation of the operator's station and the clock setting.
+#include "muf/personalise.h"
+
+#include <filesystem>
+
+#include "common/files/file_names.h"
+#include "common/files/file_ops.h"
+#include "common/files/file_text.h"
+#include "common/text/cp437.h"
+#include "common/text/number_text.h"
+#include "muf/stations.h"
+
+namespace soltraza::muf {
+
+namespace {
+using text::cp;
+using text::plain_number;
+
+// Writes the new QTH.DAT beside the old one, moves the old one to QTH.BAK and
+// the new one into place. On failure the station file stays as it was, and
+// the operator is told so on the last row.
+void store_station(console::Console& con, const StoredStation& station) {
+  const bool written = con.step(
+      [&] {
+        const std::filesystem::path dir = ".";
+        files::replace_file(files::resolve_for_write(dir, "QTH.DAT"), station_record(station),
+                            files::resolve_for_write(dir, "QTH.BAK"));
+      },
+      "QTH.DAT");
+  if (written) return;
+  con.beep();
+  con.color(15, 0);
+  con.locate(25, 1);
+  con.print(cp("ERROR: NO SE PUDO GRABAR ") + "QTH.DAT");
+  con.pause_ms(2000);
+}
+}  // namespace
+
+std::string station_record(const StoredStation& station) {
+  files::FileText out;
+  out.quoted_text(station.call)
+      .quoted_text(station.locality)
+      .quoted_number(station.lat_deg)
+      .quoted_number(station.lon_deg)
+      .quoted_number(station.spare)
+      .end_record();
+  return out.bytes();
+}
+
+void personalise_station(console::Console& con, MufSession& s) {
+  for (;;) {
+    // Title.
+    con.color(30, 15);
+    con.cls();
+    con.color(0, 6);
+    con.locate(3, 22);
+    con.print_line(cp(" RUTINA PARA PERSONALIZAR SOLTRAZA "));
+
+    // What the disk holds now.
+    StoredStation old;
+    con.step([&] { old = read_local_station(); }, "QTH.DAT");
+    con.print_line();
+    con.color(15, 15);
+    con.print_line(cp("    [ Datos en disco ]  QTH: ") + old.call + " / " + old.locality +
+                   cp("  ===  LAT,LON:") + plain_number(old.lat_deg) + "/" + plain_number(old.lon_deg));
+
+    // The new station.
+    StoredStation fresh;
+    fresh.spare = old.spare;
+    con.color(15, 0);
+    con.locate(7, 29);
+    fresh.call = con.input_line(cp(" PREFIJO LOCAL:"));
+    if (fresh.call.empty()) return;
+    con.locate(con.cursor_row(), 29);
+    fresh.locality = con.input_line(cp(" LOCALIDAD:"));
+    con.color(0, 6);
+    con.locate(11, 5);
+    con.print_line(cp(" Para LATITUD SUR o LONGITUD ESTE, introducir valores NEGATIVOS (-) "));
+    con.locate(12, 5);
+    con.print_line(cp("   Las Coordenadas geograficas se introducen en GRADOS. DECIMALES   "));
+    con.color(15, 0);
+    con.locate(15, 28);
+    fresh.lat_deg = con.input_number(cp(" LATITUD  local:"));
+    con.locate(con.cursor_row(), 28);
+    fresh.lon_deg = con.input_number(cp(" LONGITUD local:"));
+
+    // Confirmation.
+    con.color(30, 0);
+    std::string key;
+    for (;;) {
+      con.locate(21, 27);
+      con.print(cp(" ¿ ESTAS SEGURO [S/N] ? "));
+      key = con.inkey();
+      if (key == "N" || key == "n" || key == "S" || key == "s") break;
+    }
+    if (key == "N" || key == "n") continue;
+
+    store_station(con, fresh);
+    (void)s;
+    return;
+  }
+}
+
+void set_clock(console::Console& con) {
+  con.locate(1, 2);
+  const std::string typed = con.input_line(cp("HORA SOLAR:"));
+  if (typed.empty()) return;
+  con.set_time(typed);
+}
+
+}  // namespace soltraza::muf

@@ -1,0 +1,194 @@
+// QTH.DAT, LATLONG and the DX station dialogue.
+#include "muf/stations.h"
+
+#include "common/text/cp437.h"
+#include "common/text/fault.h"
+#include "common/text/number_text.h"
+#include "muf/summary.h"
+
+namespace soltraza::muf {
+
+namespace {
+using text::cp;
+using text::plain_number;
+
+// Runs one field read; a failed read (a number beyond range) leaves the value.
+template <class Read>
+void read_field(Read&& read) {
+  try {
+    read();
+  } catch (const Fault& fault) {
+    if (fault.number() == ErrorNumber::input_past_end) throw;
+  }
+}
+
+// One field of a record; an unreadable number leaves its value as it was.
+}  // namespace
+
+StoredStation read_local_station() {
+  auto reader = files::open_field_reader(".", "QTH.DAT");
+  StoredStation st;
+  try {
+    read_field([&] { st.call = reader.read_text(); });
+    read_field([&] { st.locality = reader.read_text(); });
+    read_field([&] { st.lat_deg = reader.read_number(); });
+    read_field([&] { st.lon_deg = reader.read_number(); });
+    read_field([&] { st.spare = reader.read_number(); });
+  } catch (const Fault&) {
+    // A short record: what was read stands.
+  }
+  return st;
+}
+
+PrefixTable::PrefixTable() {
+  try {
+    reader_.emplace(files::open_field_reader(".", "LATLONG"));
+  } catch (const Fault&) {
+    ended_ = true;
+  }
+}
+
+PrefixRecord PrefixTable::next() {
+  PrefixRecord rec;
+  if (!ended_) {
+    try {
+      read_field([&] { rec.prefix = reader_->read_text(); });
+      read_field([&] { rec.name = reader_->read_text(); });
+      read_field([&] { rec.lat_deg = reader_->read_number(); });
+      read_field([&] { rec.lon_deg = reader_->read_number(); });
+      if (rec.prefix == end_prefix) ended_ = true;
+      return rec;
+    } catch (const Fault&) {
+      // The file ran out before its end record.
+    }
+  }
+  ended_ = true;
+  reader_.reset();
+  PrefixRecord end;
+  end.prefix = std::string(end_prefix);
+  return end;
+}
+
+std::string upper_case(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+namespace {
+
+// The search loop: offers each record whose prefix begins with the search
+// text. Returns true when a record was accepted, false at the end record.
+bool find_prefix(Console& con, MufSession& s) {
+  PrefixTable table;
+  for (;;) {
+    const PrefixRecord rec = table.next();
+    s.dx_name = rec.prefix;
+    s.dx_locality = rec.name;
+    s.lat_dx_found_deg = rec.lat_deg;
+    s.lon_dx_found_deg = rec.lon_deg;
+    const bool matches = rec.prefix.compare(0, s.search_text.size(), s.search_text) == 0 &&
+                         rec.prefix.size() >= s.search_text.size();
+    if (!matches) {
+      if (rec.prefix == end_prefix) {
+        s.dx_locality.clear();
+        return false;
+      }
+      continue;
+    }
+    // Offer the match.
+    con.color(15, 0);
+    con.locate(21, 1);
+    con.print(std::string(80, ' '));
+    con.locate(21, 1);
+    con.print(rec.prefix);
+    con.next_zone();
+    con.print(rec.name);
+    con.next_zone();
+    con.print("LAT." + plain_number(rec.lat_deg));
+    con.next_zone();
+    con.print("LON." + plain_number(rec.lon_deg));
+    con.color(30, 0);
+    s.lat_dx_deg = s.lat_dx_found_deg;
+    s.lon_dx_deg = s.lon_dx_found_deg;
+    con.print(cp(" ¿ (S/N) ? "));
+    con.color(15, 0);
+    const std::string answer = con.input_line("", false);
+    if (answer != "N" && answer != "n") return true;
+    con.locate(21, 1);
+    con.print(std::string(80, ' '));
+    if (rec.prefix == end_prefix) {
+      // Nothing follows the end record: the search ends as there.
+      s.dx_locality.clear();
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+void find_dx_station(Console& con, MufSession& s) {
+  for (;;) {
+    // The prefix asked.
+    con.color(15, 0);
+    con.locate(19, 20);
+    con.print(cp("    PREFIJO DEL PAIS A LOCALIZAR        "));
+    con.locate(19, 54);
+    const std::string typed = con.input_line();
+
+    bool found = false;
+    if (typed == "<") {
+      s.dx_name = std::string(end_prefix);
+      s.dx_locality.clear();
+    } else {
+      s.search_text = upper_case(typed);
+      found = find_prefix(con, s);
+    }
+    if (!found) {
+      // Not found: a label for the station typed by hand.
+      con.color(15, 0);
+      con.locate(18, 1);
+      con.print(std::string(480, ' '));
+      con.locate(19, 24);
+      con.print(cp(" PREFIJO NO LOCALIZADO  ") + cp("WPX DX...                     "));
+      con.locate(19, 57);
+      s.search_text = con.input_line();
+      if (s.search_text.empty()) s.search_text = "???";
+    }
+    if (s.search_text == "NO" || s.search_text == "no") {
+      draw_station_summary(con, s);
+      con.locate(19, 57);
+      continue;
+    }
+
+    // Coordinates by hand, while no station is settled.
+    if (s.dx_name == end_prefix) {
+      for (;;) {
+        con.locate(20, 32);
+        const float lat = con.input_number("LATITUD..(+N)");
+        s.lat_dx_found_deg = s.lat_dx_deg = lat;
+        if (lat <= 89.0f && lat >= -89.0f) break;
+        con.beep();
+      }
+    }
+    for (;;) {
+      if (s.dx_name == end_prefix) {
+        con.locate(21, 32);
+        const float lon = con.input_number("LONGITUD.(-E)");
+        s.lon_dx_found_deg = s.lon_dx_deg = lon;
+        s.dx_name = s.search_text;
+      }
+      if (s.lon_dx_deg > 180.0f || s.lon_dx_deg < -180.0f) {
+        con.beep();
+        s.dx_name = std::string(end_prefix);
+        continue;
+      }
+      break;
+    }
+    con.cls();
+    return;
+  }
+}
+
+}  // namespace soltraza::muf
