@@ -53,7 +53,7 @@ MenuExit computation(Console& con, MufSession& s) {
   draw_map_screen(con, s);
   compute_circuit(con, s);
   read_clock_hour(con, s);
-  draw_band_chart(con, s);
+  draw_chart(con, s);
   return show_results(con, s);
 }
 

@@ -17,7 +17,7 @@ void restore_chart_screen(console::Console& con, MufSession& s);
 // The cursor hour from the clock.
 void read_clock_hour(console::Console& con, MufSession& s);
 // The band chart and its tables, after each computation.
-void draw_band_chart(console::Console& con, MufSession& s);
+void draw_chart(console::Console& con, MufSession& s);
 // Sunrise and sunset marks, the chart snapshot, F1 enabled.
 void compute_sun_times(console::Console& con, MufSession& s);
 // One pass of the time cursor: drawn, the read-outs of the key (O clears

@@ -19,7 +19,7 @@ namespace soltraza::muf {
 
 [[gnu::weak]] void read_clock_hour(console::Console&, MufSession&) {}
 
-[[gnu::weak]] void draw_band_chart(console::Console& con, MufSession&) { con.cls(); }
+[[gnu::weak]] void draw_chart(console::Console& con, MufSession&) { con.cls(); }
 
 [[gnu::weak]] void compute_sun_times(console::Console& con, MufSession& s) {
   if (!s.chart_snapshot_taken) {
