@@ -138,13 +138,7 @@ void panel(Console& con, const MapSession& s) {
   con.print(text::format_template("Dia: ## - Mes: ##", {s.day, s.month}));
 }
 
-// Where the tile of a cell goes, and which tile: the big one for the inner
-// longitudes, the small one at the two map edges.
-struct TilePlace {
-  int x = 0;
-  int y = 0;
-  bool small = false;
-};
+}  // namespace
 
 TilePlace tile_place(float lat_deg, float lon_deg) {
   TilePlace place;
@@ -163,6 +157,7 @@ TilePlace tile_place(float lat_deg, float lon_deg) {
   return place;
 }
 
+namespace {
 Pattern pattern_of_class(int muf_class_mhz) {
   switch (muf_class_mhz) {
     case 28: return Pattern::full_block;

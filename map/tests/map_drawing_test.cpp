@@ -1,0 +1,124 @@
+// The pieces of the map drawing: the band classes, where the tiles go, and
+// the time the cell model reads day and night by, against the sun of the
+// grey line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "map/draw_map.h"
+#include "map/model/cell_muf.h"
+#include "muf/geometry/great_circle.h"
+
+namespace soltraza::orbica {
+namespace {
+
+TEST(MapDrawing, BandClassOfAValue) {
+  struct Case {
+    float value;
+    int band;
+  };
+  const Case cases[] = {{30.0f, 28}, {24.0f, 28}, {23.99f, 21}, {17.01f, 21}, {17.0f, 14}, {16.65f, 14},
+                        {7.0f, 14},  {6.99f, 7},  {4.0f, 7},    {3.99f, 0},   {0.0f, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(muf_class(c.value), c.band);
+  }
+}
+
+TEST(MapDrawing, TilesTessellateTheMap) {
+  struct Case {
+    float lat, lon;
+    int x, y;
+    bool small;
+  };
+  const Case cases[] = {
+      {75.01f, 165.0f, 18, 7, false},  {-89.99f, -165.0f, 593, 124, false}, {-89.99f, 180.0f, 7, 124, true},
+      {75.01f, -180.0f, 619, 7, true}, {0.01f, 0.0f, 306, 60, false},       {0.01f, -15.0f, 332, 60, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.lat << " " << c.lon);
+    const TilePlace p = tile_place(c.lat, c.lon);
+    EXPECT_EQ(p.x, c.x);
+    EXPECT_EQ(p.y, c.y);
+    EXPECT_EQ(p.small, c.small);
+  }
+  // Neighbouring inner columns are 26 or 27 pixels apart, rows 10 or 11.
+  for (float lon = 165.0f; lon > -165.0f; lon -= 15.0f) {
+    const int gap = tile_place(0.01f, lon - 15.0f).x - tile_place(0.01f, lon).x;
+    EXPECT_TRUE(gap == 26 || gap == 27) << lon;
+  }
+  for (float lat = -89.99f; lat < 75.0f; lat += 15.0f) {
+    const int gap = tile_place(lat, 0.0f).y - tile_place(lat + 15.0f, 0.0f).y;
+    EXPECT_TRUE(gap == 10 || gap == 11) << lat;
+  }
+}
+
+TEST(MapDrawing, ModelTimeRunsAtTwiceTheStationLongitude) {
+  struct Case {
+    float hour, lon, local;
+  };
+  const Case cases[] = {{10.0f, 0.0f, 10.0f},  {10.0f, 60.0f, 2.0f},   {2.0f, 60.0f, 18.0f},
+                        {4.0f, -120.0f, 20.0f}, {20.0f, -120.0f, 12.0f}, {0.0f, 180.0f, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.hour << " " << c.lon);
+    EXPECT_NEAR(model_local_time(c.hour, c.lon), c.local, 1e-4f);
+    EXPECT_GE(model_local_time(c.hour, c.lon), 0.0f);
+    EXPECT_LT(model_local_time(c.hour, c.lon), 24.0f);
+  }
+}
+
+// Elevation of the sun at a place, degrees, from the sun of the grey line.
+float sun_elevation_deg(float lat_deg, float lon_deg, float month, float day, float hour_utc) {
+  geometry::SunPosition sun;
+  geometry::sun_position(sun, month, day);
+  geometry::GreatCircle plane;
+  float minutes = 0.0f;
+  const float sun_lon = geometry::terminator_plane(plane, sun.declination_deg, sun.equation_of_time_min, hour_utc, minutes);
+  const double k = 3.14159265358979 / 180.0;
+  const double h = (static_cast<double>(sun_lon) - lon_deg) * k;
+  const double s = std::sin(lat_deg * k) * std::sin(sun.declination_deg * k) +
+                   std::cos(lat_deg * k) * std::cos(sun.declination_deg * k) * std::cos(h);
+  return static_cast<float>(std::asin(s) / k);
+}
+
+// Whether the model reads day at a control point (the layer's day and night).
+bool model_day(const map::CellControlPoint& p, float local_h) {
+  if (p.set_h >= p.rise_h) return (local_h - p.rise_h) * (p.set_h - local_h) > 0.0f;
+  return (local_h - p.set_h) * (p.rise_h - local_h) <= 0.0f;
+}
+
+TEST(MapDrawing, ShadingDayAndNightAgreeWithTheGreyLineAnywhere) {
+  // The model's day runs from the sun 15 degrees below the horizon; between
+  // that and well above the horizon the two may differ.
+  for (float lon : {150.0f, 120.0f, 60.0f, 3.7f, -60.0f, -120.0f, -150.0f}) {
+    for (float month : {6.0f, 12.0f}) {
+      for (int hour = 0; hour < 24; ++hour) {
+        SCOPED_TRACE(::testing::Message() << "lon " << lon << " month " << month << " hour " << hour);
+        map::CellMufState state;
+        map::CellQuery q;
+        q.lat_station_deg = 20.0f;
+        q.lon_station_deg = lon;
+        q.lat_cell_deg = 17.0f;
+        q.lon_cell_deg = lon;
+        q.month = month;
+        q.day = 21.0f;
+        q.wolf = 100.0f;
+        q.path = 1.0f;
+        q.local_time_h = model_local_time(static_cast<float>(hour), lon);
+        map::cell_muf(state, q);
+        ASSERT_GT(state.points[0].day_length_h, 0.0f);
+        const float elevation = sun_elevation_deg(20.0f, lon, month, 21.0f, static_cast<float>(hour));
+        const bool day = model_day(state.points[0], q.local_time_h);
+        if (elevation > 15.0f) {
+          EXPECT_TRUE(day) << "sun at " << elevation;
+        }
+        if (elevation < -25.0f) {
+          EXPECT_FALSE(day) << "sun at " << elevation;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace soltraza::orbica

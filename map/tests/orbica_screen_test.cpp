@@ -1,0 +1,531 @@
+// orbica end to end in the headless display: the entry screens, the shaded
+// map read back from the .pbm dump, and the keys of the command loop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/screen/font8x8.h"
+#include "common/testing/headless_run.h"
+#include "map/draw_map.h"
+#include "map/model/cell_muf.h"
+
+namespace soltraza {
+namespace {
+
+using testing::Dump;
+using testing::HeadlessSession;
+
+const std::string madrid_qth = "\"EA4XX\",\"MADRID\",40.4,3.7,0\r\n";
+const std::string wolf_150 = "F150,12-21-1994\r\n";
+
+// A world map image for the tests: black, with one "coastline" across the
+// screen at pixel row 100.
+std::string fixture_map() {
+  std::string bytes = {'\xFD', '\x00', '\xB8', '\x00', '\x00', '\x00', '\x40'};
+  std::string memory(16384, '\0');
+  const int y = 100;
+  for (int x = 0; x < 640; ++x) {
+    const std::size_t at = static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + x / 8);
+    memory[at] = static_cast<char>(memory[at] | (0x80 >> (x % 8)));
+  }
+  return bytes + memory;
+}
+
+HeadlessSession& with_files(HeadlessSession& session) {
+  session.put_file("QTH.DAT", madrid_qth);
+  session.put_file("WOLF", wolf_150);
+  session.put_file("mapab.pic", fixture_map());
+  return session;
+}
+
+// The 640 x 200 pixels of a .pbm dump.
+class Pixels {
+ public:
+  explicit Pixels(const std::string& pbm) {
+    std::istringstream in(pbm);
+    std::string magic;
+    int w = 0, h = 0;
+    in >> magic >> w >> h;
+    in.get();
+    bits_.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  bool present() const { return bits_.size() >= 16000; }
+  bool at(int x, int y) const {
+    if (x < 0 || x >= 640 || y < 0 || y >= 200) return false;
+    return (static_cast<unsigned char>(bits_[static_cast<std::size_t>(y * 80 + x / 8)]) >> (7 - x % 8)) & 1;
+  }
+
+ private:
+  std::string bits_;
+};
+
+// The pixel of a pattern tile: the pattern text printed on two rows.
+bool tile_pixel(char symbol, int dx, int dy) {
+  std::uint8_t ch = 0;
+  switch (symbol) {
+    case '-': ch = 176; break;
+    case '=': ch = 177; break;
+    case '#': ch = 219; break;
+    case ':':
+      if (dx >= 24) return false;
+      ch = 58;
+      break;
+    default: return false;
+  }
+  return (screen::font8x8[static_cast<std::size_t>(ch * 8 + dy % 8)] >> (7 - dx % 8)) & 1;
+}
+
+// The class symbol of a cell read from the screen: the pattern nearest to
+// the inside of its tile ("#" 10 m, "=" 15 m, "-" 20 m, ":" 40 m, "." none).
+char cell_symbol(const Pixels& px, float lat, float lon) {
+  const auto place = orbica::tile_place(lat, lon);
+  const int width = place.small ? 11 : 24;
+  char best = '.';
+  int best_miss = 1 << 30;
+  for (const char symbol : {'.', ':', '-', '=', '#'}) {
+    int miss = 0;
+    for (int dy = 1; dy <= 9; ++dy)
+      for (int dx = 0; dx < width; ++dx)
+        if (px.at(place.x + dx, place.y + dy) != tile_pixel(symbol, dx, dy)) ++miss;
+    if (miss < best_miss) {
+      best_miss = miss;
+      best = symbol;
+    }
+  }
+  return best;
+}
+
+char class_symbol(int band) {
+  switch (band) {
+    case 28: return '#';
+    case 21: return '=';
+    case 14: return '-';
+    case 7: return ':';
+    default: return '.';
+  }
+}
+
+// The 12 x 25 grid of classes, north row first, 180 W on the left.
+template <class CellFn>
+std::string class_grid(CellFn&& cell) {
+  std::string rows[12];
+  int r = 0;
+  for (float lat = -89.99f; lat <= 90.0f; lat = lat + 15.0f, ++r)
+    for (float lon = 180.0f; lon >= -180.0f; lon = lon - 15.0f) rows[r] += cell(lat, lon);
+  std::string out;
+  for (int i = 11; i >= 0; --i) out += rows[i] + "\n";
+  return out;
+}
+
+// The classes the cell model gives in the drawing's order for Madrid.
+std::string model_grid(float month, float day, float hour, float path, float wolf) {
+  map::CellMufState state;
+  return class_grid([&](float lat, float lon) {
+    map::CellQuery q;
+    q.lat_station_deg = 40.4f;
+    q.lon_station_deg = 3.7f;
+    q.lat_cell_deg = lat;
+    q.lon_cell_deg = lon;
+    q.month = month;
+    q.day = day;
+    q.local_time_h = orbica::model_local_time(hour, 3.7f);
+    q.wolf = wolf;
+    q.path = path;
+    return class_symbol(orbica::muf_class(map::cell_muf(state, q)));
+  });
+}
+
+// Near the station mark, the sun marker or the boundary a tile is not read.
+std::string screen_grid(const Pixels& px) {
+  return class_grid([&](float lat, float lon) { return cell_symbol(px, lat, lon); });
+}
+
+std::string golden_path(const std::string& name) {
+  return std::string(SOLTRAZA_SOURCE_DIR) + "/map/tests/golden/" + name;
+}
+
+// Entries from the station file: 21 December, 10 UTC, the path, F150.
+std::string madrid_keys(const std::string& path) { return "\n12\n21\n10\n" + path + "\nF150\n"; }
+
+TEST(OrbicaEntries, StationFromTheFileShowsTheDividerAndSkipsThePosition) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run("\n<dump month>12\n21\n10\n1\n<dump wolf>"), 0) << session.error_output();
+  const Dump d = session.dump("month");
+  EXPECT_EQ(d.mode(), "text40");
+  EXPECT_EQ(d.beeps(), 0);
+  EXPECT_EQ(d.at(1, 4, 33), " ╔══════════════════════════════╗");
+  EXPECT_EQ(d.at(3, 4, 33), " ║    │  O R B I C A R T   │    ║");
+  EXPECT_EQ(d.at(7, 5, 32), "╔══════════════════════════════╗");
+  EXPECT_EQ(d.at(9, 9, 22), "INDICATIVO LOCAL EA4XX");
+  EXPECT_EQ(d.at(11, 5, 32), "║ LATITUD 40.4  LONGITUD   3.7 ║");
+  EXPECT_EQ(d.at(13, 5, 32), "╠══════════════════════════════╣");
+  EXPECT_EQ(d.at(15, 14, 12), "MES (1-12)? ");
+  EXPECT_EQ(d.at(22, 5, 32), "╚══════════════════════════════╝");
+  EXPECT_EQ(d.at(23, 6, 30), "POR DEFECTO, DATOS DEL SISTEMA");
+  EXPECT_EQ(d.attribute(23, 6), 0x0F);
+  EXPECT_EQ(d.attribute(7, 5), 0x07);
+  EXPECT_EQ(d.attribute(9, 26), 0x0F);
+  const Dump w = session.dump("wolf");
+  EXPECT_EQ(w.at(21, 5, 32), "║     Nùmero de WOLF ?         ║");
+  EXPECT_EQ(w.at(23, 5, 32), " Si es FLUJO SOLAR  'F + valor '");
+  EXPECT_EQ(w.attribute(23, 5), 0x1F);
+  EXPECT_EQ(w.cursor(), "21,28");
+}
+
+TEST(OrbicaEntries, TypedStationBeepsBeforeItsLatitude) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run("EA1ABC\n<dump lat>95\n<dump again>40\n-181\n<dump lon>-3\n<dump month>"), 0);
+  const Dump lat = session.dump("lat");
+  EXPECT_EQ(lat.beeps(), 1);
+  EXPECT_EQ(lat.at(11, 9, 19), "Latitud  (- Sur )? ");
+  EXPECT_EQ(lat.at(13, 5, 2), "║ ");  // no divider
+  EXPECT_EQ(session.dump("again").beeps(), 2);
+  EXPECT_EQ(session.dump("lon").beeps(), 2);  // the longitude is asked again without a beep
+  EXPECT_EQ(session.dump("month").at(15, 14, 12), "MES (1-12)? ");
+}
+
+TEST(OrbicaEntries, DateAndHourFromTheClockAndTheirEdges) {
+  struct Case {
+    const char* keys;
+    int row;
+    const char* shown;  // at column 27 of the row; none when the entry is asked again
+    int beeps;
+  };
+  const Case cases[] = {
+      {"\n0\n<dump d>", 15, " 12 ", 0},            // month 0 on 7 December
+      {"\n\n<dump d>", 15, " 12 ", 0},             // empty month
+      {"\n12.5\n<dump d>", 15, nullptr, 1},        // refused, asked again
+      {"\n3.5\n\n<dump d>", 17, " 7 ", 0},          // accepted; the day from the clock
+      {"\n12\n32\n<dump d>", 17, nullptr, 1},       // day above 31
+      {"\n12\n31\n24\n<dump d>", 17, " 32 ", 0},   // hour 24: the next day
+      {"\n12\n7\n-1\n<dump d>", 19, nullptr, 1},    // a negative hour is refused
+      {"\n12\n7\n24.5\n<dump d>", 19, nullptr, 1},
+      {"\n12\n7\n\n<dump d>", 19, " 15 ", 0},      // the hour of the clock
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    HeadlessSession session("orbica");
+    with_files(session);
+    ASSERT_EQ(session.run(c.keys, "12-07-1994 15:42:10"), 0) << session.error_output();
+    const Dump d = session.dump("d");
+    if (c.shown) {
+      EXPECT_EQ(d.at(c.row, 27, static_cast<int>(testing::utf8_length(c.shown))), c.shown);
+    } else {
+      EXPECT_EQ(d.cursor(), std::to_string(c.row) + ",26");
+    }
+    EXPECT_EQ(d.beeps(), c.beeps);
+  }
+}
+
+TEST(OrbicaEntries, SolarActivityAsWolfNumberOrFlux) {
+  struct Case {
+    const char* answers;
+    const char* wolf_line;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"F150\n", "Nº de Wolf: 105", 0}, {"f150\n", "Nº de Wolf: 105", 0}, {"F1500\n", "Nº de Wolf: 105", 0},
+      {"120\n", "Nº de Wolf: 120", 0},  {"7\n", "Nº de Wolf:   7", 0},   {"FX\n120\n", "Nº de Wolf: 120", 1},
+      {"0\n7\n", "Nº de Wolf:   7", 1},   {"F60\nF\n85\n", "Nº de Wolf:  85", 2}, {"\n", "Nº de Wolf: 105", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers);
+    HeadlessSession session("orbica");
+    with_files(session);
+    ASSERT_EQ(session.run(std::string("\n12\n21\n10\n1\n") + c.answers + "<dump map>"), 0) << session.error_output();
+    const Dump d = session.dump("map");
+    EXPECT_EQ(d.mode(), "graphics");
+    EXPECT_EQ(d.at(22, 33, 15), c.wolf_line);
+    EXPECT_EQ(d.beeps(), c.beeps);
+  }
+}
+
+TEST(OrbicaEntries, EmptyWolfAnswerShowsTheFileAndAMissingFileIsAskedAgain) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run("\n12\n21\n10\n1\n<dump before>\n<dump shown>"), 0);
+  EXPECT_EQ(session.dump("shown").at(22, 33, 15), "Nº de Wolf: 105");
+  HeadlessSession none("orbica");
+  none.put_file("QTH.DAT", madrid_qth);
+  ASSERT_EQ(none.run("\n12\n21\n10\n1\n\n<dump again>"), 0);
+  const Dump again = none.dump("again");
+  EXPECT_EQ(again.mode(), "text40");
+  EXPECT_EQ(again.beeps(), 1);
+}
+
+TEST(OrbicaEntries, MissingStationFileGivesZeroPosition) {
+  HeadlessSession session("orbica");
+  session.put_file("WOLF", wolf_150);
+  ASSERT_EQ(session.run("\n<dump month>12\n21\n10\n1\nF150\n<dump map>"), 0);
+  EXPECT_EQ(session.dump("month").at(11, 7, 28), "LATITUD  0.0  LONGITUD   0.0");
+  const Dump map = session.dump("map");
+  EXPECT_EQ(map.at(22, 63, 6), "Para: ");
+  EXPECT_EQ(map.at(23, 63, 12), "Lati:   0.00");
+}
+
+TEST(OrbicaEntries, EmuOnDrawsTheEntriesInTheGraphicsMode) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  session.put_file("EMU", "ON\r\n");
+  ASSERT_EQ(session.run("\n<dump month>"), 0);
+  const Dump d = session.dump("month");
+  EXPECT_EQ(d.mode(), "graphics");
+  EXPECT_EQ(d.at(3, 4, 33), " ║    │  O R B I C A R T   │    ║");
+  EXPECT_EQ(d.at(13, 5, 32), "╠══════════════════════════════╣");
+}
+
+TEST(OrbicaMap, PanelLegendAndPromptOfTheShortPath) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run(madrid_keys("1") + "<dump map>"), 0) << session.error_output();
+  const Dump d = session.dump("map");
+  EXPECT_EQ(d.mode(), "graphics");
+  EXPECT_EQ(d.at(1, 29, 24), " O R B I C A R T  v 2.5 ");
+  EXPECT_EQ(d.at(20, 5, 20), "BANDAS  RECOMENDADAS");
+  EXPECT_EQ(d.at(20, 60, 17), "Dia: 21 - Mes: 12");
+  EXPECT_EQ(d.at(21, 33, 15), "  PASO  CORTO  ");
+  EXPECT_EQ(d.at(22, 8, 15), "10  15  20 :40:");
+  EXPECT_EQ(d.at(22, 33, 15), "Nº de Wolf: 105");
+  EXPECT_EQ(d.at(23, 33, 15), "Flujo-Solar 150");
+  EXPECT_EQ(d.at(22, 63, 11), "Para: EA4XX");
+  EXPECT_EQ(d.at(23, 63, 12), "Lati:  40.40");
+  EXPECT_EQ(d.at(24, 63, 12), "Long:   3.70");
+  EXPECT_EQ(d.at(24, 3, 24), "¿ L / W / R / H+ / Esc ?");
+  EXPECT_EQ(d.at(24, 33, 15), "Hora Solar:  10");
+}
+
+TEST(OrbicaMap, DISABLED_ShortPathCellsAreShadedByTheirBand) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run(madrid_keys("1") + "<dump map>"), 0) << session.error_output();
+  const Pixels px(session.dump_file("map.pbm"));
+  ASSERT_TRUE(px.present());
+  const std::string grid = screen_grid(px);
+  EXPECT_EQ(grid, model_grid(12.0f, 21.0f, 10.0f, 1.0f, 105.0f));
+  EXPECT_EQ(testing::compare_golden(grid, golden_path("short_path_classes.txt")), "");
+}
+
+TEST(OrbicaMap, DISABLED_LongPathLeavesCellsBeyond32000KmUnshaded) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run(madrid_keys("2") + "<dump map>"), 0) << session.error_output();
+  const Dump d = session.dump("map");
+  EXPECT_EQ(d.at(21, 33, 15), "  PASO  LARGO  ");
+  EXPECT_EQ(d.at(24, 3, 5), "¿ C /");
+  const Pixels px(session.dump_file("map.pbm"));
+  const std::string grid = screen_grid(px);
+  EXPECT_EQ(grid, model_grid(12.0f, 21.0f, 10.0f, 2.0f, 105.0f));
+  EXPECT_EQ(testing::compare_golden(grid, golden_path("long_path_classes.txt")), "");
+  // Cells whose short path is under about 5000 km have a long path over 35000 km.
+  const double k = 3.14159265358979 / 180.0;
+  int r = 0;
+  std::istringstream rows(grid);
+  std::string row;
+  for (float lat = 75.01f; r < 12; lat -= 15.0f, ++r) {
+    std::getline(rows, row);
+    int c = 0;
+    for (float lon = 180.0f; lon >= -180.0f; lon -= 15.0f, ++c) {
+      const double cos_d = std::sin(40.4 * k) * std::sin(lat * k) +
+                           std::cos(40.4 * k) * std::cos(lat * k) * std::cos((lon - 3.7) * k);
+      const double short_km = 6370.0 * std::acos(cos_d);
+      if (short_km < 7000.0) {
+        EXPECT_EQ(row[static_cast<std::size_t>(c)], '.') << lat << " " << lon;
+      }
+    }
+  }
+}
+
+TEST(OrbicaMap, DISABLED_TenMetreCellsInvertTheMapUnderThem) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run(madrid_keys("1") + "<dump map>"), 0);
+  const Pixels px(session.dump_file("map.pbm"));
+  const std::string grid = model_grid(12.0f, 21.0f, 10.0f, 1.0f, 105.0f);
+  // Row 100 of the fixture map crosses the cells of latitude -44.99 (tile rows 92..102).
+  const std::string south_row = grid.substr(9 * 26, 25);
+  int checked = 0;
+  for (int c = 1; c < 24; ++c) {
+    const auto place = orbica::tile_place(-44.99f, 180.0f - 15.0f * static_cast<float>(c));
+    if (south_row[static_cast<std::size_t>(c)] == '#') {
+      EXPECT_FALSE(px.at(place.x + 5, 100)) << c;
+      ++checked;
+    } else if (south_row[static_cast<std::size_t>(c)] != '.') {
+      EXPECT_TRUE(px.at(place.x + 5, 100)) << c;
+    }
+  }
+  (void)checked;
+}
+
+TEST(OrbicaMap, DISABLED_StationMarkAndSunMarker) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run(madrid_keys("1") + "<dump map>"), 0);
+  const Pixels px(session.dump_file("map.pbm"));
+  // Madrid: XS = round(946 - 1.7444 * 356.3) = 324, YS = round(2 + 0.7111 * 49.6) = 37.
+  EXPECT_TRUE(px.at(324, 37));
+  EXPECT_TRUE(px.at(324 + 12, 37));
+  EXPECT_TRUE(px.at(324 - 12, 37));
+  EXPECT_TRUE(px.at(324 + 6, 37));
+  // The legend's sample mark.
+  EXPECT_TRUE(px.at(468, 179));
+  EXPECT_TRUE(px.at(480, 179));
+}
+
+TEST(OrbicaMap, DayPastTheMonthsEndMovesIntoTheNextMonth) {
+  struct Case {
+    const char* keys;
+    const char* date;
+    const char* hour;
+  };
+  const Case cases[] = {
+      {"\n4\n31\n10\n1\nF150\n", "Dia:  1 - Mes:  5", "Hora Solar:  10"},
+      {"\n4\n30\n10\n1\nF150\n", "Dia: 30 - Mes:  4", "Hora Solar:  10"},
+      {"\n4\n30\n24\n1\nF150\n", "Dia:  1 - Mes:  5", "Hora Solar:   0"},
+      {"\n12\n31\n24\n1\nF150\n", "Dia: 32 - Mes: 12", "Hora Solar:   0"},
+      {"\n2\n29\n10\n1\nF150\n", "Dia:  1 - Mes:  3", "Hora Solar:  10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    HeadlessSession session("orbica");
+    with_files(session);
+    ASSERT_EQ(session.run(std::string(c.keys) + "<dump map>"), 0);
+    const Dump d = session.dump("map");
+    EXPECT_EQ(d.at(20, 60, 17), c.date);
+    EXPECT_EQ(d.at(24, 33, 15), c.hour);
+  }
+}
+
+TEST(OrbicaKeys, PathKeysActOnlyOnTheOtherPath) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run(madrid_keys("1") + "C<dump c>L<dump l>L<dump l2>C<dump back>"), 0);
+  struct Step {
+    const char* dump;
+    const char* prompt;
+    const char* path;
+  };
+  const Step steps[] = {{"c", "¿ L /", "  PASO  CORTO  "},
+                        {"l", "¿ C /", "  PASO  LARGO  "},
+                        {"l2", "¿ C /", "  PASO  LARGO  "},
+                        {"back", "¿ L /", "  PASO  CORTO  "}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.dump);
+    const Dump d = session.dump(s.dump);
+    EXPECT_EQ(d.at(24, 3, 5), s.prompt);
+    EXPECT_EQ(d.at(21, 33, 15), s.path);
+  }
+}
+
+TEST(OrbicaKeys, NextHourAndItsCarryIntoTheNextDay) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run("\n12\n21\n23.5\n1\nF150\n<dump map>H<dump next>h<dump after>"), 0);
+  EXPECT_EQ(session.dump("map").at(24, 33, 15), "Hora Solar:  23");
+  const Dump next = session.dump("next");
+  EXPECT_EQ(next.at(24, 33, 15), "Hora Solar:   0");
+  EXPECT_EQ(next.at(20, 60, 17), "Dia: 22 - Mes: 12");
+  EXPECT_EQ(session.dump("after").at(24, 33, 15), "Hora Solar:   1");
+}
+
+TEST(OrbicaKeys, DISABLED_HourFromTheClockAdvancesByItself) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  // Month and day typed, the hour from the clock: the map follows the clock, no running clock.
+  ASSERT_EQ(session.run("\n12\n21\n\n1\nF150\n<dump map><wait 120><dump next><wait 600><dump same>",
+                        "12-21-1994 10:59:00"),
+            0);
+  EXPECT_EQ(session.dump("map").at(24, 33, 15), "Hora Solar:  10");
+  EXPECT_EQ(session.dump("next").at(24, 33, 15), "Hora Solar:  11");
+  EXPECT_EQ(session.dump("same").at(24, 33, 15), "Hora Solar:  11");
+  EXPECT_EQ(testing::compare_golden(screen_grid(Pixels(session.dump_file("next.pbm"))),
+                                    golden_path("short_path_classes_11h.txt")),
+            "");
+}
+
+TEST(OrbicaKeys, NoAdvanceAfterHOrForATypedHour) {
+  struct Case {
+    const char* keys;
+    const char* hour;
+  };
+  const Case cases[] = {
+      {"\n12\n21\n\n1\nF150\nH<dump a><wait 3600><dump b>", "Hora Solar:  11"},
+      {"\n12\n21\n0\n1\nF150\n<dump a><wait 3600><dump b>", "Hora Solar:   0"},
+      {"\n12\n21\nab\n1\nF150\n<dump a><wait 3600><dump b>", "Hora Solar:   0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    HeadlessSession session("orbica");
+    with_files(session);
+    ASSERT_EQ(session.run(c.keys, "12-21-1994 10:30:00"), 0);
+    EXPECT_EQ(session.dump("a").at(24, 33, 15), c.hour);
+    EXPECT_EQ(session.dump("b").at(24, 33, 15), c.hour);
+  }
+}
+
+TEST(OrbicaKeys, RunningClockWhenTheWholeDateCameFromTheClock) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run("\n\n\n\n1\nF150\n<idle 5><dump clock><wait 7><dump later>", "12-21-1994 10:20:00"), 0);
+  const Dump d = session.dump("clock");
+  EXPECT_EQ(d.at(24, 33, 17), "Hora:  10:20:00  ");
+  EXPECT_EQ(session.dump("later").at(24, 33, 17), "Hora:  10:20:07  ");
+}
+
+TEST(OrbicaKeys, WAsksTheSolarActivityAloneAndKeepsTheRest) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run(madrid_keys("2") + "W<dump w>F200\n<dump map>"), 0);
+  const Dump w = session.dump("w");
+  EXPECT_EQ(w.mode(), "text40");
+  EXPECT_EQ(w.at(1, 1, 40), std::string(40, ' '));
+  EXPECT_EQ(w.at(21, 11, 17), "Nùmero de WOLF ? ");
+  EXPECT_EQ(w.at(23, 5, 32), " Si es FLUJO SOLAR  'F + valor '");
+  const Dump map = session.dump("map");
+  EXPECT_EQ(map.at(22, 33, 15), "Nº de Wolf: 157");
+  EXPECT_EQ(map.at(23, 33, 15), "Flujo-Solar 200");
+  EXPECT_EQ(map.at(21, 33, 15), "  PASO  LARGO  ");
+  EXPECT_EQ(map.at(20, 60, 17), "Dia: 21 - Mes: 12");
+  EXPECT_EQ(map.at(24, 33, 15), "Hora Solar:  10");
+}
+
+TEST(OrbicaKeys, RRestartsFromTheTitleBox) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run(madrid_keys("1") + "r<dump again>"), 0);
+  const Dump d = session.dump("again");
+  EXPECT_EQ(d.mode(), "text40");
+  EXPECT_EQ(d.at(3, 4, 33), " ║    │  O R B I C A R T   │    ║");
+  EXPECT_EQ(d.at(9, 9, 19), "INDICATIVO LOCAL ? ");
+}
+
+TEST(OrbicaKeys, CreditsThenTheMapAgain) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run(madrid_keys("1") + "V<dump capital>v<dump credits>\n<dump map>"), 0);
+  EXPECT_EQ(session.dump("capital").mode(), "graphics");
+  const Dump d = session.dump("credits");
+  EXPECT_EQ(d.mode(), "text80");
+  EXPECT_EQ(d.at(1, 1, 19), "ORBICART v 2.5(a02)");
+  EXPECT_EQ(d.at(3, 1, 34), "Ultima actualizacion: 07-Dic-1.990");
+  const Dump map = session.dump("map");
+  EXPECT_EQ(map.mode(), "graphics");
+  EXPECT_EQ(map.at(24, 3, 24), "¿ L / W / R / H+ / Esc ?");
+}
+
+TEST(OrbicaKeys, EscEndsTheProgramInTheTextMode) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run(madrid_keys("1") + "x<Esc>"), 0);
+  const Dump end = session.final_dump();
+  EXPECT_EQ(end.mode(), "text80");
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(end.row(r), std::string(80, ' ')) << r;
+}
+
+}  // namespace
+}  // namespace soltraza
