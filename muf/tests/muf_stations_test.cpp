@@ -1,0 +1,242 @@
+// muf end to end: the DX prefix search, the coordinates typed by hand and
+// the station summary; and the reading of the two station files.
+#include <gtest/gtest.h>
+
+#include "common/files/field_reader.h"
+#include "common/testing/headless_run.h"
+#include "muf/stations.h"
+#include "muf/tests/muf_fixture.h"
+
+namespace soltraza {
+namespace {
+
+using muf_test::put_station_files;
+using muf_test::skip_title;
+using muf_test::stored_entries;
+using muf_test::trimmed;
+using testing::Dump;
+using testing::HeadlessSession;
+
+const std::string to_prefix = skip_title + stored_entries;
+
+// Row 21 of an offered record.
+std::string offer_row(const Dump& d) { return trimmed(d.row(21)); }
+
+TEST(MufStations, PrefixSearchOffersEachMatchInFileOrderThenTheTypedCoordinates) {
+  HeadlessSession session("muf");
+  put_station_files(session);
+  ASSERT_EQ(session.run(to_prefix + "<dump prefix>EA\n<dump ea>N\n<dump ea6>n\n<dump ea8>N\n<dump label>MIO\n"
+                                    "<dump lat>10\n<dump lon>20\n<dump chart>"),
+            0)
+      << session.error_output();
+  const Dump prefix = session.dump("prefix");
+  EXPECT_EQ(prefix.at(19, 20, 36), "    PREFIJO DEL PAIS A LOCALIZAR  ? ");
+  EXPECT_EQ(prefix.at(19, 54, 2), "? ");
+  EXPECT_EQ(prefix.cursor(), "19,56");
+
+  const Dump ea = session.dump("ea");
+  EXPECT_EQ(offer_row(ea), "EA            ESPANA        LAT. 40.4     LON. 3.7  ¿ (S/N) ?");
+  EXPECT_EQ(ea.attribute(21, 1), 0x0F);
+  EXPECT_EQ(ea.attribute(21, 53), 0x80 | 14);
+  EXPECT_EQ(ea.cursor(), "21,63");
+  EXPECT_EQ(offer_row(session.dump("ea6")), "EA6           BALEARES      LAT. 39.5     LON.-2.9  ¿ (S/N) ?");
+  EXPECT_EQ(offer_row(session.dump("ea8")), "EA8           CANARIAS      LAT. 28.1     LON. 15.4  ¿ (S/N) ?");
+
+  const Dump label = session.dump("label");
+  EXPECT_EQ(label.at(19, 24, 54), " PREFIJO NO LOCALIZADO  WPX DX...?                    ");
+  EXPECT_EQ(label.cursor(), "19,59");
+  for (int row : {18, 20, 21, 22, 23}) EXPECT_EQ(trimmed(label.row(row)), "") << row;
+  const Dump lat = session.dump("lat");
+  EXPECT_EQ(lat.at(20, 32, 15), "LATITUD..(+N)? ");
+  const Dump lon = session.dump("lon");
+  EXPECT_EQ(lon.at(21, 32, 15), "LONGITUD.(-E)? ");
+  EXPECT_EQ(lon.beeps(), 0);
+
+  const Dump chart = session.dump("chart");
+  EXPECT_EQ(trimmed(chart.at(3, 1, 76)), "MIO   LAT. 10   LON. 20");
+}
+
+TEST(MufStations, SearchTextsAndTheRecordOffered) {
+  struct Case {
+    const char* typed;
+    const char* offered;  // the start of row 21
+  };
+  const Case cases[] = {
+      {"ea8", "EA8           CANARIAS"},
+      {"", "EA            ESPANA"},
+      {"K", "K             ESTADOS UNIDOS"},
+      {"kh", "KH6           HAWAII"},
+      {"Z", "ZZZ           FIN DE TABLA"},
+      {"ZZ", "ZZZ           FIN DE TABLA"},
+      {"ZZZ", "ZZZ           FIN DE TABLA"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    HeadlessSession session("muf");
+    put_station_files(session);
+    ASSERT_EQ(session.run(to_prefix + c.typed + "\n<dump offer>"), 0) << session.error_output();
+    const std::string row = offer_row(session.dump("offer"));
+    EXPECT_EQ(row.substr(0, std::string(c.offered).size()), c.offered);
+  }
+}
+
+TEST(MufStations, AcceptedRecordsAndTheirResultLines) {
+  struct Case {
+    const char* keys;  // from the prefix question to the chart
+    const char* row3;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"EA8\nS\n", "EA8 CANARIAS  LAT. 28.1   LON. 15.4", 0},
+      {"EA\nN\n\n", "EA6 BALEARES  LAT. 39.5   LON.-2.9", 0},
+      {"ea8\nsi\n", "EA8 CANARIAS  LAT. 28.1   LON. 15.4", 0},
+      // "<": straight to the coordinates by hand, with a label or "???".
+      {"<lt>\nMI DX\n12.5\n-30\n", "MI DX   LAT. 12.5   LON.-30", 0},
+      {"<lt>\n\n12.5\n-30\n", "???   LAT. 12.5   LON.-30", 0},
+      // The end record accepted: the coordinates are typed, the label is the search text.
+      {"Z\n\n1\n2\n", "Z FIN DE TABLA  LAT. 1   LON. 2", 0},
+      // The end record rejected: the search ends there.
+      {"ZZ\nN\nMIO\n1\n2\n", "MIO   LAT. 1   LON. 2", 0},
+      // A record past 180 W: its longitude is typed again, its latitude stays.
+      {"XX9\n\n-170\n", "XX9 LEJOS  LAT. 10   LON.-170", 1},
+      // Typed coordinates out of range are refused with a beep.
+      {"<lt>\nA\n90\n-90\n89\n181\n-180\n", "A   LAT. 89   LON.-180", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    HeadlessSession session("muf");
+    put_station_files(session);
+    ASSERT_EQ(session.run(to_prefix + c.keys + "<dump chart>"), 0) << session.error_output();
+    const Dump chart = session.dump("chart");
+    EXPECT_EQ(chart.mode(), "graphics");
+    EXPECT_EQ(trimmed(chart.at(3, 1, 76)), c.row3);
+    EXPECT_EQ(chart.beeps(), c.beeps);
+  }
+}
+
+TEST(MufStations, LongitudeOfARecordPast180IsAskedAgain) {
+  HeadlessSession session("muf");
+  put_station_files(session);
+  ASSERT_EQ(session.run(to_prefix + "XX9\n\n<dump lon>"), 0) << session.error_output();
+  const Dump lon = session.dump("lon");
+  EXPECT_EQ(lon.beeps(), 1);
+  EXPECT_EQ(lon.at(21, 32, 15), "LONGITUD.(-E)? ");
+  EXPECT_EQ(trimmed(lon.row(20)), "");  // the latitude of the record stays
+}
+
+TEST(MufStations, TableWithoutEndRecordOrMissingEndsTheSearch) {
+  const char* tables[] = {nullptr, "", "EA,\"ESPANA\",40.4,3.7\r\n", "EA,\"ESPANA\",40.4,3.7\r\nEA6,\"BALEARES\""};
+  for (const char* table : tables) {
+    SCOPED_TRACE(table ? table : "(none)");
+    HeadlessSession session("muf");
+    session.put_file("QTH.DAT", muf_test::qth_dat);
+    session.put_file("WOLF", muf_test::wolf_file);
+    if (table) session.put_file("LATLONG", table);
+    ASSERT_EQ(session.run(to_prefix + "EA6\n<dump label>"), 0) << session.error_output();
+    EXPECT_EQ(session.dump("label").at(19, 24, 33), " PREFIJO NO LOCALIZADO  WPX DX...");
+  }
+}
+
+TEST(MufStations, NoRedrawsTheSummaryAndAsksThePrefixAgain) {
+  struct Case {
+    const char* keys;
+  };
+  // "NO" at the label prompt, and a typed prefix "no" whose record is accepted.
+  const Case cases[] = {{"<lt>\nNO\n"}, {"EA\nN\nN\nN\nNO\n"}, {"no\n\n"}, {"NO\nS\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    HeadlessSession session("muf");
+    put_station_files(session);
+    session.put_file("LATLONG", muf_test::latlong.substr(0, muf_test::latlong.size() - 27) +
+                                    "NOR,\"NORUEGA\",60,-10\r\nZZZ,\"FIN DE TABLA\",0,0\r\n");
+    ASSERT_EQ(session.run(to_prefix + c.keys + "<dump again>K\n\n<dump chart>"), 0) << session.error_output();
+    const Dump again = session.dump("again");
+    EXPECT_EQ(again.mode(), "text80");
+    EXPECT_EQ(again.at(6, 26, 26), " INDICATIVO LOCAL = EA4XX ");
+    EXPECT_EQ(again.at(19, 20, 36), "    PREFIJO DEL PAIS A LOCALIZAR  ? ");
+    EXPECT_EQ(again.cursor(), "19,56");
+    EXPECT_EQ(trimmed(session.dump("chart").at(3, 1, 76)), "K ESTADOS UNIDOS  LAT. 40.7   LON. 74");
+  }
+}
+
+TEST(MufStations, SummaryShowsWhatIsSettled) {
+  HeadlessSession session("muf");
+  put_station_files(session);
+  ASSERT_EQ(session.run(to_prefix + "<lt>\nNO\n<dump summary>"), 0) << session.error_output();
+  const Dump d = session.dump("summary");
+  std::string rule;
+  for (int i = 0; i < 52; ++i) rule += "═";
+  EXPECT_EQ(d.at(2, 13, 54), "╔" + rule + "╗");
+  for (int row = 3; row <= 16; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(d.at(row, 13, 1), "║");
+    EXPECT_EQ(d.at(row, 66, 1), "║");
+  }
+  EXPECT_EQ(d.at(17, 13, 54), "╚" + rule + "╝");
+  EXPECT_EQ(d.at(3, 14, 52), "   C A L C U L O S   D E   P R O P A G A C I O N    ");
+  EXPECT_EQ(d.at(4, 14, 52), "   S O L T R A Z A               D X  -- Z O N E    ");
+  EXPECT_EQ(d.attribute(4, 14), 0x70);
+  EXPECT_EQ(d.attribute(16, 14), 0x0F);
+  EXPECT_EQ(d.attribute(1, 1), 0x1F);
+  EXPECT_EQ(trimmed(d.at(8, 31, 35)), " Lat. (+N)    40.4");
+  EXPECT_EQ(d.attribute(8, 31), 0x1F);
+  EXPECT_EQ(d.attribute(8, 45), 0x0F);
+  EXPECT_EQ(trimmed(d.at(9, 31, 35)), " Lon. (+O)    3.7");
+  EXPECT_EQ(trimmed(d.at(11, 31, 35)), " MES =  DICIEMBRE");
+  EXPECT_EQ(trimmed(d.at(12, 31, 35)), " DIA =  15");
+  EXPECT_EQ(trimmed(d.at(14, 31, 35)), "PROPAG.   ALTA");
+  EXPECT_EQ(trimmed(d.at(15, 31, 35)), "NUMERO WOLF : 105");
+  EXPECT_EQ(trimmed(d.at(16, 31, 35)), "FLUJO SOLAR ± : 150");
+  EXPECT_EQ(d.attribute(16, 31), 0x80 | 6);
+}
+
+TEST(MufStations, SummaryTruncatesCoordinatesAndMovesTheClassForHighActivity) {
+  HeadlessSession session("muf");
+  put_station_files(session);
+  ASSERT_EQ(session.run(skip_title + "VK2XX\n-33.95\n-151.2\n12\n15\n250\n1\n<lt>\nNO\n<dump summary>"), 0)
+      << session.error_output();
+  const Dump d = session.dump("summary");
+  EXPECT_EQ(d.at(6, 26, 26), " INDICATIVO LOCAL = VK2XX ");
+  EXPECT_EQ(trimmed(d.at(8, 31, 35)), " Lat. (+N)   -34");
+  EXPECT_EQ(trimmed(d.at(9, 31, 35)), " Lon. (+O)   -151.2");
+  EXPECT_EQ(trimmed(d.at(14, 23, 43)), "PROPAG. MUY ALTA Posibles Bloqueos");
+  EXPECT_EQ(trimmed(d.at(15, 31, 35)), "NUMERO WOLF : 250");
+}
+
+TEST(MufStationFiles, LocalStationRecordInBothForms) {
+  struct Case {
+    const char* bytes;
+    muf::StoredStation expected;
+  };
+  const Case cases[] = {
+      {"\"EA4XX\",\"MADRID\",40.4,3.7,0\r\n", {"EA4XX", "MADRID", 40.4f, 3.7f, 0.0f}},
+      {"EA4XX,MADRID,40.4,3.7\r\n", {"EA4XX", "MADRID", 40.4f, 3.7f, 0.0f}},
+      {"  \"VK2, SYD\" , SIDNEY , -33.9 , -151.2 , 7\r\nXX,YY,1,2,3\r\n", {"VK2, SYD", "SIDNEY ", -33.9f, -151.2f, 7.0f}},
+      {"EA4XX\r\nMADRID\r\n40.4\r\n3.7\r\n", {"EA4XX", "MADRID", 40.4f, 3.7f, 0.0f}},
+      {"EA4XX,MADRID", {"EA4XX", "MADRID", 0.0f, 0.0f, 0.0f}},
+      {"", {"", "", 0.0f, 0.0f, 0.0f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    HeadlessSession session("muf");  // only for its folder
+    session.put_file("qth.dat", c.bytes);
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(session.work_dir());
+    const muf::StoredStation got = muf::read_local_station();
+    std::filesystem::current_path(old);
+    EXPECT_EQ(got.call, c.expected.call);
+    EXPECT_EQ(got.locality, c.expected.locality);
+    EXPECT_EQ(got.lat_deg, c.expected.lat_deg);
+    EXPECT_EQ(got.lon_deg, c.expected.lon_deg);
+    EXPECT_EQ(got.spare, c.expected.spare);
+  }
+}
+
+TEST(MufStationFiles, UpperCaseChangesOnlyAToZ) {
+  EXPECT_EQ(muf::upper_case("ea8"), "EA8");
+  EXPECT_EQ(muf::upper_case("\xA4"), "\xA4");  // ñ stays
+  EXPECT_EQ(muf::upper_case("a{z`"), "A{Z`");
+}
+
+}  // namespace
+}  // namespace soltraza
