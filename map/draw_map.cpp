@@ -246,7 +246,11 @@ void draw_map(Console& con, MapRun& run) {
   run.local_time_h = model_local_time(s.hour_utc, s.lon_station_deg);
   // 11. The cells, south to north, west to east.
   for (float lat_deg = -89.99f; lat_deg <= 90.0f; lat_deg = lat_deg + 15.0f) {
-    for (float lon_deg = 180.0f; lon_deg >= -180.0f; lon_deg = lon_deg - 15.0f) shade_cell(con, run, lat_deg, lon_deg);
+    for (float lon_deg = 180.0f; lon_deg >= -180.0f; lon_deg = lon_deg - 15.0f) {
+      shade_cell(con, run, lat_deg, lon_deg);
+      // The user sees the map fill in cell by cell.
+      con.display().refresh(con.screen());
+    }
   }
 }
 

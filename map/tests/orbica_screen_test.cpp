@@ -529,3 +529,29 @@ TEST(OrbicaKeys, EscEndsTheProgramInTheTextMode) {
 
 }  // namespace
 }  // namespace soltraza
+
+namespace soltraza {
+namespace {
+
+// Key < of the muf chart runs orbica as a child on the same key script; the
+// chart comes back when the map program ends.
+TEST(OrbicaChild, DISABLED_StartedFromTheMufChartAndBackToIt) {
+  HeadlessSession session("muf");
+  with_files(session);
+  session.put_file("LATLONG", "EA,\"ESPANA\",40.4,3.7\r\nK,\"ESTADOS UNIDOS\",40.7,74\r\nZZZ,\"FIN DE TABLA\",0,0\r\n");
+  ASSERT_EQ(session.run("x\n12\n15\n\n1\nK\n\n<dump chart><lt>" + madrid_keys("1") + "<dump map><Esc><dump back>"), 0)
+      << session.error_output();
+  const Dump map = session.dump("map");
+  EXPECT_EQ(map.mode(), "graphics");
+  EXPECT_EQ(map.at(24, 3, 24), "¿ L / W / R / H+ / Esc ?");
+  EXPECT_EQ(map.at(22, 33, 15), "Nº de Wolf: 105");
+  const Dump child_end = session.dump("orbica-final");
+  EXPECT_EQ(child_end.mode(), "text80");
+  const Dump chart = session.dump("chart");
+  const Dump back = session.dump("back");
+  EXPECT_EQ(back.mode(), "graphics");
+  EXPECT_EQ(back.row(1), chart.row(1));
+}
+
+}  // namespace
+}  // namespace soltraza
