@@ -6,7 +6,7 @@ set -eu
 
 required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev"
 optional="libsdl2-dev libvterm-dev tmux"
-[ "${SOLTRAZA_CI:-}" = 1 ] && optional="$optional clang libclang-rt-dev xvfb xauth"
+[ "${SOLTRAZA_CI:-}" = 1 ] && optional="$optional clang libclang-rt-dev xvfb xauth xdotool"
 
 missing=""
 for p in $required $optional; do

@@ -10,13 +10,15 @@
 namespace soltraza::display {
 
 namespace {
+// SOLTRAZA_DISPLAY chooses; without it, a window where the session has a
+// graphical display and the build has the window, else the terminal.
 std::unique_ptr<console::Display> make_display(const Settings& settings, const std::string& program_name) {
   if (settings.display == "headless") return std::make_unique<HeadlessDisplay>(settings, program_name);
   if (settings.display == "window") {
     if (auto window = make_window_display(settings, program_name)) return window;
     throw EnvironmentError("SOLTRAZA_DISPLAY=window: no window can be opened here");
   }
-  if (settings.display.empty())
+  if (settings.display.empty() && graphical_display_present())
     if (auto window = make_window_display(settings, program_name)) return window;
   return make_terminal_display(settings);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The window display (SDL2): the exact pixels of every mode.
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -8,8 +9,17 @@
 
 namespace soltraza::display {
 
+// True when the session has a graphical display ($DISPLAY or $WAYLAND_DISPLAY).
+inline bool graphical_display_present() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
 // A window display, or nullptr where no window can be opened (no SDL2 in
-// the build, no graphical display).
+// the build, no graphical display). Closing the window ends the program
+// (ProgramEnd with status 0); F12 saves the screen as a PNG in the current
+// directory.
 std::unique_ptr<console::Display> make_window_display(const Settings& settings, const std::string& title);
 
 }  // namespace soltraza::display

@@ -1,0 +1,207 @@
+// A program in the window display of a virtual X server: real key presses
+// in, the F12 picture out, compared pixel for pixel with the same screen run
+// headless.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "common/display/tests/window_png.h"
+#include "common/display/window_frame.h"
+#include "common/testing/headless_run.h"
+#include "common/text/cp437.h"
+
+namespace soltraza::display {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool on_path(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    const auto end = std::min(dirs.find(':', start), dirs.size());
+    const fs::path candidate = fs::path(dirs.substr(start, end - start)) / program;
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// A virtual X server on a free display number, ended with the test.
+class VirtualX {
+ public:
+  VirtualX() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const int devnull = open("/dev/null", O_RDWR);
+      dup2(devnull, STDIN_FILENO);
+      dup2(devnull, STDOUT_FILENO);
+      dup2(devnull, STDERR_FILENO);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes its display number when it is ready for clients.
+    pollfd p{fds[0], POLLIN, 0};
+    std::string number;
+    while (poll(&p, 1, 20000) > 0) {
+      char c = 0;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~VirtualX() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// Runs xdotool on the display; its standard output.
+std::string xdotool(const std::string& display, const std::string& arguments) {
+  const std::string command = "DISPLAY=" + display + " timeout 20 xdotool " + arguments + " 2>/dev/null";
+  std::string out;
+  if (FILE* f = popen(command.c_str(), "r")) {
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), f)) out += buffer.data();
+    pclose(f);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+// The program in its own folder, with no display chosen: the window must
+// be the default where an X display is present.
+pid_t start_program(const std::string& program, const fs::path& work, const std::string& display) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(work.c_str()) != 0) _exit(126);
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SOLTRAZA_DISPLAY");
+    unsetenv("SOLTRAZA_KEYS");
+    unsetenv("SOLTRAZA_DUMP");
+    setenv("SOLTRAZA_CLOCK", "12-21-1994 10:00:00", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, STDIN_FILENO);
+    const int log = open("program.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(log, STDOUT_FILENO);
+    dup2(log, STDERR_FILENO);
+    const std::string path = std::string(SOLTRAZA_BIN_DIR) + "/" + program;
+    execl(path.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// The exit status, or -1 when the program has not ended in time.
+int wait_for_end(pid_t pid, std::chrono::seconds most) {
+  const auto until = std::chrono::steady_clock::now() + most;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    std::this_thread::sleep_for(20ms);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+fs::path wait_for_picture(const fs::path& work, const std::string& program, std::chrono::seconds most) {
+  const auto until = std::chrono::steady_clock::now() + most;
+  while (std::chrono::steady_clock::now() < until) {
+    for (const auto& entry : fs::directory_iterator(work)) {
+      const auto name = entry.path().filename().string();
+      if (name.starts_with(program + "-") && name.ends_with(".png")) {
+        // Written whole once it reads back.
+        std::this_thread::sleep_for(200ms);
+        return entry.path();
+      }
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return {};
+}
+
+// The screen of a headless text dump, drawn as the window draws it.
+std::array<std::uint32_t, frame_pixels> expected_frame(const soltraza::testing::Dump& dump) {
+  screen::Screen s;
+  for (int r = 1; r <= 25; ++r) {
+    const std::string row = text::utf8_to_cp437(dump.row(r));
+    for (int c = 1; c <= 80 && c <= static_cast<int>(row.size()); ++c)
+      s.put_char(r, c, static_cast<std::uint8_t>(row[static_cast<std::size_t>(c - 1)]),
+                 static_cast<std::uint8_t>(dump.attribute(r, c)));
+  }
+  std::array<std::uint32_t, frame_pixels> frame{};
+  render_frame(s, BlinkPhase{true, false}, frame);
+  return frame;
+}
+
+TEST(WindowDisplay, KeysTypedInTheWindowAndItsPictureMatchTheHeadlessScreen) {
+  if (!SOLTRAZA_WINDOW_BUILT) GTEST_SKIP() << "built without the window display";
+  if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+  VirtualX x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+
+  // What the screen must show after the answers.
+  soltraza::testing::HeadlessSession headless("fotcalc");
+  ASSERT_EQ(headless.run("E\nV\nD\n2000\n<dump result>"), 0) << headless.error_output();
+  const auto expected = expected_frame(headless.dump("result"));
+
+  soltraza::testing::HeadlessSession session("fotcalc");  // for its working folder
+  const fs::path work = session.work_dir();
+  const pid_t pid = start_program("fotcalc", work, x.display());
+  const std::string window = xdotool(x.display(), "search --sync --onlyvisible --name '^fotcalc$'");
+  ASSERT_FALSE(window.empty()) << "no window appeared";
+  xdotool(x.display(), "windowfocus --sync " + window);
+  xdotool(x.display(), "key --delay 30 e BackSpace E Return V Return D Return 2 0 0 0 Return F12");
+
+  const fs::path picture = wait_for_picture(work, "fotcalc", 20s);
+  ASSERT_FALSE(picture.empty()) << "F12 saved no picture";
+  const auto image = testing::read_rgb_png(picture);
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 400);
+  int wrong = 0;
+  std::string first;
+  for (int y = 0; y < 400; ++y)
+    for (int px = 0; px < 640; ++px)
+      if (image.at(px, y) != expected[static_cast<std::size_t>((y / 2) * frame_width + px)]) {
+        if (wrong++ == 0) first = std::to_string(px) + "," + std::to_string(y);
+      }
+  EXPECT_EQ(wrong, 0) << "first wrong pixel at " << first;
+
+  // The answer "N" ends the program; the window closes with it.
+  xdotool(x.display(), "key N Return");
+  EXPECT_EQ(wait_for_end(pid, 20s), 0) << session.file("program.log");
+  EXPECT_EQ(xdotool(x.display(), "search --onlyvisible --name '^fotcalc$'"), "");
+}
+
+}  // namespace
+}  // namespace soltraza::display

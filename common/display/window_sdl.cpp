@@ -1,0 +1,394 @@
+// The window display (SDL2): the exact pixels of every mode in a window of
+// whole-number scale, the keys of a PC keyboard, the PC's beep.
+#include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <thread>
+#include <vector>
+
+#include "common/display/window.h"
+#include "common/display/window_frame.h"
+#include "common/text/cp437.h"
+#include "common/text/fault.h"
+
+extern char** environ;
+
+namespace soltraza::display {
+
+namespace {
+using console::Clock;
+using console::Key;
+using std::chrono::steady_clock;
+
+// The beep of a PC: 800 Hz for a quarter of a second.
+constexpr int beep_hz = 800;
+constexpr int beep_sample_rate = 22050;
+constexpr int beep_samples = beep_sample_rate / 4;
+constexpr Sint16 beep_level = 6000;
+
+// The extended key of an SDL key, or 0.
+std::uint8_t scan_code_of(SDL_Keycode key) {
+  namespace scan = console::scan;
+  switch (key) {
+    case SDLK_F1: return scan::f1;
+    case SDLK_F2: return scan::f2;
+    case SDLK_F3: return scan::f3;
+    case SDLK_F4: return scan::f4;
+    case SDLK_F5: return scan::f5;
+    case SDLK_F6: return scan::f6;
+    case SDLK_F7: return scan::f7;
+    case SDLK_F8: return scan::f8;
+    case SDLK_F9: return scan::f9;
+    case SDLK_F10: return scan::f10;
+    case SDLK_F11: return scan::f11;
+    case SDLK_UP: return scan::up;
+    case SDLK_DOWN: return scan::down;
+    case SDLK_LEFT: return scan::left;
+    case SDLK_RIGHT: return scan::right;
+    case SDLK_HOME: return scan::home;
+    case SDLK_END: return scan::end;
+    case SDLK_PAGEUP: return scan::page_up;
+    case SDLK_PAGEDOWN: return scan::page_down;
+    case SDLK_INSERT: return scan::insert;
+    case SDLK_DELETE: return scan::del;
+    default: return 0;
+  }
+}
+
+// The control character of an SDL key that types no text, or 0.
+std::uint8_t control_code_of(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_ESCAPE: return 27;
+    default: return 0;
+  }
+}
+
+class WindowDisplay final : public console::Display {
+ public:
+  WindowDisplay(const Settings& settings, std::string program_name)
+      : program_name_(std::move(program_name)), started_(steady_clock::now()) {
+    if (settings.clock_start) clock_offset_ = *settings.clock_start - Clock::now();
+  }
+
+  ~WindowDisplay() override { close_window(); }
+
+  // Opens the window; false when it cannot be opened here.
+  bool open() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    sdl_started_ = true;
+    SDL_Rect area{0, 0, 1280, 1000};
+    SDL_GetDisplayUsableBounds(0, &area);
+    const FrameScale scale = frame_scale(area.w, area.h);
+    window_ = SDL_CreateWindow(program_name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               frame_width * scale.x, frame_height * scale.y,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return false;
+    SDL_SetWindowMinimumSize(window_, frame_width, frame_height);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) return false;
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_width,
+                                 frame_height);
+    if (!texture_) return false;
+    SDL_DisplayMode mode{};
+    const int rate = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    frame_interval_ = std::chrono::nanoseconds(1'000'000'000 / rate);
+    SDL_StartTextInput();
+    return true;
+  }
+
+  void refresh(const screen::Screen& screen) override {
+    take_events();
+    present_if_due(screen);
+  }
+
+  std::optional<Key> poll_key(const screen::Screen& screen) override {
+    take_events();
+    if (keys_.empty()) {
+      present_if_due(screen);
+      wait_for_event(std::chrono::milliseconds(1));
+    }
+    check_closed();
+    present_if_due(screen);
+    // F12 takes the picture of the screen as the program reads that key,
+    // after the keys typed before it.
+    while (!keys_.empty() && keys_.front().picture) {
+      keys_.pop_front();
+      save_picture(screen);
+    }
+    if (keys_.empty()) return std::nullopt;
+    const Key key = keys_.front().key;
+    keys_.pop_front();
+    return key;
+  }
+
+  void pause(std::chrono::microseconds duration, const screen::Screen& screen) override {
+    const auto until = steady_clock::now() + duration;
+    for (;;) {
+      take_events();
+      check_closed();
+      present_if_due(screen);
+      const auto left = until - steady_clock::now();
+      if (left <= steady_clock::duration::zero()) return;
+      if (left < std::chrono::milliseconds(1))
+        std::this_thread::sleep_for(left);
+      else
+        wait_for_event(std::min<steady_clock::duration>(left, frame_interval_));
+    }
+  }
+
+  Clock::time_point now() override {
+    return std::chrono::time_point_cast<Clock::duration>(Clock::now() + clock_offset_);
+  }
+
+  void beep() override {
+    if (!audio_tried_) open_audio();
+    if (!audio_) return;
+    std::vector<Sint16> tone(beep_samples);
+    for (int i = 0; i < beep_samples; ++i)
+      tone[static_cast<std::size_t>(i)] = (i * 2 * beep_hz / beep_sample_rate) % 2 ? beep_level : -beep_level;
+    SDL_QueueAudio(audio_, tone.data(), static_cast<Uint32>(tone.size() * sizeof(Sint16)));
+    SDL_PauseAudioDevice(audio_, 0);
+  }
+
+  int run_child(const console::ChildCommand& command, const screen::Screen&,
+                Clock::time_point program_time) override {
+    // The user's shell needs the terminal the program was started from.
+    if (command.interactive && !(isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)))
+      throw Fault(ErrorNumber::illegal_function_call, "no terminal for a shell");
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e; ++e) {
+      const std::string_view entry(*e);
+      if (entry.starts_with("SOLTRAZA_CLOCK=")) continue;
+      env_strings.emplace_back(entry);
+    }
+    env_strings.push_back("SOLTRAZA_CLOCK=" + clock_text(program_time));
+    for (const auto& [name, value] : command.environment) env_strings.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& s : env_strings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> arg_strings{command.executable};
+    arg_strings.insert(arg_strings.end(), command.arguments.begin(), command.arguments.end());
+    std::vector<char*> argv;
+    for (auto& s : arg_strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    // The window steps aside while the child runs.
+    SDL_HideWindow(window_);
+    SDL_PumpEvents();
+    const pid_t pid = fork();
+    if (pid < 0) {
+      take_back_window();
+      throw Fault(ErrorNumber::device_io_error, "fork failed");
+    }
+    if (pid == 0) {
+      execve(command.executable.c_str(), argv.data(), envp.data());
+      _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    take_back_window();
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+      throw Fault(ErrorNumber::file_not_found, "child program could not start");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  }
+
+  void finish(const screen::Screen&, int) override { close_window(); }
+
+ private:
+  void close_window() {
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (sdl_started_) SDL_Quit();
+    sdl_started_ = false;
+  }
+
+  void open_audio() {
+    audio_tried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = beep_sample_rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  }
+
+  // Keys typed while the child ran were meant for the child.
+  void take_back_window() {
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    keys_.clear();
+    shown_generation_ = 0;
+    must_present_ = true;
+  }
+
+  void check_closed() const {
+    if (closed_) throw console::ProgramEnd{0};
+  }
+
+  // Waits up to the time given for the next event, and takes it.
+  void wait_for_event(steady_clock::duration most) {
+    const int ms = std::max(1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(most).count()));
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, ms)) take_event(event);
+    take_events();
+  }
+
+  void take_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) take_event(event);
+    // A silent beep device is paused, so it costs nothing while idle.
+    if (audio_ && SDL_GetQueuedAudioSize(audio_) == 0) SDL_PauseAudioDevice(audio_, 1);
+  }
+
+  void take_event(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED)
+          must_present_ = true;
+        break;
+      case SDL_KEYDOWN:
+        take_key(event.key.keysym);
+        break;
+      case SDL_TEXTINPUT:
+        take_text(event.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void take_key(const SDL_Keysym& keysym) {
+    if (keysym.sym == SDLK_F12) {
+      keys_.push_back(Typed{{}, true});
+    } else if (const auto scan = scan_code_of(keysym.sym)) {
+      keys_.push_back(Typed{Key{scan, true}, false});
+    } else if (const auto code = control_code_of(keysym.sym)) {
+      keys_.push_back(Typed{Key{code, false}, false});
+    }
+  }
+
+  // Typed text arrives as UTF-8: each character that code page 437 has is
+  // one key (the Spanish letters included).
+  void take_text(const char* utf8) {
+    const std::string_view text(utf8);
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const char32_t ch = text::next_utf8(text, at);
+      if (ch < 0x20 || ch == 0x7F) continue;
+      if (const auto code = text::unicode_to_cp437(ch)) keys_.push_back(Typed{Key{*code, false}, false});
+    }
+  }
+
+  // F12: the screen as a PNG in the current directory, under a name not
+  // yet taken.
+  void save_picture(const screen::Screen& screen) {
+    std::array<std::uint32_t, frame_pixels> pixels{};
+    render_frame(screen, BlinkPhase{true, false}, pixels);
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string base = program_name_ + "-" + stamp;
+    std::filesystem::path path = base + ".png";
+    for (int n = 2; std::filesystem::exists(path) && n < 1000; ++n) path = base + "-" + std::to_string(n) + ".png";
+    write_frame_png(pixels, path);
+  }
+
+  // Shows the screen when it or its blink phase changed, at most once a
+  // frame of the monitor; an unchanged picture is not sent again.
+  void present_if_due(const screen::Screen& screen) {
+    const auto t = steady_clock::now();
+    const BlinkPhase phase = blink_phase_at(t - started_);
+    if (screen.generation() != shown_generation_) {
+      blinks_ = screen_blinks(screen);
+    } else if (!must_present_ && (!blinks_ || phase == shown_phase_)) {
+      return;
+    }
+    if (t < next_present_) return;
+    render_frame(screen, phase, frame_);
+    shown_generation_ = screen.generation();
+    shown_phase_ = phase;
+    if (frame_ == shown_frame_ && !must_present_) return;
+    shown_frame_ = frame_;
+    must_present_ = false;
+    next_present_ = t + frame_interval_;
+    draw();
+  }
+
+  void draw() {
+    SDL_UpdateTexture(texture_, nullptr, frame_.data(), frame_width * static_cast<int>(sizeof(std::uint32_t)));
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const FrameScale scale = frame_scale(width, height);
+    const SDL_Rect target{(width - frame_width * scale.x) / 2, (height - frame_height * scale.y) / 2,
+                          frame_width * scale.x, frame_height * scale.y};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+  }
+
+  std::string program_name_;
+  steady_clock::time_point started_;
+  Clock::duration clock_offset_{};
+  bool sdl_started_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_AudioDeviceID audio_ = 0;
+  bool audio_tried_ = false;
+  std::chrono::nanoseconds frame_interval_{1'000'000'000 / 60};
+  // A key typed, or the F12 request for a picture.
+  struct Typed {
+    Key key;
+    bool picture = false;
+  };
+  std::deque<Typed> keys_;
+  bool closed_ = false;
+  std::array<std::uint32_t, frame_pixels> frame_{};
+  std::array<std::uint32_t, frame_pixels> shown_frame_{};
+  std::uint64_t shown_generation_ = 0;
+  BlinkPhase shown_phase_{};
+  bool blinks_ = false;
+  bool must_present_ = true;
+  steady_clock::time_point next_present_{};
+};
+}  // namespace
+
+std::unique_ptr<console::Display> make_window_display(const Settings& settings, const std::string& title) {
+  if (!graphical_display_present()) return nullptr;
+  auto window = std::make_unique<WindowDisplay>(settings, title);
+  if (!window->open()) return nullptr;
+  return window;
+}
+
+}  // namespace soltraza::display
