@@ -1,0 +1,65 @@
+#include "fluxlog/flux_log.h"
+
+#include "common/files/file_text.h"
+#include "common/text/fault.h"
+#include "common/text/number_text.h"
+
+namespace soltraza::sfilog {
+
+bool read_log_record(files::FieldReader& reader, LogRecord& record) {
+  record = LogRecord{};
+  if (reader.at_end()) return false;
+  try {
+    record.flux = reader.read_number();
+  } catch (const Fault& fault) {
+    // An oversized number has been taken and counts as 0; nothing but blanks
+    // and line ends left ends the log; a file that cannot be read is a Fault.
+    if (fault.number() == ErrorNumber::input_past_end) return false;
+    if (fault.number() != ErrorNumber::overflow) throw;
+  }
+  try {
+    record.date = reader.read_text();
+  } catch (const Fault& fault) {
+    // The last record may have no date.
+    if (fault.number() != ErrorNumber::input_past_end) throw;
+  }
+  return true;
+}
+
+std::string log_line(float flux, std::string_view date) {
+  files::FileText line;
+  line.number(flux).zone().text(date).end_line();
+  return line.bytes();
+}
+
+std::string log_text(const FluxLog& log) {
+  files::FileText out;
+  for (long i = 1; i <= log.count(); ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    out.number(log.flux[k]).zone().text(log.date[k]).end_line();
+  }
+  return out.bytes();
+}
+
+float eight_day_mean(const FluxLog& log) {
+  float sum = 0.0f;
+  for (long i = log.count() - 7; i <= log.count(); ++i) {
+    if (i >= 1) sum += log.flux[static_cast<std::size_t>(i)];
+  }
+  return sum * 0.125f;
+}
+
+std::string bulletin_line(float newest_flux) {
+  static constexpr std::string_view bulletin_template =
+      "01-xxx-1994  18   ###  15   3                                        <QQ0QQQ>";
+  return text::format_template(bulletin_template, {newest_flux}) + "\r\n";
+}
+
+std::string bulletin_text(float newest_flux) {
+  const std::string line = bulletin_line(newest_flux);
+  std::string text;
+  for (int i = 0; i < 5; ++i) text += line;
+  return text;
+}
+
+}  // namespace soltraza::sfilog

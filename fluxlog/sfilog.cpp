@@ -1,0 +1,273 @@
+// sfilog: the log of daily 10.7 cm solar flux values in VAL.FS. Lists the
+// latest records, takes new values with their dates, compares the averages
+// with the previous ones and hands the eight-day mean on in WOLF and in the
+// bulletin C:\JQ\WWV.DAT.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "common/console/console.h"
+#include "common/display/program.h"
+#include "common/files/field_reader.h"
+#include "common/files/file_names.h"
+#include "common/files/file_ops.h"
+#include "common/text/cp437.h"
+#include "common/text/fault.h"
+#include "common/text/number_text.h"
+#include "fluxlog/flux_log.h"
+#include "fluxmean/wolf/wolf_file.h"
+
+namespace soltraza::sfilog {
+
+namespace {
+using console::Console;
+using console::EventKey;
+using console::TrapState;
+using text::cp;
+
+// The values of the run.
+struct LogSession {
+  FluxLog log;
+  float sum_all = 0.0f;
+  float mean_old = 0.0f;
+  long prompts = 0;
+  std::string prev_field1, prev_date;
+  float prev_flux = 0.0f;
+  float prev_wolf = 0.0f;
+  float mean_all = 0.0f;
+  float mean8 = 0.0f;
+  float wolf8 = 0.0f;
+  bool pager = false;
+  long pager_lines = 0;
+  bool log_unreadable = false;  // VAL.FS exists but could not be read to its end
+};
+
+constexpr int pager_page_lines = 22;
+
+// A result that left the single-precision range is a failed step.
+float finite(float value) {
+  if (!std::isfinite(value)) throw Fault(ErrorNumber::overflow, "overflow");
+  return value;
+}
+
+float divide(float dividend, float divisor) {
+  if (divisor == 0.0f) throw Fault(ErrorNumber::division_by_zero, "division by zero");
+  return finite(dividend / divisor);
+}
+
+float rounded(float value) { return static_cast<float>(text::round_whole(value)); }
+
+// A record number as it prints: a blank, the digits, a blank.
+std::string counter_text(long n) { return (n < 0 ? "-" : " ") + std::to_string(std::labs(n)) + " "; }
+
+// ---- Start-up -------------------------------------------------------------
+
+void start_up(Console& con, LogSession& s) {
+  con.cls();
+  con.hide_key_line();
+  con.on_key(EventKey::f1, [&s] { s.pager = true; });
+  con.on_key(EventKey::f2, [&s] { s.pager = false; });
+  con.key_trap(EventKey::f1, TrapState::on);
+  con.key_trap(EventKey::f2, TrapState::on);
+}
+
+// The previous value, as the last run left it in WOLF.
+void read_previous(Console& con, LogSession& s) {
+  con.step([&] {
+    auto fields = wolf::read_wolf_fields(".");
+    s.prev_field1 = std::move(fields.field1);
+    s.prev_date = std::move(fields.date);
+  });
+  con.step([&] { s.prev_flux = wolf::field_flux(s.prev_field1); });
+  con.step([&] { s.prev_wolf = rounded(wolf::wolf_from_flux(s.prev_flux)); });
+}
+
+// Reads every record of VAL.FS; false when there is no log yet. A log that
+// exists but cannot be read to its end is kept as it is on leaving.
+bool read_log(Console& con, LogSession& s) {
+  std::optional<files::FieldReader> reader;
+  try {
+    reader.emplace(files::open_field_reader(".", log_file_name));
+  } catch (const Fault& fault) {
+    if (fault.number() == ErrorNumber::file_not_found) return false;
+    s.log_unreadable = true;
+  }
+  LogRecord record;
+  try {
+    while (reader && read_log_record(*reader, record)) {
+      s.log.add(record.flux, std::move(record.date));
+      con.step([&] { s.sum_all = finite(s.sum_all + s.log.flux.back()); });
+      con.step([&] { s.mean_old = rounded(divide(s.sum_all, static_cast<float>(s.log.count()))); });
+    }
+  } catch (const Fault&) {
+    s.log_unreadable = true;
+  }
+  con.cls();
+  return true;
+}
+
+// ---- Listing --------------------------------------------------------------
+
+void pause_page(Console& con) {
+  con.input_line("                  Pulsa < RETURN > para continuar ..........", false);
+}
+
+void count_pager_line(Console& con, LogSession& s) {
+  if (!s.pager) return;
+  if (++s.pager_lines > pager_page_lines) {
+    s.pager_lines = 0;
+    pause_page(con);
+  }
+}
+
+void list_record(Console& con, const LogSession& s, long i) {
+  const auto k = static_cast<std::size_t>(i);
+  con.color(i >= s.log.count() - 7 ? 15 : 7);
+  con.print("Reg." + counter_text(i));
+  con.next_zone();
+  con.next_zone();
+  con.print("Flujo Solar:" + text::plain_number(s.log.flux[k]));
+  con.next_zone();
+  con.print_line("Fecha: " + s.log.date[k]);
+}
+
+void list_log(Console& con, LogSession& s) {
+  const long count = s.log.count();
+  for (long i = std::max(1L, count - 19); i <= count; ++i) {
+    list_record(con, s, i);
+    count_pager_line(con, s);
+  }
+  con.color(7);
+  if (s.pager) {
+    s.pager_lines = pager_page_lines;
+    count_pager_line(con, s);
+  }
+  con.print_line();
+  con.next_zone();
+  con.print_line(cp("      AÑADIR NUEVOS VALORES DE FLUJO SOLAR"));
+  con.print_line();
+}
+
+// ---- Adding values --------------------------------------------------------
+
+void add_values(Console& con, LogSession& s) {
+  for (;;) {
+    ++s.prompts;
+    const int row = con.cursor_row();
+    float value = 0.0f;
+    con.locate(row, 15);
+    con.step([&] { value = con.input_number("FLUJO SOLAR: "); });
+    if (value == 0.0f) return;
+    con.step([&] { s.sum_all = finite(s.sum_all + value); });
+    // The date prompt stands on the row above; on the first row there is
+    // none, and it stays where the flux answer left the cursor.
+    con.step([&] { con.locate(row - 1, 50); });
+    std::string date = con.input_line("FECHA: ");
+    if (date.empty()) date = con.date_text();
+    s.log.add(value, std::move(date));
+  }
+}
+
+// ---- Results --------------------------------------------------------------
+
+void compute_means(Console& con, LogSession& s) {
+  con.step([&] { s.mean_all = divide(s.sum_all, static_cast<float>(s.log.count())); });
+  s.mean8 = eight_day_mean(s.log);
+  con.step([&] { s.wolf8 = rounded(wolf::wolf_from_flux(s.mean8)); });
+}
+
+// A rounded mean in the plain number text.
+std::string mean_text(float mean) {
+  try {
+    return text::plain_number(rounded(mean));
+  } catch (const Fault&) {
+    return text::plain_number(mean);
+  }
+}
+
+void show_results(Console& con, LogSession& s) {
+  con.cls();
+  con.locate(8, 23);
+  con.print("ACTUAL");
+  con.locate(8, 66);
+  con.print("ANTERIOR");
+  con.locate(9, 1);
+  con.print_line("-----------------------------------------------------        -----------------");
+
+  con.color(7);
+  con.print("MEDIA DEL FLUJO SOLAR CALCULADO (Total de datos) " + mean_text(s.mean_all));
+  con.tab(62);
+  con.print_line(text::format_template("w###", {s.mean_old}) + " = " + s.prev_date);
+
+  con.print_line();
+  con.color(15);
+  con.print("MEDIA DEL FLUJO SOLAR CALCULADO (Ultimos 8 dias) " + mean_text(s.mean8));
+  con.tab(62);
+  con.print_line(s.prev_field1 + " = " + s.prev_date);
+
+  con.color(7);
+  con.print_line();
+  con.color(1, 1);
+  con.print("MEDIA APROXIMADA DE NUMERO-WOLF (Ultimos 8 dias) ");
+  con.color(9, 10);
+  con.print(text::plain_number(s.wolf8));
+  con.tab(62);
+  con.print_line(text::format_template("f###", {s.prev_wolf}) + " = " + s.prev_date);
+  con.color(7, 0);
+}
+
+// ---- Leaving --------------------------------------------------------------
+
+// A file that could not be replaced keeps its old contents; the user is told
+// on the last row.
+void report_failed_write(Console& con, std::string& failed, std::string_view file_name) {
+  con.beep();
+  if (!failed.empty()) failed += "  ";
+  failed += "ERROR: NO SE PUDO GRABAR " + std::string(file_name);
+  con.locate(25, 1);
+  con.print(failed);
+}
+
+void leave(Console& con, LogSession& s) {
+  if (s.prompts <= 1) {
+    con.beep();
+    return;
+  }
+  std::string failed;
+  std::string wolf_field;
+  con.step([&] { wolf_field = wolf::flux_field(s.mean8); });
+  if (!con.step([&] { wolf::write_wolf_quoted(".", wolf_field, con.date_text()); }, "WOLF"))
+    report_failed_write(con, failed, wolf::wolf_file_name);
+
+  con.color(7);
+  // A log that was not read whole is never replaced by a shorter one.
+  if (s.log_unreadable ||
+      !con.step([&] { files::replace_file(files::resolve_for_write(".", log_file_name), log_text(s.log)); },
+                "VAL.FS"))
+    report_failed_write(con, failed, log_file_name);
+
+  // A machine without the bulletin's folder gets no bulletin, silently.
+  con.step([&] {
+    const auto bulletin = files::map_drive_path(bulletin_path);
+    if (!bulletin) return;
+    files::replace_file(*bulletin, bulletin_text(s.log.flux.back()));
+  });
+}
+}  // namespace
+
+void run(Console& con) {
+  LogSession s;
+  start_up(con, s);
+  read_previous(con, s);
+  if (read_log(con, s)) list_log(con, s);
+  add_values(con, s);
+  compute_means(con, s);
+  show_results(con, s);
+  leave(con, s);
+  con.clear_traps();
+}
+
+}  // namespace soltraza::sfilog
+
+int main() { return soltraza::display::run_program("sfilog", soltraza::sfilog::run); }
