@@ -19,14 +19,7 @@ void point_at_hour(HourWork& w, const ControlPoint& p, const Circuit& circuit, f
   w.p = 0.0f;
   w.q = pi * 0.5f;
   if (t_day != 0.0f) {
-    // Day or night at the hour h; daylight may run across midnight.
-    bool day;
-    if (p.set_h >= p.rise_h) {
-      day = (h - p.rise_h) * (p.set_h - h) > 0.0f;
-    } else {
-      day = (h - p.set_h) * (p.rise_h - h) <= 0.0f;
-    }
-    if (day) {
+    if (is_day(p, h)) {
       // Day: the layer rises from sunrise and is held up by its floor.
       w.t = hours_since(p.rise_h, h);
       run_step([&] { w.ph = divide(w.t - p.rise_h, t_day) * pi; });
@@ -74,6 +67,12 @@ void point_at_hour(HourWork& w, const ControlPoint& p, const Circuit& circuit, f
 }
 
 }  // namespace
+
+bool is_day(const ControlPoint& p, float h) {
+  // Daylight may run across midnight.
+  if (p.set_h >= p.rise_h) return (h - p.rise_h) * (p.set_h - h) > 0.0f;
+  return (h - p.set_h) * (p.rise_h - h) <= 0.0f;
+}
 
 void hour_step(ModelState& state, const Circuit& circuit, int h, HourTables& tables) {
   if (h < 0 || h >= static_cast<int>(tables.luf.size())) {

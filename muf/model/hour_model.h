@@ -44,6 +44,12 @@ struct ModelState {
   HourWork work;
 };
 
+// Day or night at a control point at the hour h: between sunrise and
+// sunset, or outside sunset..sunrise when the daylight runs across midnight.
+// The sunrise hour itself counts as night when the daylight does not run
+// across midnight.
+bool is_day(const ControlPoint& p, float h);
+
 // One hour step h (0..24): path_geometry, both control points at the hour h,
 // and the three table entries of h. Throws Fault only for h outside the
 // tables (0..48), before anything changes.

@@ -155,20 +155,42 @@ TEST(TerminatorPlane, MinutesOfExactlyMidnightAndNoon) {
   }
 }
 
-TEST(TraceGreatCircle, TheTerminatorAtNoonOfTheNorthernSummer) {
+TEST(TraceGreatCircle, TheTerminatorAtNoon) {
   // 12:00, E = 0, declination 23: 67 N at both map edges, 67 S at
-  // Greenwich, the equator at 90 W and 90 E.
+  // Greenwich, the equator at 90 W and 90 E; in the southern summer the
+  // other way round.
+  struct Case {
+    float declination_deg;
+    float lat_at_edges_deg;
+  };
+  for (const Case& c : {Case{23.0f, 67.0f}, Case{-23.0f, -67.0f}}) {
+    SCOPED_TRACE("declination " + std::to_string(c.declination_deg));
+    GreatCircle plane;
+    float minutes = 0.0f;
+    terminator_plane(plane, c.declination_deg, 0.0f, 12.0f, minutes);
+    TraceState state;
+    const RecordedPolyline line = trace(plane, state);
+    ASSERT_EQ(line.points.size(), 121u);
+    EXPECT_EQ(line.points[point_at(180.0f)], (ScreenPoint{4, map_row(c.lat_at_edges_deg)}));
+    EXPECT_EQ(line.points[point_at(-180.0f)], (ScreenPoint{632, map_row(c.lat_at_edges_deg)}));
+    EXPECT_EQ(line.points[point_at(0.0f)], (ScreenPoint{318, map_row(-c.lat_at_edges_deg)}));
+    EXPECT_EQ(line.points[point_at(90.0f)], (ScreenPoint{161, map_row(0.0f)}));
+    EXPECT_EQ(line.points[point_at(-90.0f)], (ScreenPoint{475, map_row(0.0f)}));
+  }
+}
+
+TEST(TraceGreatCircle, TheTerminatorMovesWithTheClock) {
+  // At 18:00 the sun stands over 90 W: the boundary crosses the equator at
+  // Greenwich and at 180.
   GreatCircle plane;
   float minutes = 0.0f;
-  terminator_plane(plane, 23.0f, 0.0f, 12.0f, minutes);
+  const float subsolar_lon_deg = terminator_plane(plane, 23.0f, 0.0f, 18.0f, minutes);
+  EXPECT_FLOAT_EQ(subsolar_lon_deg, 90.0f);
   TraceState state;
   const RecordedPolyline line = trace(plane, state);
-  ASSERT_EQ(line.points.size(), 121u);
-  EXPECT_EQ(line.points[point_at(180.0f)], (ScreenPoint{4, map_row(67.0f)}));
-  EXPECT_EQ(line.points[point_at(-180.0f)], (ScreenPoint{632, map_row(67.0f)}));
-  EXPECT_EQ(line.points[point_at(0.0f)], (ScreenPoint{318, map_row(-67.0f)}));
-  EXPECT_EQ(line.points[point_at(90.0f)], (ScreenPoint{161, map_row(0.0f)}));
-  EXPECT_EQ(line.points[point_at(-90.0f)], (ScreenPoint{475, map_row(0.0f)}));
+  EXPECT_EQ(line.points[point_at(0.0f)].y, 66);
+  EXPECT_EQ(line.points[point_at(90.0f)].y, map_row(-67.0f));
+  EXPECT_EQ(line.points[point_at(-90.0f)].y, map_row(67.0f));
 }
 
 TEST(TraceGreatCircle, ThePolylineRunsAcrossTheWholeMap) {

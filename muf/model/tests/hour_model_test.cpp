@@ -109,6 +109,29 @@ TEST(HourModel, TablesBeyondTheDayStayZero) {
   }
 }
 
+TEST(HourModel, DayOrNightAtAControlPoint) {
+  struct Case {
+    float rise_h, set_h, h;
+    bool day;
+  };
+  const Case cases[] = {
+      {6.5f, 18.5f, 6.5f, false},   // the sunrise hour itself is night
+      {6.5f, 18.5f, 7.0f, true},    {6.5f, 18.5f, 18.5f, false}, {6.5f, 18.5f, 0.0f, false},
+      {6.5f, 18.5f, 24.0f, false},  {6.0f, 18.0f, 6.0f, false},
+      {20.0f, 8.0f, 2.0f, true},    // daylight across midnight
+      {20.0f, 8.0f, 12.0f, false},  {20.0f, 8.0f, 20.0f, true},  {20.0f, 8.0f, 8.0f, true},
+      {20.0f, 8.0f, 0.0f, true},    {20.0f, 8.0f, 24.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("sunrise " + std::to_string(c.rise_h) + ", sunset " + std::to_string(c.set_h) + ", hour " +
+                 std::to_string(c.h));
+    ControlPoint p;
+    p.rise_h = c.rise_h;
+    p.set_h = c.set_h;
+    EXPECT_EQ(is_day(p, c.h), c.day);
+  }
+}
+
 TEST(HourModel, TheRampAfterSunriseLastsThreeHours) {
   // An equatorial circuit: the geomagnetic factor is positive, so by day the
   // phase angle grows over three hours after sunrise from 0 to pi / 2 and is
