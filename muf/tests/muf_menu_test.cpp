@@ -1,0 +1,164 @@
+// muf end to end: the result lines over the chart and the keys of the menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/testing/headless_run.h"
+#include "muf/tests/muf_fixture.h"
+
+namespace soltraza {
+namespace {
+
+using muf_test::put_station_files;
+using muf_test::skip_title;
+using muf_test::trimmed;
+using testing::Dump;
+using testing::HeadlessSession;
+
+// The circuit of the worked example: 40.4 N 3.7 W to 40.7 N 74 W, 15
+// December, Wolf number 100, short path.
+const std::string to_example_chart = skip_title + "\n12\n15\n100\n1\nK\n\n";
+
+// Row r of the result lines, before the clock and the read-outs of the chart.
+std::string result_row(const Dump& d, int r) { return trimmed(d.at(r, 1, 62)); }
+
+const std::string example_row1 = "Dia: 15 de DICIEMBRE - WOLF: 100  F.S.: 145 - Desde EA4XX";
+const std::string example_row2 = "Camino CORTO Azi. 295 Dist. a K 5812 Kms.  F-SALTOS: 2";
+const std::string example_row3 = "K ESTADOS UNIDOS  LAT. 40.7   LON. 74";
+
+TEST(MufMenu, ResultLinesAndOptionLine) {
+  HeadlessSession session("muf");
+  put_station_files(session);
+  ASSERT_EQ(session.run(to_example_chart + "<dump chart>"), 0) << session.error_output();
+  const Dump d = session.dump("chart");
+  EXPECT_EQ(d.mode(), "graphics");
+  EXPECT_EQ(result_row(d, 1), example_row1);
+  EXPECT_EQ(result_row(d, 2), example_row2);
+  EXPECT_EQ(result_row(d, 3), example_row3);
+  EXPECT_EQ(d.at(5, 44, 30), "¿ Opcion: I/C/L/T/O/M/Q/R/F1 ?");
+  EXPECT_EQ(d.beeps(), 0);
+}
+
+TEST(MufMenu, PathAndSwapKeysRecomputeWithTheEntriesKept) {
+  struct Case {
+    const char* keys;
+    const char* row1;
+    const char* row2;
+    const char* row3;
+  };
+  const Case cases[] = {
+      {"L", "Dia: 15 de DICIEMBRE - WOLF: 100  F.S.: 145 - Desde EA4XX",
+       "Camino LARGO Azi. 115 Dist. a K 34211 Kms.  F-SALTOS: 10", "K ESTADOS UNIDOS  LAT. 40.7   LON. 74"},
+      {"l", "Dia: 15 de DICIEMBRE - WOLF: 100  F.S.: 145 - Desde EA4XX",
+       "Camino LARGO Azi. 115 Dist. a K 34211 Kms.  F-SALTOS: 10", "K ESTADOS UNIDOS  LAT. 40.7   LON. 74"},
+      {"Lc", example_row1.c_str(), example_row2.c_str(), example_row3.c_str()},
+      {"LC", example_row1.c_str(), example_row2.c_str(), example_row3.c_str()},
+      {"I", "Dia: 15 de DICIEMBRE - WOLF: 100  F.S.: 145 - Desde K",
+       "Camino CORTO Azi. 66 Dist. a EA4XX 5724 Kms.  F-SALTOS: 2", "EA4XX MADRID  LAT. 40.4   LON. 3.7"},
+      {"Ii", example_row1.c_str(), example_row2.c_str(), example_row3.c_str()},
+      // Keys of no row do nothing; V is not v.
+      {"xV", example_row1.c_str(), example_row2.c_str(), example_row3.c_str()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    HeadlessSession session("muf");
+    put_station_files(session);
+    ASSERT_EQ(session.run(to_example_chart + c.keys + "<dump chart>"), 0) << session.error_output();
+    const Dump d = session.dump("chart");
+    EXPECT_EQ(d.mode(), "graphics");
+    EXPECT_EQ(result_row(d, 1), c.row1);
+    EXPECT_EQ(result_row(d, 2), c.row2);
+    EXPECT_EQ(result_row(d, 3), c.row3);
+  }
+}
+
+TEST(MufMenu, KeyMAsksThePathAndTheDxStationUnderTheSummary) {
+  HeadlessSession session("muf");
+  put_station_files(session);
+  ASSERT_EQ(session.run(to_example_chart + "M<dump path>2\n<dump prefix>EA8\n\n<dump chart>"), 0)
+      << session.error_output();
+  const Dump path = session.dump("path");
+  EXPECT_EQ(path.mode(), "text80");
+  EXPECT_EQ(path.at(6, 26, 26), " INDICATIVO LOCAL = EA4XX ");
+  EXPECT_EQ(trimmed(path.at(15, 31, 35)), "NUMERO WOLF : 100");
+  EXPECT_EQ(path.at(19, 24, 32), " Camino CORTO [1], LARGO [2]  ? ");
+  EXPECT_EQ(path.cursor(), "19,56");
+  const Dump prefix = session.dump("prefix");
+  EXPECT_EQ(prefix.at(19, 20, 36), "    PREFIJO DEL PAIS A LOCALIZAR  ? ");
+  const Dump chart = session.dump("chart");
+  EXPECT_EQ(result_row(chart, 1), example_row1);
+  EXPECT_EQ(result_row(chart, 2).substr(0, 13), "Camino LARGO ");
+  EXPECT_EQ(result_row(chart, 3), "EA8 CANARIAS  LAT. 28.1   LON. 15.4");
+}
+
+TEST(MufMenu, KeyRStartsTheEntryScreenAgainWithEverythingCleared) {
+  HeadlessSession session("muf");
+  put_station_files(session);
+  ASSERT_EQ(session.run(to_example_chart + "R<dump entry>\n12\n15\n85\n2\nEA6\n\n<dump chart>"), 0)
+      << session.error_output();
+  const Dump entry = session.dump("entry");
+  EXPECT_EQ(entry.mode(), "text80");
+  EXPECT_EQ(entry.at(6, 30, 19), " INDICATIVO LOCAL ?");
+  EXPECT_EQ(trimmed(entry.at(9, 14, 52)), "");
+  EXPECT_EQ(entry.at(19, 25, 31), " Por defecto DATOS del SISTEMA ");
+  const Dump chart = session.dump("chart");
+  EXPECT_EQ(result_row(chart, 1), "Dia: 15 de DICIEMBRE - WOLF: 85  F.S.: 132 - Desde EA4XX");
+  EXPECT_EQ(result_row(chart, 2).substr(0, 13), "Camino LARGO ");
+  EXPECT_EQ(result_row(chart, 3), "EA6 BALEARES  LAT. 39.5   LON.-2.9");
+}
+
+TEST(MufMenu, KeyQEndsTheProgram) {
+  for (const char* key : {"Q", "q"}) {
+    SCOPED_TRACE(key);
+    HeadlessSession session("muf");
+    put_station_files(session);
+    ASSERT_EQ(session.run(to_example_chart + key + "L<dump after>"), 0) << session.error_output();
+    EXPECT_FALSE(session.dump("after").present());
+    const Dump end = session.final_dump();
+    EXPECT_EQ(end.mode(), "text80");
+    EXPECT_EQ(end.row(1), "FIN DE LA EJECUCION DEL S O L T R A Z A " + std::string(40, ' '));
+    EXPECT_EQ(end.cursor(), "2,1");
+    for (int r = 2; r <= 25; ++r) EXPECT_EQ(trimmed(end.row(r)), "") << r;
+  }
+}
+
+TEST(MufMenu, KeyVShowsTheCreditsUntilEnter) {
+  HeadlessSession session("muf");
+  put_station_files(session);
+  ASSERT_EQ(session.run(to_example_chart + "v<dump credits>abc\n<dump chart>"), 0) << session.error_output();
+  const Dump credits = session.dump("credits");
+  EXPECT_EQ(credits.mode(), "text80");
+  EXPECT_EQ(trimmed(credits.row(1)), "S O L T R A Z A  -  Calculos de propagacion HF  -  version 1.0");
+  EXPECT_EQ(credits.cursor(), "2,1");
+  EXPECT_EQ(session.dump("chart").mode(), "graphics");
+}
+
+TEST(MufMenu, ShellThatCannotStartBringsTheChartBack) {
+  HeadlessSession session("muf");
+  put_station_files(session);
+  ASSERT_EQ(session.run(to_example_chart + "#<dump back>L<dump long>"), 0) << session.error_output();
+  EXPECT_EQ(session.dump("back").mode(), "graphics");
+  EXPECT_EQ(result_row(session.dump("long"), 2).substr(0, 13), "Camino LARGO ");
+}
+
+TEST(MufMenu, MapProgramRunsAsAChildAndTheChartComesBack) {
+  HeadlessSession session("muf");
+  put_station_files(session);
+  ASSERT_EQ(session.run(to_example_chart + "<lt>"), 0) << session.error_output();
+  EXPECT_EQ(session.final_dump().mode(), "graphics");
+  const bool orbica_built = std::filesystem::exists(std::filesystem::path(SOLTRAZA_BIN_DIR) / "orbica");
+  EXPECT_EQ(session.dump("orbica-final").present(), orbica_built);
+}
+
+TEST(MufMenu, F10ShowsTheClockPromptAtTheTop) {
+  HeadlessSession session("muf");
+  put_station_files(session);
+  ASSERT_EQ(session.run(to_example_chart + "<F10><dump clock>\nL<dump long>"), 0) << session.error_output();
+  const Dump clock = session.dump("clock");
+  EXPECT_EQ(clock.at(1, 2, 13), "HORA SOLAR:? ");
+  EXPECT_EQ(clock.cursor(), "1,15");
+  EXPECT_EQ(result_row(session.dump("long"), 2).substr(0, 13), "Camino LARGO ");
+}
+
+}  // namespace
+}  // namespace soltraza
