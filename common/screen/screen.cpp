@@ -134,6 +134,43 @@ void Screen::forget_graphics_chars() {
   ++generation_;
 }
 
+bool Screen::cell_shows_glyph(int row, int col, std::uint8_t ch) const {
+  if (mode_ != Mode::graphics || row < 1 || row > rows || col < 1 || col > columns_) return false;
+  const int scale = cell_width() / 8;
+  const int x0 = (col - 1) * cell_width();
+  const int y0 = (row - 1) * 8;
+  for (int dy = 0; dy < 8; ++dy) {
+    const std::uint8_t bits = font8x8[static_cast<std::size_t>(ch) * 8 + static_cast<std::size_t>(dy)];
+    for (int dx = 0; dx < cell_width(); ++dx)
+      if (pixel(x0 + dx, y0 + dy) != (((bits >> (7 - dx / scale)) & 1) != 0)) return false;
+  }
+  return true;
+}
+
+void Screen::remember_graphics_char(int row, int col, std::uint8_t ch) {
+  if (mode_ != Mode::graphics || row < 1 || row > rows || col < 1 || col > columns_) return;
+  auto& remembered = graphics_chars_[static_cast<std::size_t>((row - 1) * 80 + (col - 1))];
+  if (remembered == ch) return;
+  remembered = ch;
+  ++generation_;
+}
+
+void Screen::forget_overdrawn_chars(int first_row, int last_row, int first_col, int last_col) {
+  if (mode_ != Mode::graphics) return;
+  first_row = std::max(first_row, 1);
+  last_row = std::min(last_row, rows);
+  first_col = std::max(first_col, 1);
+  last_col = std::min(last_col, columns_);
+  for (int r = first_row; r <= last_row; ++r)
+    for (int c = first_col; c <= last_col; ++c) {
+      auto& remembered = graphics_chars_[static_cast<std::size_t>((r - 1) * 80 + (c - 1))];
+      if (remembered != 0 && !cell_shows_glyph(r, c, remembered)) {
+        remembered = 0;
+        ++generation_;
+      }
+    }
+}
+
 void Screen::set_cursor(int row, int col) {
   if (row == cursor_row_ && col == cursor_col_) return;
   cursor_row_ = row;
@@ -154,8 +191,9 @@ void Screen::set_key_line_visible(bool visible) {
 }
 
 void Screen::set_display_colour(int colour) {
+  colour &= 15;
   if (colour == display_colour_) return;
-  display_colour_ = colour & 15;
+  display_colour_ = colour;
   ++generation_;
 }
 

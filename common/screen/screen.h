@@ -65,6 +65,18 @@ class Screen {
   // Forgets the characters remembered in the graphics mode (after a picture
   // is loaded over them).
   void forget_graphics_chars();
+  // The pixel width of a text cell: 8, or 16 at 40 columns.
+  int cell_width() const { return graphics_width / columns_; }
+  // In the graphics mode: whether the pixels of the cell show exactly the
+  // glyph of ch (foreground on background, the whole cell).
+  bool cell_shows_glyph(int row, int col, std::uint8_t ch) const;
+  // Remembers ch as the character of a cell whose pixels show it (a
+  // snapshot put back over a cleared screen); nothing is drawn.
+  void remember_graphics_char(int row, int col, std::uint8_t ch);
+  // Forgets the characters of the cells of rows first..last, columns
+  // first..last whose pixels no longer show their glyph (drawn or loaded
+  // over).
+  void forget_overdrawn_chars(int first_row, int last_row, int first_col, int last_col);
 
   // Cursor (1-based) and its visibility.
   int cursor_row() const { return cursor_row_; }

@@ -9,12 +9,14 @@
 //           page is in none of the fonts.
 // Notes:    each code page 437 byte is turned into its Unicode character;
 //           the glyph is taken from the first font whose table holds it
-//           with a glyph of its own (not one drawn for another character of
-//           the page), else from the first font that holds its twin (the pointers
+//           with a glyph of its own: not drawn alike for another character
+//           of the page there, and, for the characters other than the Latin,
+//           box and block ones (chosen first), not repeating a glyph already
+//           chosen (some 8-line fonts draw Greek letters as box corners), else from the first font that holds its twin (the pointers
 //           U+25BA and U+25C4 are drawn like U+25B6 and U+25C0). A glyph of
 //           a taller font keeps its size when its drawn rows fit in 7 rows
-//           (moved to the same relative height), else pairs of rows are
-//           merged. Byte 0 is a blank cell.
+//           (moved to the same relative height), else its drawn rows are
+//           squeezed into the top 7, neighbouring rows merged. Byte 0 is a blank cell.
 #include <zlib.h>
 
 #include <algorithm>
@@ -151,20 +153,35 @@ std::vector<std::uint8_t> eight_rows(const std::vector<std::uint8_t>& rows, int 
       out[static_cast<std::size_t>(top + i)] = rows[static_cast<std::size_t>(first + i)];
     return out;
   }
-  for (int r = 0; r < height; ++r) out[static_cast<std::size_t>(r * glyph_rows / height)] |= rows[static_cast<std::size_t>(r)];
+  // Taller: the drawn rows squeezed into the top 7, each taking the rows of
+  // its share merged.
+  const int n = glyph_rows - 1;
+  for (int d = 0; d < n; ++d)
+    for (int r = first + d * span / n; r < first + (d + 1) * span / n; ++r)
+      out[static_cast<std::size_t>(d)] |= rows[static_cast<std::size_t>(r)];
   return out;
 }
 
-// Whether the font draws another character of the page with the same glyph
-// (an arrow standing in for a triangle); only blanks may share.
+// Latin letters, signs and the box and block characters: a font's glyph for
+// them is the one drawn for them. The rest (Greek letters, mathematical
+// signs, arrows, symbols) are chosen after them.
+bool keeps_its_glyph(char32_t u) { return u <= 0xFF || (u >= 0x2500 && u <= 0x259F); }
+
+bool blank(const std::vector<std::uint8_t>& rows) {
+  return std::all_of(rows.begin(), rows.end(), [](std::uint8_t r) { return r == 0; });
+}
+
+// Whether the font draws another character of the page with the same rows
+// (an arrow standing in for a triangle, double box lines drawn single); a
+// Latin, box or block character only gives way to another such.
 bool shares_glyph(const ConsoleFont& font, std::size_t glyph, char32_t u) {
   const auto& rows = font.glyphs[glyph];
-  if (std::all_of(rows.begin(), rows.end(), [](std::uint8_t r) { return r == 0; })) return false;
+  if (blank(rows)) return false;
   for (int code = 1; code < 256; ++code) {
     const char32_t other = soltraza::text::cp437_to_unicode(static_cast<std::uint8_t>(code));
-    if (other == u) continue;
+    if (other == u || (keeps_its_glyph(u) && !keeps_its_glyph(other))) continue;
     const auto g = font.glyph_of.find(other);
-    if (g != font.glyph_of.end() && g->second == glyph) return true;
+    if (g != font.glyph_of.end() && font.glyphs[g->second] == rows) return true;
   }
   return false;
 }
@@ -209,19 +226,27 @@ int main(int argc, char** argv) {
          "#include \"common/screen/font8x8.h\"\n\n"
          "namespace soltraza::screen {\n\n"
          "const std::array<std::uint8_t, 256 * 8> font8x8{\n";
+  // The glyph of every code: the Latin, box and block characters first,
+  // then the others, which may not repeat a glyph already chosen.
+  std::vector<std::vector<std::uint8_t>> chosen(256, std::vector<std::uint8_t>(glyph_rows, 0));
+  std::vector<std::string> source(256, "blank");
+  const auto already_chosen = [&](const std::vector<std::uint8_t>& rows) {
+    return !blank(rows) && std::find(chosen.begin(), chosen.end(), rows) != chosen.end();
+  };
   int missing = 0;
-  for (int code = 0; code < 256; ++code) {
-    const char32_t u = soltraza::text::cp437_to_unicode(static_cast<std::uint8_t>(code));
-    std::vector<std::uint8_t> rows(glyph_rows, 0);
-    std::string from = "blank";
-    if (code != 0) {
+  for (const bool keepers : {true, false})
+    for (int code = 1; code < 256; ++code) {
+      const char32_t u = soltraza::text::cp437_to_unicode(static_cast<std::uint8_t>(code));
+      if (keeps_its_glyph(u) != keepers) continue;
       bool found = false;
       for (const char32_t c : candidates(u)) {
         for (const auto& f : fonts) {
           const auto g = f.glyph_of.find(c);
           if (g == f.glyph_of.end() || shares_glyph(f, g->second, u)) continue;
-          rows = eight_rows(f.glyphs[g->second], f.height);
-          from = f.name;
+          auto rows = eight_rows(f.glyphs[g->second], f.height);
+          if (!keepers && already_chosen(rows)) continue;
+          chosen[static_cast<std::size_t>(code)] = std::move(rows);
+          source[static_cast<std::size_t>(code)] = f.name;
           found = true;
           break;
         }
@@ -232,6 +257,11 @@ int main(int argc, char** argv) {
         ++missing;
       }
     }
+
+  for (int code = 0; code < 256; ++code) {
+    const char32_t u = soltraza::text::cp437_to_unicode(static_cast<std::uint8_t>(code));
+    const auto& rows = chosen[static_cast<std::size_t>(code)];
+    const auto& from = source[static_cast<std::size_t>(code)];
     out << "    ";
     for (const auto r : rows) out << hex_byte(r) << ", ";
     std::string glyph;

@@ -1,0 +1,299 @@
+#include "common/screen/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "common/text/fault.h"
+
+namespace soltraza::screen {
+
+namespace {
+
+Fault illegal_call(const char* what) { return Fault(ErrorNumber::illegal_function_call, what); }
+
+// Coordinates and radii must be 16-bit values.
+void check_range(std::initializer_list<int> values) {
+  for (const int v : values)
+    if (v < -32768 || v > 32767) throw Fault(ErrorNumber::overflow, "coordinate out of range");
+}
+
+bool on_screen(int x, int y) { return x >= 0 && x < graphics_width && y >= 0 && y < graphics_height; }
+
+// a / b rounded to the nearest whole number, halves upwards (b > 0).
+int nearest_quotient(long a, long b) {
+  const long n = 2 * a + b;
+  const long d = 2 * b;
+  return static_cast<int>(n >= 0 ? n / d : -((-n + d - 1) / d));
+}
+
+bool style_bit(std::optional<std::uint16_t> style, int index) {
+  return !style || ((*style >> (15 - index % 16)) & 1) != 0;
+}
+
+std::uint16_t word_at(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+// FNV-1a over the bytes of a snapshot.
+std::uint64_t digest_of(std::span<const std::uint8_t> bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (const auto b : bytes) {
+    h ^= b;
+    h *= 0x100000001b3ULL;
+  }
+  return h;
+}
+
+}  // namespace
+
+Graphics::Graphics(Screen& screen) : screen_(screen) {}
+
+void Graphics::reset() {
+  view_off();
+  last_x_ = graphics_width / 2;
+  last_y_ = graphics_height / 2;
+}
+
+void Graphics::require_graphics() const {
+  if (screen_.mode() != Mode::graphics) throw illegal_call("graphics in a text mode");
+}
+
+void Graphics::plot(int x, int y, bool on) {
+  if (x < view_.x1 || x > view_.x2 || y < view_.y1 || y > view_.y2) return;
+  screen_.set_pixel(x, y, on);
+}
+
+void Graphics::pset(int x, int y, int colour) {
+  require_graphics();
+  check_range({x, y});
+  plot(x, y, colour != 0);
+  last_x_ = x;
+  last_y_ = y;
+}
+
+void Graphics::move_to(int x, int y) {
+  require_graphics();
+  check_range({x, y});
+  last_x_ = x;
+  last_y_ = y;
+}
+
+int Graphics::point(int x, int y) const {
+  require_graphics();
+  if (!on_screen(x, y)) return -1;
+  return screen_.pixel(x, y) ? 1 : 0;
+}
+
+void Graphics::line(int x1, int y1, int x2, int y2, int colour, std::optional<std::uint16_t> style) {
+  require_graphics();
+  check_range({x1, y1, x2, y2});
+  const bool on = colour != 0;
+  // One point per step along the longer axis.
+  const bool along_x = std::abs(x2 - x1) >= std::abs(y2 - y1);
+  const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+  // The points are worked out from the end with the smaller coordinate on
+  // that axis, so that a line covers the same points drawn either way; the
+  // style still starts at (x1, y1).
+  const bool reversed = along_x ? (x1 > x2 || (x1 == x2 && y1 > y2)) : (y1 > y2 || (y1 == y2 && x1 > x2));
+  const int sx = reversed ? x2 : x1, sy = reversed ? y2 : y1;
+  const int ex = reversed ? x1 : x2, ey = reversed ? y1 : y2;
+  for (int i = 0; i <= steps; ++i) {
+    int x = sx, y = sy;
+    if (steps > 0) {
+      if (along_x) {
+        x = sx + i;
+        y = sy + nearest_quotient(static_cast<long>(i) * (ey - sy), steps);
+      } else {
+        y = sy + i;
+        x = sx + nearest_quotient(static_cast<long>(i) * (ex - sx), steps);
+      }
+    }
+    if (style_bit(style, reversed ? steps - i : i)) plot(x, y, on);
+  }
+  last_x_ = x2;
+  last_y_ = y2;
+}
+
+void Graphics::line_to(int x, int y, int colour, std::optional<std::uint16_t> style) {
+  line(last_x_, last_y_, x, y, colour, style);
+}
+
+void Graphics::box(int x1, int y1, int x2, int y2, int colour) {
+  require_graphics();
+  check_range({x1, y1, x2, y2});
+  const bool on = colour != 0;
+  const int left = std::min(x1, x2), right = std::max(x1, x2);
+  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  for (int x = left; x <= right; ++x) {
+    plot(x, top, on);
+    plot(x, bottom, on);
+  }
+  for (int y = top + 1; y < bottom; ++y) {
+    plot(left, y, on);
+    plot(right, y, on);
+  }
+  last_x_ = x2;
+  last_y_ = y2;
+}
+
+void Graphics::circle(int x, int y, int radius, int colour) {
+  require_graphics();
+  check_range({x, y, radius});
+  if (radius < 0) throw illegal_call("negative radius");
+  const bool on = colour != 0;
+  const auto quadrants = [&](int dx, int dy) {
+    plot(x + dx, y + dy, on);
+    plot(x - dx, y + dy, on);
+    plot(x + dx, y - dy, on);
+    plot(x - dx, y - dy, on);
+  };
+  const double rx = radius;
+  const double ry = radius * 5.0 / 12.0;
+  if (radius == 0) {
+    plot(x, y, on);
+  } else {
+    // The height of the outline above each column ...
+    for (int dx = 0; dx <= radius; ++dx) {
+      const double t = dx / rx;
+      quadrants(dx, static_cast<int>(std::lround(ry * std::sqrt(1.0 - t * t))));
+    }
+    // ... and its width at each row, so that the steep parts stay closed.
+    for (int dy = 0; dy <= ry; ++dy) {
+      const double t = dy / ry;
+      quadrants(static_cast<int>(std::lround(rx * std::sqrt(std::max(0.0, 1.0 - t * t)))), dy);
+    }
+  }
+  last_x_ = x;
+  last_y_ = y;
+}
+
+void Graphics::view(int x1, int y1, int x2, int y2, std::optional<int> fill_colour, std::optional<int> border) {
+  require_graphics();
+  if (!on_screen(x1, y1) || !on_screen(x2, y2)) throw illegal_call("view off the screen");
+  view_ = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+  view_set_ = true;
+  if (fill_colour) {
+    fill(view_, *fill_colour != 0);
+    forget_overdrawn(view_);
+  }
+  if (border) {
+    // The frame lies just outside the rectangle, where the screen has room.
+    const Rect v = view_;
+    view_ = {0, 0, graphics_width - 1, graphics_height - 1};
+    const bool on = *border != 0;
+    for (int x = v.x1 - 1; x <= v.x2 + 1; ++x) {
+      plot(x, v.y1 - 1, on);
+      plot(x, v.y2 + 1, on);
+    }
+    for (int y = v.y1; y <= v.y2; ++y) {
+      plot(v.x1 - 1, y, on);
+      plot(v.x2 + 1, y, on);
+    }
+    view_ = v;
+  }
+}
+
+void Graphics::view_off() {
+  view_ = {0, 0, graphics_width - 1, graphics_height - 1};
+  view_set_ = false;
+}
+
+void Graphics::fill(const Rect& r, bool on) {
+  for (int y = r.y1; y <= r.y2; ++y)
+    for (int x = r.x1; x <= r.x2; ++x) screen_.set_pixel(x, y, on);
+}
+
+void Graphics::forget_overdrawn(const Rect& r) {
+  const int cw = screen_.cell_width();
+  screen_.forget_overdrawn_chars(r.y1 / 8 + 1, r.y2 / 8 + 1, r.x1 / cw + 1, r.x2 / cw + 1);
+}
+
+void Graphics::clear() {
+  require_graphics();
+  if (!view_set_) {
+    screen_.clear_rows(1, rows, 0x07);
+  } else {
+    fill(view_, false);
+    forget_overdrawn(view_);
+  }
+  last_x_ = (view_.x1 + view_.x2) / 2;
+  last_y_ = (view_.y1 + view_.y2) / 2;
+}
+
+Snapshot Graphics::get_image(int x1, int y1, int x2, int y2) {
+  require_graphics();
+  if (!on_screen(x1, y1) || !on_screen(x2, y2)) throw illegal_call("snapshot off the screen");
+  const Rect r{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+  const int width = r.x2 - r.x1 + 1;
+  const int height = r.y2 - r.y1 + 1;
+  const int row_bytes = (width + 7) / 8;
+  Snapshot out(snapshot_bytes(width, height), 0);
+  out[0] = static_cast<std::uint8_t>(width & 0xFF);
+  out[1] = static_cast<std::uint8_t>(width >> 8);
+  out[2] = static_cast<std::uint8_t>(height & 0xFF);
+  out[3] = static_cast<std::uint8_t>(height >> 8);
+  for (int dy = 0; dy < height; ++dy)
+    for (int dx = 0; dx < width; ++dx)
+      if (screen_.pixel(r.x1 + dx, r.y1 + dy))
+        out[snapshot_header_bytes + static_cast<std::size_t>(dy * row_bytes + dx / 8)] |=
+            static_cast<std::uint8_t>(0x80 >> (dx % 8));
+  remember_text(out, r);
+  return out;
+}
+
+void Graphics::put_image(int x, int y, std::span<const std::uint8_t> snapshot, PutMode mode) {
+  require_graphics();
+  if (snapshot.size() < snapshot_header_bytes) throw illegal_call("snapshot without its header");
+  const int width = word_at(snapshot, 0);
+  const int height = word_at(snapshot, 2);
+  if (width == 0 || height == 0 || snapshot.size() < snapshot_bytes(width, height))
+    throw illegal_call("snapshot shorter than its header says");
+  if (x < 0 || y < 0 || x + width > graphics_width || y + height > graphics_height)
+    throw illegal_call("snapshot off the screen");
+  const int row_bytes = (width + 7) / 8;
+  for (int dy = 0; dy < height; ++dy)
+    for (int dx = 0; dx < width; ++dx) {
+      const bool bit = (snapshot[snapshot_header_bytes + static_cast<std::size_t>(dy * row_bytes + dx / 8)] >>
+                        (7 - dx % 8)) & 1;
+      if (!bit) continue;
+      const bool was = screen_.pixel(x + dx, y + dy);
+      screen_.set_pixel(x + dx, y + dy, mode == PutMode::exclusive_or ? !was : true);
+    }
+  forget_overdrawn({x, y, x + width - 1, y + height - 1});
+  restore_text(snapshot, x, y, width, height);
+}
+
+void Graphics::remember_text(const Snapshot& snapshot, const Rect& r) {
+  SnapshotText text;
+  text.digest = digest_of(snapshot);
+  text.x = r.x1;
+  text.y = r.y1;
+  text.cell_width = screen_.cell_width();
+  // The cells lying wholly inside the rectangle.
+  const int cw = text.cell_width;
+  for (int row = (r.y1 + 7) / 8 + 1; row * 8 - 1 <= r.y2; ++row)
+    for (int col = (r.x1 + cw - 1) / cw + 1; col * cw - 1 <= r.x2; ++col)
+      if (const auto ch = screen_.graphics_char_at(row, col); ch != 0) text.cells.push_back({row, col, ch});
+  std::erase_if(texts_, [&](const SnapshotText& t) { return t.digest == text.digest; });
+  if (text.cells.empty()) return;
+  texts_.push_front(std::move(text));
+  if (texts_.size() > remembered_snapshots) texts_.pop_back();
+}
+
+void Graphics::restore_text(std::span<const std::uint8_t> snapshot, int x, int y, int width, int height) {
+  const auto digest = digest_of(snapshot.first(snapshot_bytes(width, height)));
+  const auto found = std::find_if(texts_.begin(), texts_.end(), [&](const SnapshotText& t) { return t.digest == digest; });
+  if (found == texts_.end() || found->cell_width != screen_.cell_width()) return;
+  const int shift_x = x - found->x;
+  const int shift_y = y - found->y;
+  if (shift_x % found->cell_width != 0 || shift_y % 8 != 0) return;
+  for (const auto& cell : found->cells) {
+    const int row = cell.row + shift_y / 8;
+    const int col = cell.col + shift_x / found->cell_width;
+    if (screen_.cell_shows_glyph(row, col, cell.ch)) screen_.remember_graphics_char(row, col, cell.ch);
+  }
+}
+
+}  // namespace soltraza::screen

@@ -1,0 +1,316 @@
+// The drawing primitives of the graphics mode against exact pixels.
+#include "common/screen/graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/text/fault.h"
+
+namespace soltraza::screen {
+namespace {
+
+class GraphicsTest : public ::testing::Test {
+ protected:
+  GraphicsTest() { screen_.set_mode(Mode::graphics, 80); }
+
+  // The pixels of a rectangle as rows of '#' (foreground) and '.'.
+  std::vector<std::string> picture(int x1, int y1, int x2, int y2) const {
+    std::vector<std::string> out;
+    for (int y = y1; y <= y2; ++y) {
+      std::string row;
+      for (int x = x1; x <= x2; ++x) row += screen_.pixel(x, y) ? '#' : '.';
+      out.push_back(row);
+    }
+    return out;
+  }
+
+  int foreground_pixels() const {
+    int n = 0;
+    for (int y = 0; y < graphics_height; ++y)
+      for (int x = 0; x < graphics_width; ++x) n += screen_.pixel(x, y);
+    return n;
+  }
+
+  ErrorNumber fault_of(const std::function<void()>& statement) {
+    try {
+      statement();
+    } catch (const Fault& fault) {
+      return fault.number();
+    }
+    ADD_FAILURE() << "no fault";
+    return ErrorNumber{};
+  }
+
+  Screen screen_;
+  Graphics graphics_{screen_};
+};
+
+TEST_F(GraphicsTest, LinesCoverBothEndsAndTheSamePointsEitherWay) {
+  struct Case {
+    int x1, y1, x2, y2;
+    std::vector<std::string> expected;  // pixels of (0,0)-(5,3)
+  };
+  const std::vector<Case> cases = {
+      {0, 0, 3, 1, {"##....", "..##..", "......", "......"}},
+      {3, 1, 0, 0, {"##....", "..##..", "......", "......"}},
+      {2, 2, 2, 2, {"......", "......", "..#...", "......"}},
+      {2, 0, 2, 3, {"..#...", "..#...", "..#...", "..#..."}},
+      {0, 0, 3, 3, {"#.....", ".#....", "..#...", "...#.."}},
+      {0, 3, 1, 0, {".#....", ".#....", "#.....", "#....."}},
+      {1, 0, 0, 3, {".#....", ".#....", "#.....", "#....."}},
+      {-3, 1, 2, 1, {"......", "###...", "......", "......"}},
+      {5, -10, 5, 30, {".....#", ".....#", ".....#", ".....#"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2);
+    screen_.set_mode(Mode::graphics, 80);
+    graphics_.line(c.x1, c.y1, c.x2, c.y2, 1);
+    EXPECT_EQ(picture(0, 0, 5, 3), c.expected);
+    EXPECT_EQ(graphics_.last_x(), c.x2);
+    EXPECT_EQ(graphics_.last_y(), c.y2);
+  }
+}
+
+TEST_F(GraphicsTest, LineStylesRepeatEverySixteenPointsFromTheFirstEnd) {
+  struct Case {
+    int x1, x2;
+    std::uint16_t style;
+    std::string expected;  // row 0, x 0-19
+  };
+  const std::vector<Case> cases = {
+      {0, 19, 0xCCCC, "##..##..##..##..##.."},
+      {0, 19, 0xFF00, "########........####"},
+      {19, 0, 0xFF00, "####........########"},
+      {0, 19, 0x8000, "#...............#..."},
+      {0, 19, 0xFFFF, "####################"},
+      {0, 19, 0x0000, "...................."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x1 << " to " << c.x2 << " style " << std::hex << c.style);
+    screen_.set_mode(Mode::graphics, 80);
+    graphics_.line(c.x1, 0, c.x2, 0, 3, c.style);
+    EXPECT_EQ(picture(0, 0, 19, 0).front(), c.expected);
+  }
+}
+
+TEST_F(GraphicsTest, StyledLineInTheBackgroundClearsOnlyItsOnBits) {
+  graphics_.line(0, 0, 15, 0, 1);
+  graphics_.line(0, 0, 15, 0, 0, 0xCCCC);
+  EXPECT_EQ(picture(0, 0, 15, 0).front(), "..##..##..##..##");
+}
+
+TEST_F(GraphicsTest, LineToStartsAtTheLastPoint) {
+  graphics_.pset(1, 1, 1);
+  graphics_.line_to(4, 1, 1);
+  graphics_.move_to(0, 3);
+  graphics_.line_to(2, 3, 1);
+  EXPECT_EQ(picture(0, 0, 5, 3), (std::vector<std::string>{"......", ".####.", "......", "###..."}));
+}
+
+TEST_F(GraphicsTest, BoxDrawsTheOutlineOnly) {
+  for (const auto& corners : std::vector<std::array<int, 4>>{{1, 1, 5, 4}, {5, 4, 1, 1}, {1, 4, 5, 1}}) {
+    SCOPED_TRACE(::testing::Message() << corners[0] << "," << corners[1] << " - " << corners[2] << "," << corners[3]);
+    screen_.set_mode(Mode::graphics, 80);
+    graphics_.box(corners[0], corners[1], corners[2], corners[3], 1);
+    EXPECT_EQ(picture(0, 0, 6, 5),
+              (std::vector<std::string>{".......", ".#####.", ".#...#.", ".#...#.", ".#####.", "......."}));
+    EXPECT_EQ(graphics_.last_x(), corners[2]);
+  }
+}
+
+TEST_F(GraphicsTest, CirclesAreFiveTwelfthsAsHighAsTheyAreWide) {
+  struct Case {
+    int radius;
+    std::vector<std::string> expected;  // pixels of the circle's bounding square about (20, 20)
+  };
+  const std::vector<Case> cases = {
+      {0, {"#"}},
+      {1, {"...", "###", "..."}},
+      {3, {".......", ".......", ".#####.", "#.....#", ".#####.", ".......", "......."}},
+      {4,
+       {".........", ".........", "...###...", ".##...##.", "#.......#", ".##...##.", "...###...", ".........",
+        "........."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "radius " << c.radius);
+    screen_.set_mode(Mode::graphics, 80);
+    graphics_.circle(20, 20, c.radius, 1);
+    EXPECT_EQ(picture(20 - c.radius, 20 - c.radius, 20 + c.radius, 20 + c.radius), c.expected);
+    EXPECT_EQ(graphics_.last_x(), 20);
+    EXPECT_EQ(graphics_.last_y(), 20);
+  }
+}
+
+TEST_F(GraphicsTest, RadiusTwelveSpansTwentyFourAcrossAndTenDown) {
+  graphics_.circle(318, 66, 12, 1);
+  int left = 640, right = -1, top = 200, bottom = -1;
+  for (int y = 0; y < graphics_height; ++y)
+    for (int x = 0; x < graphics_width; ++x)
+      if (screen_.pixel(x, y)) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  EXPECT_EQ(left, 306);
+  EXPECT_EQ(right, 330);
+  EXPECT_EQ(top, 61);
+  EXPECT_EQ(bottom, 71);
+  EXPECT_FALSE(screen_.pixel(318, 66));
+  // Closed: every column of the outline has its points above and below.
+  for (int x = left; x <= right; ++x) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(screen_.pixel(x, 66 - 5) || screen_.pixel(x, 66 - 4) || screen_.pixel(x, 66 - 3) ||
+                  screen_.pixel(x, 66 - 2) || screen_.pixel(x, 66 - 1) || screen_.pixel(x, 66),
+              true);
+  }
+}
+
+TEST_F(GraphicsTest, TheViewClipsDrawingInAbsoluteCoordinates) {
+  graphics_.view(3, 1, 6, 2);
+  graphics_.line(0, 1, 9, 1, 1);
+  graphics_.pset(8, 2, 1);
+  graphics_.circle(5, 2, 8, 1);
+  EXPECT_EQ(picture(0, 0, 9, 3), (std::vector<std::string>{"..........", "...####...", "..........", ".........."}));
+  EXPECT_EQ(graphics_.last_x(), 5);  // a point outside still moves the pen
+  graphics_.view_off();
+  graphics_.pset(8, 2, 1);
+  EXPECT_TRUE(screen_.pixel(8, 2));
+}
+
+TEST_F(GraphicsTest, ViewFillBorderAndClear) {
+  graphics_.line(0, 0, 9, 6, 1);
+  graphics_.line(0, 6, 9, 0, 1);
+  EXPECT_EQ(picture(0, 0, 9, 6), (std::vector<std::string>{"#........#", ".##....##.", "...#..#...", "....##....",
+                                                           "...#..#...", ".##....##.", "#........#"}));
+  graphics_.view(3, 2, 6, 4, 1, 1);
+  EXPECT_EQ(picture(0, 0, 9, 6), (std::vector<std::string>{"#........#", ".########.", "..######..", "..######..",
+                                                           "..######..", ".########.", "#........#"}));
+  graphics_.clear();
+  EXPECT_EQ(picture(0, 0, 9, 6), (std::vector<std::string>{"#........#", ".########.", "..#....#..", "..#....#..",
+                                                           "..#....#..", ".########.", "#........#"}));
+  EXPECT_EQ(graphics_.last_x(), 4);
+  EXPECT_EQ(graphics_.last_y(), 3);
+}
+
+TEST_F(GraphicsTest, SnapshotLayoutHeaderAndPaddedRows) {
+  EXPECT_EQ(graphics_.get_image(0, 0, 639, 199).size(), 16004u);
+  graphics_.pset(3, 2, 1);
+  graphics_.pset(12, 2, 1);
+  graphics_.pset(4, 4, 1);
+  const Snapshot expected = {10, 0, 3, 0, 0x80, 0x40, 0x00, 0x00, 0x40, 0x00};
+  EXPECT_EQ(graphics_.get_image(3, 2, 12, 4), expected);
+  EXPECT_EQ(graphics_.get_image(12, 4, 3, 2), expected);
+  EXPECT_EQ(graphics_.get_image(638, 199, 0, 0).size(), 4u + 200u * 80u);
+}
+
+TEST_F(GraphicsTest, SnapshotsPutBackByExclusiveOrAndInclusiveOr) {
+  graphics_.box(10, 10, 30, 20, 1);
+  graphics_.circle(20, 15, 8, 1);
+  const auto before = screen_.memory();
+  const std::vector<std::uint8_t> original(before.begin(), before.end());
+  const auto snapshot = graphics_.get_image(5, 5, 40, 30);
+
+  graphics_.clear();
+  graphics_.put_image(5, 5, snapshot, PutMode::exclusive_or);
+  EXPECT_TRUE(std::equal(original.begin(), original.end(), screen_.memory().begin()));
+
+  graphics_.put_image(5, 5, snapshot, PutMode::exclusive_or);
+  EXPECT_EQ(foreground_pixels(), 0);
+
+  graphics_.line(5, 15, 40, 15, 1);
+  graphics_.put_image(5, 5, snapshot, PutMode::inclusive_or);
+  EXPECT_TRUE(screen_.pixel(5, 15));
+  EXPECT_TRUE(screen_.pixel(10, 10));
+  graphics_.put_image(5, 5, snapshot, PutMode::exclusive_or);
+  EXPECT_FALSE(screen_.pixel(10, 10));
+  EXPECT_TRUE(screen_.pixel(5, 15));
+}
+
+TEST_F(GraphicsTest, SnapshotsThatDoNotFitOrDoNotMatchTheirHeaderAreFaults) {
+  const auto snapshot = graphics_.get_image(0, 0, 25, 10);
+  struct Case {
+    const char* what;
+    int x, y;
+    Snapshot bytes;
+  };
+  const std::vector<Case> cases = {
+      {"past the right edge", 615, 0, snapshot},
+      {"past the bottom", 0, 190, snapshot},
+      {"left of the screen", -1, 0, snapshot},
+      {"no header", 0, 0, {10, 0}},
+      {"zero width", 0, 0, {0, 0, 3, 0}},
+      {"rows missing", 0, 0, Snapshot(snapshot.begin(), snapshot.end() - 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(fault_of([&] { graphics_.put_image(c.x, c.y, c.bytes, PutMode::inclusive_or); }),
+              ErrorNumber::illegal_function_call);
+  }
+  graphics_.put_image(614, 189, snapshot, PutMode::inclusive_or);  // exactly in the corner
+  EXPECT_EQ(fault_of([&] { graphics_.get_image(0, 0, 640, 10); }), ErrorNumber::illegal_function_call);
+  EXPECT_EQ(fault_of([&] { graphics_.view(0, 0, 10, 200); }), ErrorNumber::illegal_function_call);
+}
+
+TEST_F(GraphicsTest, PrintedTextSetsTheWholeCellAndComesBackWithItsSnapshot) {
+  graphics_.line(0, 0, 639, 199, 1);
+  screen_.put_char(1, 1, 'A', 0x07);
+  screen_.put_char(1, 2, ' ', 0x07);
+  EXPECT_EQ(picture(0, 0, 15, 7), (std::vector<std::string>{
+                                      "..###...........",
+                                      ".##.##..........",
+                                      "##...##.........",
+                                      "#######.........",
+                                      "##...##.........",
+                                      "##...##.........",
+                                      "##...##.........",
+                                      "................",
+                                  }));
+  screen_.put_char(3, 5, 'Z', 0x07);
+  const auto chart = graphics_.get_image(0, 0, 639, 199);
+  const auto cells = graphics_.get_image(0, 0, 15, 7);
+  screen_.set_mode(Mode::text, 80);
+  screen_.set_mode(Mode::graphics, 80);
+  graphics_.reset();
+  graphics_.put_image(0, 0, chart, PutMode::exclusive_or);
+  EXPECT_EQ(screen_.graphics_char_at(1, 1), 'A');
+  EXPECT_EQ(screen_.graphics_char_at(3, 5), 'Z');
+  // Put again: the glyphs are gone, and so are the characters.
+  graphics_.put_image(0, 0, chart, PutMode::exclusive_or);
+  EXPECT_EQ(screen_.graphics_char_at(1, 1), 0);
+  EXPECT_EQ(screen_.graphics_char_at(3, 5), 0);
+  // Off the cell grid the picture shows but no character is claimed; one
+  // cell further on, the character moves with it.
+  graphics_.put_image(3, 0, cells, PutMode::inclusive_or);
+  EXPECT_EQ(screen_.graphics_char_at(1, 1), 0);
+  graphics_.clear();
+  graphics_.put_image(8, 0, cells, PutMode::inclusive_or);
+  EXPECT_EQ(screen_.graphics_char_at(1, 2), 'A');
+}
+
+TEST_F(GraphicsTest, DrawingInATextModeAndCoordinatesBeyondSixteenBitsAreFaults) {
+  EXPECT_EQ(fault_of([&] { graphics_.pset(32768, 0, 1); }), ErrorNumber::overflow);
+  EXPECT_EQ(fault_of([&] { graphics_.line(0, 0, 0, -32769, 1); }), ErrorNumber::overflow);
+  EXPECT_EQ(fault_of([&] { graphics_.circle(0, 0, -1, 1); }), ErrorNumber::illegal_function_call);
+  graphics_.line(-32768, -32768, 32767, 32767, 1);  // clipped, diagonal through the screen
+  EXPECT_TRUE(screen_.pixel(100, 100));
+  EXPECT_EQ(graphics_.point(-1, 0), -1);
+  EXPECT_EQ(graphics_.point(199, 199), 1);
+  EXPECT_EQ(graphics_.point(639, 199), 0);
+  EXPECT_EQ(graphics_.point(1, 0), 0);
+  screen_.set_mode(Mode::text, 80);
+  EXPECT_EQ(fault_of([&] { graphics_.pset(0, 0, 1); }), ErrorNumber::illegal_function_call);
+  EXPECT_EQ(fault_of([&] { graphics_.get_image(0, 0, 1, 1); }), ErrorNumber::illegal_function_call);
+  EXPECT_EQ(fault_of([&] { (void)graphics_.point(0, 0); }), ErrorNumber::illegal_function_call);
+}
+
+TEST_F(GraphicsTest, DisplayColourKeepsItsLowFourBits) {
+  for (const auto& [set, shown] : std::vector<std::pair<int, int>>{{0, 0}, {7, 7}, {15, 15}, {16, 0}, {23, 7}}) {
+    SCOPED_TRACE(set);
+    screen_.set_display_colour(set);
+    EXPECT_EQ(screen_.display_colour(), shown);
+  }
+}
+
+}  // namespace
+}  // namespace soltraza::screen
