@@ -1,0 +1,101 @@
+// fotcalc in the terminal display on a pseudo terminal, read back through a
+// terminal emulator: the screen a person sees is the headless dump of the
+// same answers, cell for cell and colour for colour, and the terminal is
+// given back as it was found, at the end and after SIGTERM.
+#include <gtest/gtest.h>
+
+#include "common/display/tests/terminal_pty.h"
+#include "common/testing/headless_run.h"
+
+namespace soltraza::display {
+namespace {
+
+using testing::PtyRun;
+using testing::same_mode;
+
+const std::filesystem::path fotcalc = std::filesystem::path(SOLTRAZA_BIN_DIR) / "fotcalc";
+const std::map<std::string, std::string> terminal_env{{"SOLTRAZA_DISPLAY", "terminal"},
+                                                      {"SOLTRAZA_CLOCK", "12-21-1994 10:00:00"}};
+
+bool shows(const testing::EmulatedTerminal& t, int row, const std::string& text) {
+  return t.row(row, 80).find(text) != std::string::npos;
+}
+
+TEST(TerminalPty, FotcalcShowsTheHeadlessScreenCellForCell) {
+  if (!std::filesystem::exists(fotcalc)) GTEST_SKIP() << "fotcalc is not built";
+  const std::string answers = "E\rV\rD\r2000\r";
+  ::soltraza::testing::HeadlessSession headless("fotcalc");
+  ASSERT_EQ(headless.run("E\nV\nD\n2000\n<dump result>"), 0) << headless.error_output();
+  const auto dump = headless.dump("result");
+  ASSERT_TRUE(dump.present());
+
+  PtyRun run(fotcalc, headless.work_dir(), terminal_env);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 8, "SELECCIONA"); }));
+  run.type(answers);
+  ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 21, "QUIERES OTRO CALCULO"); }));
+  auto& t = run.terminal();
+  EXPECT_TRUE(t.alternate_screen());
+  for (int r = 1; r <= 25; ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    EXPECT_EQ(t.row(r, 80), dump.row(r));
+    for (int c = 1; c <= 80; ++c) {
+      const auto cell = t.cell(r, c);
+      const int a = dump.attribute(r, c);
+      ASSERT_EQ(cell.foreground, a & 15) << "column " << c;
+      ASSERT_EQ(cell.background, (a >> 4) & 7) << "column " << c;
+      ASSERT_EQ(cell.blink, (a & 0x80) != 0) << "column " << c;
+    }
+  }
+  EXPECT_EQ(std::to_string(t.cursor_row()) + "," + std::to_string(t.cursor_col()), dump.cursor());
+  EXPECT_TRUE(t.cursor_visible());
+
+  run.type("N\r");
+  const int status = run.wait_end();
+  ASSERT_TRUE(run.ended());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(t.alternate_screen());
+  EXPECT_TRUE(t.cursor_visible());
+  EXPECT_TRUE(same_mode(run.mode_now(), run.mode_before()));
+}
+
+TEST(TerminalPty, EndSignalsGiveTheTerminalBack) {
+  if (!std::filesystem::exists(fotcalc)) GTEST_SKIP() << "fotcalc is not built";
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(strsignal(sig));
+    ::soltraza::testing::HeadlessSession folder("fotcalc");
+    PtyRun run(fotcalc, folder.work_dir(), terminal_env);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 8, "SELECCIONA"); }));
+    EXPECT_FALSE(same_mode(run.mode_now(), run.mode_before()));
+    kill(run.pid(), sig);
+    const int status = run.wait_end();
+    ASSERT_TRUE(run.ended());
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_TRUE(same_mode(run.mode_now(), run.mode_before()));
+    EXPECT_FALSE(run.terminal().alternate_screen());
+    EXPECT_TRUE(run.terminal().cursor_visible());
+    if (sig == SIGTERM || sig == SIGINT) {
+      // The program's last screen is printed on the main screen.
+      bool title = false;
+      for (int r = 1; r <= 25; ++r) title = title || shows(run.terminal(), r, "CALCULO DE LA FRECUENCIA");
+      EXPECT_TRUE(title);
+    }
+  }
+}
+
+TEST(TerminalPty, ATerminalTooSmallShowsTheNoticeAndTheProgramGoesOn) {
+  if (!std::filesystem::exists(fotcalc)) GTEST_SKIP() << "fotcalc is not built";
+  ::soltraza::testing::HeadlessSession folder("fotcalc");
+  PtyRun run(fotcalc, folder.work_dir(), terminal_env, 20, 60);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.read_until([](const auto& t) { return t.row(1, 60).starts_with("Se necesita una terminal de 80 x 25"); }));
+  for (int r = 2; r <= 20; ++r) EXPECT_EQ(run.terminal().row(r, 60), std::string(60, ' ')) << "row " << r;
+  run.type("E\rV\rD\r2000\rN\r");
+  const int status = run.wait_end();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(same_mode(run.mode_now(), run.mode_before()));
+}
+
+}  // namespace
+}  // namespace soltraza::display

@@ -1,0 +1,248 @@
+// What the terminal display writes, read back through a terminal emulator:
+// the cells drawn by changes alone are the cells of a full redraw; colours,
+// blink, the cursor, all 256 glyphs, the graphics mode and the notice of a
+// terminal too small.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "common/display/terminal_render.h"
+#include "common/display/tests/terminal_emulator.h"
+#include "common/screen/screen.h"
+#include "common/text/cp437.h"
+
+namespace soltraza::display {
+namespace {
+
+using screen::Mode;
+using screen::Screen;
+using testing::EmulatedTerminal;
+
+// Every cell of the two emulators alike, or the first that differs.
+std::string first_difference(const EmulatedTerminal& a, const EmulatedTerminal& b) {
+  for (int r = 1; r <= a.rows(); ++r)
+    for (int c = 1; c <= a.columns(); ++c) {
+      const auto x = a.cell(r, c);
+      const auto y = b.cell(r, c);
+      if (x.ch != y.ch || x.foreground != y.foreground || x.background != y.background || x.blink != y.blink ||
+          x.reverse != y.reverse)
+        return "row " + std::to_string(r) + " column " + std::to_string(c);
+    }
+  if (a.cursor_visible() != b.cursor_visible()) return "cursor visibility";
+  if (a.cursor_visible() && (a.cursor_row() != b.cursor_row() || a.cursor_col() != b.cursor_col()))
+    return "cursor position";
+  return {};
+}
+
+std::string full_redraw(const Screen& s, TerminalSize size) {
+  TerminalRenderer fresh;
+  std::string out;
+  fresh.render(frame_of(s), size, out);
+  return out;
+}
+
+// A random change of the kind programs make: cells with colours, blinking
+// cells, a cleared row, a scroll, the cursor, a mode, pixels and characters
+// of the graphics mode.
+void random_change(Screen& s, std::mt19937& rng) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const int what = pick(0, 99);
+  if (what < 3) {
+    const int m = pick(0, 2);
+    s.set_mode(m == 2 ? Mode::graphics : Mode::text, m == 1 ? 40 : 80);
+  } else if (what < 8) {
+    s.clear_rows(pick(1, 25), 25, screen::make_attribute(pick(0, 15), pick(0, 7), false));
+  } else if (what < 11) {
+    s.scroll_up(1, 24, 0x07);
+  } else if (what < 16) {
+    s.set_cursor(pick(1, 25), pick(1, s.columns()));
+    s.set_cursor_visible(pick(0, 1) == 1);
+  } else if (what < 20 && s.mode() == Mode::graphics) {
+    s.set_display_colour(pick(0, 15));
+  } else if (what < 60 && s.mode() == Mode::graphics) {
+    const int x0 = pick(0, 639), y0 = pick(0, 199), n = pick(1, 60);
+    for (int k = 0; k < n; ++k) s.set_pixel(x0 + k, y0 + k / 3, pick(0, 3) != 0);
+  } else {
+    const int row = pick(1, 25), col = pick(1, s.columns()), n = pick(1, 12);
+    const auto a = screen::make_attribute(pick(0, 15), pick(0, 7), pick(0, 5) == 0);
+    for (int k = 0; k < n; ++k) s.put_char(row, col + k, static_cast<std::uint8_t>(pick(0, 255)), a);
+  }
+}
+
+TEST(TerminalRender, ChangedCellsDrawWhatAFullRedrawDraws) {
+  for (const TerminalSize size : {TerminalSize{80, 25}, TerminalSize{100, 30}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+    std::mt19937 rng(1994);
+    Screen s;
+    TerminalRenderer renderer;
+    EmulatedTerminal incremental(size.rows, size.columns);
+    for (int step = 0; step < 400; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      const int changes = std::uniform_int_distribution<int>(1, 6)(rng);
+      for (int k = 0; k < changes; ++k) random_change(s, rng);
+      std::string out;
+      renderer.render(frame_of(s), size, out);
+      incremental.feed(out);
+      EmulatedTerminal full(size.rows, size.columns);
+      full.feed(full_redraw(s, size));
+      ASSERT_EQ(first_difference(incremental, full), "");
+    }
+  }
+}
+
+TEST(TerminalRender, NothingIsSentWhenNothingChanged) {
+  Screen s;
+  s.put_char(3, 12, 'C', 0x0F);
+  TerminalRenderer renderer;
+  std::string out;
+  renderer.render(frame_of(s), {80, 25}, out);
+  EXPECT_FALSE(out.empty());
+  out.clear();
+  renderer.render(frame_of(s), {80, 25}, out);
+  EXPECT_EQ(out, "");
+  // One cell changed: a few bytes, not a screen.
+  s.put_char(3, 13, 'D', 0x0F);
+  renderer.render(frame_of(s), {80, 25}, out);
+  EXPECT_LT(out.size(), 40u) << out;
+}
+
+TEST(TerminalRender, ColoursBlinkAndCursorOfTheTextModes) {
+  Screen s;
+  s.put_char(1, 1, 'A', screen::make_attribute(15, 1, false));
+  s.put_char(1, 2, 'B', screen::make_attribute(6, 7, true));
+  s.put_char(25, 80, 'Z', screen::make_attribute(12, 4, false));
+  s.set_cursor(21, 75);
+  s.set_cursor_visible(true);
+  EmulatedTerminal t(25, 80);
+  t.feed(full_redraw(s, {80, 25}));
+  const auto a = t.cell(1, 1), b = t.cell(1, 2), z = t.cell(25, 80), blank = t.cell(10, 10);
+  EXPECT_EQ(a.ch, U'A');
+  EXPECT_EQ(a.foreground, 15);
+  EXPECT_EQ(a.background, 1);
+  EXPECT_FALSE(a.blink);
+  EXPECT_EQ(b.foreground, 6);
+  EXPECT_EQ(b.background, 7);
+  EXPECT_TRUE(b.blink);
+  EXPECT_EQ(z.ch, U'Z');
+  EXPECT_EQ(z.foreground, 12);
+  EXPECT_EQ(blank.foreground, 7);
+  EXPECT_EQ(blank.background, 0);
+  EXPECT_TRUE(t.cursor_visible());
+  EXPECT_EQ(t.cursor_row(), 21);
+  EXPECT_EQ(t.cursor_col(), 75);
+}
+
+TEST(TerminalRender, EveryCodeShowsItsGlyphAndNoneControlsTheTerminal) {
+  Screen s;
+  for (int code = 0; code < 256; ++code) s.put_char(1 + code / 64, 1 + code % 64, static_cast<std::uint8_t>(code), 0x07);
+  s.put_char(10, 1, 'x', 0x07);
+  EmulatedTerminal t(25, 80);
+  t.feed(full_redraw(s, {80, 25}));
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    const char32_t expected = code == 0 ? U' ' : text::cp437_to_unicode(static_cast<std::uint8_t>(code));
+    EXPECT_EQ(t.cell(1 + code / 64, 1 + code % 64).ch, expected);
+  }
+  EXPECT_EQ(t.cell(10, 1).ch, U'x');
+}
+
+TEST(TerminalRender, FortyColumnsAreFortyTerminalColumns) {
+  Screen s;
+  s.set_mode(Mode::text, 40);
+  s.put_char(1, 40, 'R', 0x07);
+  EmulatedTerminal t(25, 80);
+  t.feed(full_redraw(s, {80, 25}));
+  EXPECT_EQ(t.cell(1, 40).ch, U'R');
+  EXPECT_EQ(t.cell(1, 41).ch, U' ');
+}
+
+TEST(TerminalRender, GraphicsCellsAreBlocksOrBraille) {
+  struct Case {
+    const char* what;
+    std::uint8_t rows[8];
+    char32_t ch;
+  };
+  const Case cases[] = {
+      {"empty", {0, 0, 0, 0, 0, 0, 0, 0}, U' '},
+      {"full", {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}, U'█'},
+      {"upper half", {0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0}, U'▀'},
+      {"lower half", {0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff}, U'▄'},
+      {"left half", {0xf0, 0xf0, 0xf0, 0xf0, 0xf0, 0xf0, 0xf0, 0xf0}, U'▌'},
+      {"lower right quarter", {0, 0, 0, 0, 0x0f, 0x0f, 0x0f, 0x0f}, U'▗'},
+      {"one pixel at the top left", {0x80, 0, 0, 0, 0, 0, 0, 0}, U'\u2801'},
+      {"one pixel at the bottom right", {0, 0, 0, 0, 0, 0, 0, 0x01}, U'\u2880'},
+      {"a horizontal line", {0, 0, 0, 0xff, 0, 0, 0, 0}, U'\u2812'},
+      {"a vertical line", {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08}, U'\u28B8'},
+      {"a diagonal", {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}, U'\u28A3'},
+      {"a half-tone", {0xaa, 0x55, 0xaa, 0x55, 0xaa, 0x55, 0xaa, 0x55}, U'\u28FF'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(static_cast<std::uint32_t>(graphics_cell_char(c.rows)), static_cast<std::uint32_t>(c.ch));
+  }
+}
+
+TEST(TerminalRender, GraphicsModeShowsPrintedTextAndDrawings) {
+  Screen s;
+  s.set_mode(Mode::graphics, 80);
+  s.put_char(2, 5, 'M', 0x07);
+  s.put_char(2, 6, 'U', 0x07);
+  s.put_char(2, 7, 'F', 0x07);
+  for (int x = 0; x < 640; ++x) s.set_pixel(x, 100, true);  // row 13, the fifth pixel row of its cells
+  // A printed cell inverted by the drawing shows its character in reverse.
+  s.put_char(5, 1, 'X', 0x07);
+  for (int x = 0; x < 8; ++x)
+    for (int y = 32; y < 40; ++y) s.set_pixel(x, y, !s.pixel(x, y));
+  EmulatedTerminal t(25, 80);
+  t.feed(full_redraw(s, {80, 25}));
+  EXPECT_EQ(t.row(2, 8), "    MUF ");
+  EXPECT_EQ(t.cell(2, 5).foreground, 15);
+  EXPECT_EQ(t.cell(13, 1).ch, U'\u2824');
+  EXPECT_EQ(t.cell(13, 80).ch, U'\u2824');
+  EXPECT_EQ(t.cell(5, 1).ch, U'X');
+  EXPECT_TRUE(t.cell(5, 1).reverse);
+  EXPECT_FALSE(t.cell(2, 5).reverse);
+
+  // Colour 0 hides the drawing; another colour shows it in that colour.
+  s.set_display_colour(0);
+  EmulatedTerminal hidden(25, 80);
+  hidden.feed(full_redraw(s, {80, 25}));
+  EXPECT_EQ(hidden.row(2, 8), std::string(8, ' '));
+  EXPECT_EQ(hidden.cell(13, 1).ch, U' ');
+  s.set_display_colour(14);
+  EmulatedTerminal yellow(25, 80);
+  yellow.feed(full_redraw(s, {80, 25}));
+  EXPECT_EQ(yellow.cell(13, 1).foreground, 14);
+
+  // At 40 columns a character covers two terminal cells: it shows in the first.
+  Screen wide;
+  wide.set_mode(Mode::graphics, 40);
+  wide.put_char(1, 2, 'A', 0x07);
+  EmulatedTerminal w(25, 80);
+  w.feed(full_redraw(wide, {80, 25}));
+  EXPECT_EQ(w.row(1, 5), "  A  ");
+}
+
+TEST(TerminalRender, ATerminalTooSmallShowsOneLine) {
+  Screen s;
+  s.put_char(1, 1, 'A', 0x07);
+  TerminalRenderer renderer;
+  std::string out;
+  renderer.render(frame_of(s), {60, 20}, out);
+  EmulatedTerminal small(20, 60);
+  small.feed(out);
+  const std::string notice = small_terminal_notice({80, 25}, {60, 20});
+  EXPECT_EQ(small.row(1, static_cast<int>(notice.size())), notice);
+  EXPECT_EQ(small.row(2, 60), std::string(60, ' '));
+  EXPECT_FALSE(small.cursor_visible());
+  // Grown to 80 x 25: the screen in full.
+  out.clear();
+  renderer.render(frame_of(s), {80, 25}, out);
+  EmulatedTerminal grown(25, 80);
+  grown.feed(out);
+  EXPECT_EQ(grown.cell(1, 1).ch, U'A');
+  EXPECT_EQ(grown.row(2, 80), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace soltraza::display
