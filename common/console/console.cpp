@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "common/screen/image_file.h"
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
 
@@ -120,6 +121,7 @@ void Console::text_mode(int columns) {
   boundary();
   if (columns != 40 && columns != 80) throw illegal_call("width");
   screen_.set_mode(screen::Mode::text, columns);
+  graphics_.reset();
   pending_wrap_ = false;
   cls();
 }
@@ -128,6 +130,7 @@ void Console::graphics_mode(int columns) {
   boundary();
   if (columns != 40 && columns != 80) throw illegal_call("width");
   screen_.set_mode(screen::Mode::graphics, columns);
+  graphics_.reset();
   pending_wrap_ = false;
 }
 
@@ -143,7 +146,10 @@ void Console::show_key_line() {
 
 void Console::cls() {
   boundary();
-  screen_.clear_rows(1, screen::rows, attribute());
+  if (screen_.mode() == screen::Mode::graphics)
+    graphics_.clear();  // only the view when one is set
+  else
+    screen_.clear_rows(1, screen::rows, attribute());
   screen_.set_cursor(1, 1);
   pending_wrap_ = false;
 }
@@ -505,21 +511,70 @@ void Console::run_command(std::string_view command_line) {
 }
 
 // ---- Graphics -------------------------------------------------------------
-// (first cut: the drawing lands with the graphics library)
 
-void Console::pset(int, int, int) { boundary(); }
-int Console::point(int, int) { boundary(); return 0; }
-void Console::line(int, int, int, int, int, std::optional<std::uint16_t>) { boundary(); }
-void Console::line_to(int, int, int, std::optional<std::uint16_t>) { boundary(); }
-void Console::box(int, int, int, int, int) { boundary(); }
-void Console::circle(int, int, int, int) { boundary(); }
-void Console::view(int, int, int, int, std::optional<int>, std::optional<int>) { boundary(); }
-void Console::view_off() { boundary(); }
-std::vector<std::uint8_t> Console::get_image(int, int, int, int) { boundary(); return {}; }
-void Console::put_image(int, int, const std::vector<std::uint8_t>&, PutMode) { boundary(); }
-void Console::load_image(std::string_view) { boundary(); }
+void Console::pset(int x, int y, int colour) {
+  boundary();
+  graphics_.pset(x, y, colour);
+}
+
+void Console::move_to(int x, int y) {
+  boundary();
+  graphics_.move_to(x, y);
+}
+
+int Console::point(int x, int y) {
+  boundary();
+  return graphics_.point(x, y);
+}
+
+void Console::line(int x1, int y1, int x2, int y2, int colour, std::optional<std::uint16_t> style) {
+  boundary();
+  graphics_.line(x1, y1, x2, y2, colour, style);
+}
+
+void Console::line_to(int x, int y, int colour, std::optional<std::uint16_t> style) {
+  boundary();
+  graphics_.line_to(x, y, colour, style);
+}
+
+void Console::box(int x1, int y1, int x2, int y2, int colour) {
+  boundary();
+  graphics_.box(x1, y1, x2, y2, colour);
+}
+
+void Console::circle(int x, int y, int radius, int colour) {
+  boundary();
+  graphics_.circle(x, y, radius, colour);
+}
+
+void Console::view(int x1, int y1, int x2, int y2, std::optional<int> fill, std::optional<int> border) {
+  boundary();
+  graphics_.view(x1, y1, x2, y2, fill, border);
+}
+
+void Console::view_off() {
+  boundary();
+  graphics_.view_off();
+}
+
+std::vector<std::uint8_t> Console::get_image(int x1, int y1, int x2, int y2) {
+  boundary();
+  return graphics_.get_image(x1, y1, x2, y2);
+}
+
+void Console::put_image(int x, int y, const std::vector<std::uint8_t>& snapshot, PutMode mode) {
+  boundary();
+  graphics_.put_image(x, y, snapshot, mode);
+}
+
+void Console::load_image(std::string_view file_name) {
+  boundary();
+  screen::load_image_file(screen_, std::filesystem::current_path(), file_name);
+}
+
 void Console::display_colour(int colour) {
   boundary();
+  if (colour < 0 || colour > 255) throw illegal_call("display colour");
   screen_.set_display_colour(colour);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/console/display.h"
+#include "common/screen/graphics.h"
 #include "common/screen/screen.h"
 #include "common/text/fault.h"
 
@@ -29,7 +30,7 @@ enum class EventKey { f1 = 1, f2 = 2, f10 = 10 };
 
 // How put_image combines a snapshot with the screen: exclusive or (a second
 // put at the same place removes it) or inclusive or (sets only).
-enum class PutMode { exclusive_or, inclusive_or };
+using PutMode = screen::PutMode;
 
 class Console {
  public:
@@ -49,9 +50,13 @@ class Console {
 
   // ---- Graphics (640 x 200 mode) ------------------------------------------
   // Colour 0 is the background, any other draws the foreground. Points outside
-  // the view (or the screen) are not drawn.
+  // the view (or the screen) are not drawn; coordinates beyond 16 bits are a
+  // Fault 6, and drawing in a text mode is a Fault 5. Selecting a mode lifts
+  // the view and puts the last point at (320, 100).
   // A point; it becomes the last point.
   void pset(int x, int y, int colour = 1);
+  // Places the pen: (x, y) becomes the last point, nothing is drawn.
+  void move_to(int x, int y);
   // 0 or 1; -1 outside the screen.
   int point(int x, int y);
   // A line with both ends; the style's 16 bits, most significant first, say
@@ -72,13 +77,15 @@ class Console {
   void view_off();
   // cls() in the graphics mode with a view set clears only the view.
   // The rectangle as a snapshot buffer: width and height in pixels as two
-  // little-endian 16-bit words, then the rows, each padded to whole bytes.
+  // little-endian 16-bit words, then the rows, each padded to whole bytes
+  // (16004 bytes for the whole screen); off the screen is a Fault 5.
   std::vector<std::uint8_t> get_image(int x1, int y1, int x2, int y2);
-  // Puts a snapshot with its top left corner at x, y; a snapshot that would
-  // not fit wholly inside the screen is a Fault 5.
+  // Puts a snapshot with its top left corner at x, y (not clipped by the
+  // view); a snapshot that would not fit wholly inside the screen is a Fault 5.
   void put_image(int x, int y, const std::vector<std::uint8_t>& snapshot, PutMode mode);
   // Loads a screen-image file of the current directory (names without case)
-  // into video memory; a missing file is a Fault 53.
+  // into video memory, in either mode; a missing file is a Fault 53, a file
+  // that is no screen image a Fault 54 (screen unchanged).
   void load_image(std::string_view file_name);
   // The foreground display colour of the graphics mode, 0-15.
   void display_colour(int colour);
@@ -190,6 +197,7 @@ class Console {
 
   Display& display_;
   screen::Screen& screen_;
+  screen::Graphics graphics_{screen_};
   int foreground_ = 7;
   int background_ = 0;
   bool pending_wrap_ = false;
