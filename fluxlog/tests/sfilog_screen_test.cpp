@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/testing/headless_run.h"
+#include "fluxmean/tests/tmux_pane.h"
 #include "fluxmean/wolf/wolf_file.h"
 
 namespace soltraza {
@@ -402,6 +403,41 @@ TEST(SfilogScreen, TheLogKeepsEveryRecordBeyondAThousand) {
   // The mean of every record, the old ones and the two new ones.
   EXPECT_EQ(run.session.final_dump().at(10, 50, 6), " 125  ");
   EXPECT_EQ(run.session.final_dump().at(10, 62, 4), "w125");
+}
+
+TEST(SfilogTerminal, TheSameScreensAndFilesInARealTerminal) {
+  if (!testing::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  std::vector<int> values;
+  for (int i = 1; i <= 25; ++i) values.push_back(100 + i);
+  Sfilog headless;
+  headless.session.put_file("VAL.FS", log_of(values));
+  headless.session.put_file("WOLF", "F150,12-20-1994\r\n");
+  ASSERT_EQ(headless.run("152\n<dump date>21,12,1994\n0\n"), 0) << headless.session.error_output();
+
+  Sfilog terminal;
+  terminal.session.put_file("VAL.FS", log_of(values));
+  terminal.session.put_file("WOLF", "F150,12-20-1994\r\n");
+  testing::TmuxPane pane(terminal.session.work_dir(), std::string(SOLTRAZA_BIN_DIR) + "/sfilog",
+                         "SOLTRAZA_DISPLAY=terminal SOLTRAZA_CLOCK='12-21-1994 10:00:00' SOLTRAZA_DRIVE_C=" +
+                             terminal.drive().string());
+  ASSERT_TRUE(pane.wait_for_text("FLUJO SOLAR: ?"));
+  pane.keys("152 Enter");
+  ASSERT_TRUE(pane.wait_for_text("FECHA: ?"));
+  const auto rows = pane.rows();
+  const Dump date = headless.session.dump("date");
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(rows[static_cast<std::size_t>(r - 1)], trimmed(date.row(r))) << "row " << r;
+
+  pane.keys("21,12,1994 Enter 0 Enter");
+  ASSERT_TRUE(pane.wait_for_text("pane-done"));
+  const std::string after = pane.capture();
+  EXPECT_NE(after.find("status=0"), std::string::npos) << after;
+  // The results screen stays readable after the end.
+  const Dump results = headless.session.final_dump();
+  for (int r : {8, 9, 10, 12, 14}) EXPECT_NE(after.find(trimmed(results.row(r))), std::string::npos) << "row " << r;
+  for (const char* name : {"VAL.FS", "WOLF", "C/JQ/WWV.DAT"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(terminal.session.file(name), headless.session.file(name));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/testing/headless_run.h"
+#include "fluxmean/tests/tmux_pane.h"
 #include "fluxmean/wolf/wolf_file.h"
 
 namespace soltraza {
@@ -207,6 +208,35 @@ TEST(FluxmeanScreen, ManyDaysScrollTheEntryAndAllCount) {
   EXPECT_EQ(trimmed(results.row(9)), std::string(11, ' ') + "MEDIA       100.5");
   EXPECT_EQ(trimmed(results.row(10)), std::string(11, ' ') + "DESVIACION  .5");
   EXPECT_EQ(session.file("WOLF"), "F101,12-21-1994\r\n");
+}
+
+TEST(FluxmeanTerminal, TheSameScreensInARealTerminal) {
+  if (!testing::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  HeadlessSession headless("fluxmean");
+  ASSERT_EQ(headless.run("150\n63\n<dump refused><F1>30\n\n<dump results>\n"), 0) << headless.error_output();
+
+  HeadlessSession folder("fluxmean");
+  testing::TmuxPane pane(folder.work_dir(), std::string(SOLTRAZA_BIN_DIR) + "/fluxmean",
+                         "SOLTRAZA_DISPLAY=terminal SOLTRAZA_CLOCK='12-21-1994 10:00:00'");
+  ASSERT_TRUE(pane.wait_for_text("DIA   1 :   ?"));
+  pane.keys("150 Enter 63 Enter");
+  ASSERT_TRUE(pane.wait_for_text("DIA   2 :   ? 63"));
+  ASSERT_TRUE(pane.wait_for_text(day_line(2, "63") + "\n" + trimmed(day_line(2, ""))));
+  const auto entry = pane.rows();
+  const Dump refused = headless.dump("refused");
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(entry[static_cast<std::size_t>(r - 1)], trimmed(refused.row(r))) << "row " << r;
+
+  pane.keys("F1 30 Enter Enter");
+  ASSERT_TRUE(pane.wait_for_text("GRABAR Y SALIR?"));
+  const auto results = pane.rows();
+  const Dump expected = headless.dump("results");
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(results[static_cast<std::size_t>(r - 1)], trimmed(expected.row(r))) << "row " << r;
+
+  pane.keys("Enter");
+  ASSERT_TRUE(pane.wait_for_text("pane-done"));
+  EXPECT_NE(pane.capture().find("status=0"), std::string::npos);
+  EXPECT_EQ(folder.file("WOLF"), headless.file("WOLF"));
+  EXPECT_EQ(folder.file("WOLF"), "F90,12-21-1994\r\n");
 }
 
 }  // namespace
