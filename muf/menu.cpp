@@ -6,10 +6,13 @@
 
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
+#include "muf/chart.h"
+#include "muf/circuit_map.h"
 #include "muf/entry.h"
-#include "muf/screen_calls.h"
+#include "muf/hour_table.h"
 #include "muf/stations.h"
 #include "muf/summary.h"
+#include "muf/sun_times.h"
 
 namespace soltraza::muf {
 

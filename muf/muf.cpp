@@ -7,9 +7,10 @@
 #include "common/console/console.h"
 #include "common/display/program.h"
 #include "common/text/number_text.h"
+#include "muf/chart.h"
+#include "muf/circuit_map.h"
 #include "muf/entry.h"
 #include "muf/menu.h"
-#include "muf/screen_calls.h"
 #include "muf/session.h"
 #include "muf/stations.h"
 
