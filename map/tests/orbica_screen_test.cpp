@@ -12,6 +12,7 @@
 #include "common/testing/headless_run.h"
 #include "map/draw_map.h"
 #include "map/model/cell_muf.h"
+#include "muf/geometry/great_circle.h"
 
 namespace soltraza {
 namespace {
@@ -367,14 +368,40 @@ TEST(OrbicaMap, DISABLED_StationMarkAndSunMarker) {
   with_files(session);
   ASSERT_EQ(session.run(madrid_keys("1") + "<dump map>"), 0);
   const Pixels px(session.dump_file("map.pbm"));
-  // Madrid: XS = round(946 - 1.7444 * 356.3) = 324, YS = round(2 + 0.7111 * 49.6) = 37.
-  EXPECT_TRUE(px.at(324, 37));
-  EXPECT_TRUE(px.at(324 + 12, 37));
-  EXPECT_TRUE(px.at(324 - 12, 37));
-  EXPECT_TRUE(px.at(324 + 6, 37));
+  // Madrid, 3.7 W: XS = round(318 - 1.7444 * 3.7) = 312, YS = round(2 + 0.7111 * 49.6) = 37.
+  EXPECT_TRUE(px.at(312, 37));
+  EXPECT_TRUE(px.at(312 + 12, 37));
+  EXPECT_TRUE(px.at(312 - 12, 37));
+  EXPECT_TRUE(px.at(312 + 6, 37));
+  EXPECT_TRUE(px.at(312 - 6, 37));
   // The legend's sample mark.
   EXPECT_TRUE(px.at(468, 179));
   EXPECT_TRUE(px.at(480, 179));
+}
+
+TEST(OrbicaKeys, DISABLED_SunMarkerRaysBlinkFromPassToPass) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run(madrid_keys("1") + "<dump p1><idle 1><dump p2><idle 1><dump p3><idle 1><dump p4>"), 0);
+  // The sun of 21 December at 10 UTC.
+  geometry::SunPosition sun;
+  geometry::sun_position(sun, 12.0f, 21.0f);
+  geometry::GreatCircle plane;
+  float minutes = 0.0f;
+  const float sun_lon = geometry::terminator_plane(plane, sun.declination_deg, sun.equation_of_time_min, 10.0f, minutes);
+  const int xs = geometry::map_column(sun_lon), ys = geometry::map_row(sun.declination_deg);
+  struct Pass {
+    const char* dump;
+    bool rays;
+  };
+  for (const Pass p : {Pass{"p2", false}, Pass{"p3", true}, Pass{"p4", false}}) {
+    SCOPED_TRACE(p.dump);
+    const Pixels px(session.dump_file(std::string(p.dump) + ".pbm"));
+    EXPECT_EQ(px.at(xs + 10, ys), p.rays);
+    EXPECT_EQ(px.at(xs - 10, ys), p.rays);
+    EXPECT_EQ(px.at(xs, ys - 5), p.rays);
+    EXPECT_EQ(px.at(xs + 7, ys + 4), p.rays);
+  }
 }
 
 TEST(OrbicaMap, DayPastTheMonthsEndMovesIntoTheNextMonth) {
