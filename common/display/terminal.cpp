@@ -25,8 +25,12 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using steady = std::chrono::steady_clock;
 
-// A key poll that finds nothing waits this long.
+// A key poll that finds nothing waits this long, on average: the waits are
+// gathered into sleeps of a hundredth of a second (a key ends a sleep at
+// once), so a program waiting at a prompt wakes the processor a hundred
+// times a second rather than a thousand.
 constexpr microseconds poll_wait{1000};
+constexpr microseconds gathered_wait{10000};
 // An Esc followed by this much quiet is the Esc key, not a sequence.
 constexpr milliseconds lone_escape_wait{50};
 // Pauses look at the keyboard and the screen this often.
@@ -140,7 +144,13 @@ void TerminalDisplay::check_end() const {
 std::optional<console::Key> TerminalDisplay::poll_key(const screen::Screen&) {
   check_end();
   if (auto key = keys_.next()) return key;
-  wait_and_read(poll_wait);
+  // This poll's wait is owed; it is slept once enough is owed. Time the
+  // program spent between polls pays it too.
+  const auto t = steady::now();
+  if (wait_due_ < t - gathered_wait) wait_due_ = t;
+  wait_due_ += poll_wait;
+  const auto owed = std::chrono::duration_cast<microseconds>(wait_due_ - t);
+  wait_and_read(owed >= gathered_wait ? owed : microseconds(0));
   expire_held_keys();
   check_end();
   return keys_.next();

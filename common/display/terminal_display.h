@@ -58,6 +58,7 @@ class TerminalDisplay : public console::Display {
   bool image_shown_ = false;
   std::chrono::steady_clock::time_point last_image_{};
   std::chrono::steady_clock::time_point last_input_{};
+  std::chrono::steady_clock::time_point wait_due_{};
   std::uint64_t drawn_generation_ = 0;
   TerminalSize drawn_size_{};
   bool hung_up_ = false;

@@ -64,6 +64,7 @@ void idle(benchmark::State& state, void (*prepare)(screen::Screen&)) {
     double cpu = 0;
     double bytes = 0;
     double seconds = 0;
+    double polls = 0;
     for (auto _ : state) {
       const auto bytes_before = display.bytes_written();
       const double cpu_before = cpu_seconds();
@@ -71,6 +72,7 @@ void idle(benchmark::State& state, void (*prepare)(screen::Screen&)) {
       while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
         display.refresh(s);
         benchmark::DoNotOptimize(display.poll_key(s));
+        ++polls;
       }
       seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       cpu += cpu_seconds() - cpu_before;
@@ -78,6 +80,7 @@ void idle(benchmark::State& state, void (*prepare)(screen::Screen&)) {
     }
     state.counters["cpu_percent"] = 100.0 * cpu / seconds;
     state.counters["bytes_per_s"] = bytes / seconds;
+    state.counters["polls_per_s"] = polls / seconds;
     display.finish(s, 0);
   }
   close(slave);
