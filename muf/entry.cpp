@@ -26,6 +26,16 @@ float number_in(const std::string& t, std::size_t from, std::size_t count) {
   return text::text_to_number(t.substr(from - 1, count));
 }
 
+// Wipes a refused answer (columns from..to of the row, back to the black of
+// the frame's inside) and sets the colours of the question again, so that no
+// character of the refused answer stays beside the next one.
+void wipe_answer(Console& con, int row, int from, int to, int foreground, int background) {
+  con.color(15, 0);
+  con.locate(row, from);
+  con.print(std::string(static_cast<std::size_t>(to - from + 1), ' '));
+  con.color(foreground, background);
+}
+
 // The help screen: the help image (or the graphics mode), then its two lines.
 void show_help(Console& con, MufSession& s) {
   con.text_mode(80);
@@ -185,6 +195,7 @@ void enter_local_station(Console& con, MufSession& s) {
       const float lat = con.input_number(cp(" Lat. (+N)   "));
       s.lat_local_deg = lat;
       if (lat <= 89.0f && lat >= -89.0f) break;
+      wipe_answer(con, 7, 46, 65, 15, 4);
     }
     for (;;) {
       con.locate(8, 31);
@@ -192,6 +203,7 @@ void enter_local_station(Console& con, MufSession& s) {
       s.lon_local_deg = lon;
       if (lon <= 180.0f && lon >= -180.0f) break;
       con.beep();
+      wipe_answer(con, 8, 46, 65, 15, 4);
     }
   }
 
@@ -202,9 +214,11 @@ void enter_local_station(Console& con, MufSession& s) {
     s.local_locality = s.stored.locality;
   }
   if (s.stored_station) {
+    // The trailing blank covers the last character of the answer shown
+    // above, which stood one column further right.
     con.color(15, 0);
     con.locate(6, 48);
-    con.print_line(s.local_call);
+    con.print_line(s.local_call + " ");
   }
 }
 
@@ -223,6 +237,7 @@ void enter_date(Console& con, MufSession& s) {
     s.month = con.input_number(cp(" MES  (1-12) "));
     if (s.month > 12.0f || s.month < 0.0f) {
       con.beep();
+      wipe_answer(con, 9, 46, 65, 15, 1);
       continue;
     }
     break;
@@ -243,6 +258,7 @@ void enter_date(Console& con, MufSession& s) {
     con.step([&] { s.day = text::text_to_number(typed); });
     if (s.day > 31.0f || s.day < 0.0f) {
       con.beep();
+      wipe_answer(con, 10, 46, 65, 15, 1);
       continue;
     }
     break;

@@ -78,6 +78,13 @@ std::string upper_case(std::string_view text) {
 
 namespace {
 
+// Wipes a refused answer to the end of its row, so that no character of it
+// stays beside the next one.
+void wipe_answer(Console& con, int row, int from) {
+  con.locate(row, from);
+  con.print(std::string(static_cast<std::size_t>(81 - from), ' '));
+}
+
 // The search loop: offers each record whose prefix begins with the search
 // text. Returns true when a record was accepted, false at the end record.
 bool find_prefix(Console& con, MufSession& s) {
@@ -170,6 +177,7 @@ void find_dx_station(Console& con, MufSession& s) {
         s.lat_dx_found_deg = s.lat_dx_deg = lat;
         if (lat <= 89.0f && lat >= -89.0f) break;
         con.beep();
+        wipe_answer(con, 20, 47);
       }
     }
     for (;;) {
@@ -181,6 +189,7 @@ void find_dx_station(Console& con, MufSession& s) {
       }
       if (s.lon_dx_deg > 180.0f || s.lon_dx_deg < -180.0f) {
         con.beep();
+        wipe_answer(con, 21, 47);
         s.dx_name = std::string(end_prefix);
         continue;
       }

@@ -122,6 +122,7 @@ TEST(MufEntry, StoredStationIsTakenForItsCallSignOrNothing) {
     ASSERT_EQ(session.run(skip_title + call + "\n<dump month>"), 0) << session.error_output();
     const Dump d = session.dump("month");
     EXPECT_EQ(d.at(6, 30, 23), " INDICATIVO LOCAL EA4XX");
+    EXPECT_EQ(d.at(6, 48, 9), "EA4XX    ");  // nothing of the answer is left beside it
     EXPECT_EQ(d.attribute(6, 48), 0x0F);
     EXPECT_EQ(trimmed(d.at(7, 14, 52)), "");  // no coordinates asked
     EXPECT_EQ(trimmed(d.at(8, 14, 52)), "");
@@ -145,8 +146,9 @@ TEST(MufEntry, NewStationAsksItsCoordinatesWithBeepsAndRefusals) {
   EXPECT_EQ(lon2.beeps(), 3);
   EXPECT_EQ(lon2.at(8, 31, 15), " Lon. (+O)   ? ");
   EXPECT_EQ(lon2.cursor(), "8,46");
+  EXPECT_EQ(trimmed(lon2.at(7, 31, 35)), " Lat. (+N)   ? -89");
   const Dump month = session.dump("month");
-  EXPECT_EQ(month.at(8, 31, 18), " Lon. (+O)   ? 180");
+  EXPECT_EQ(trimmed(month.at(8, 31, 35)), " Lon. (+O)   ? 180");
   EXPECT_EQ(month.beeps(), 3);
 }
 
@@ -162,6 +164,8 @@ TEST(MufEntry, MonthAndDayRefusalsAndTheClockDefaults) {
       {"0\n\n", " MES  (1-12) ? 0 12", " DIA  (1-31) ?   21", 0},
       {"\nx\n", " MES  (1-12) ?   12", " DIA  (1-31) ? x 21", 0},
       {"13\n-1\n12\n32\n-1\n31\n", " MES  (1-12) ? 12", " DIA  (1-31) ? 31", 4},
+      // A refused answer is wiped before the next one.
+      {"13\n3\n32\n3\n", " MES  (1-12) ? 3", " DIA  (1-31) ? 3", 2},
       {"2.5\n0\n", " MES  (1-12) ? 2.5", " DIA  (1-31) ? 0 21", 0},
   };
   for (const auto& c : cases) {

@@ -101,6 +101,7 @@ TEST(MufStations, AcceptedRecordsAndTheirResultLines) {
       {"XX9\n\n-170\n", "XX9 LEJOS  LAT. 10   LON.-170", 1},
       // Typed coordinates out of range are refused with a beep.
       {"<lt>\nA\n90\n-90\n89\n181\n-180\n", "A   LAT. 89   LON.-180", 3},
+      {"<lt>\nA\n-89.5\n8\n1000\n5\n", "A   LAT. 8   LON. 5", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -122,6 +123,16 @@ TEST(MufStations, LongitudeOfARecordPast180IsAskedAgain) {
   EXPECT_EQ(lon.beeps(), 1);
   EXPECT_EQ(lon.at(21, 32, 15), "LONGITUD.(-E)? ");
   EXPECT_EQ(trimmed(lon.row(20)), "");  // the latitude of the record stays
+}
+
+TEST(MufStations, RefusedTypedCoordinatesLeaveNothingBesideTheNextAnswer) {
+  HeadlessSession session("muf");
+  put_station_files(session);
+  ASSERT_EQ(session.run(to_prefix + "<lt>\nA\n-89.5\n8\n1000\n<dump lon>5\n"), 0) << session.error_output();
+  const Dump lon = session.dump("lon");
+  EXPECT_EQ(trimmed(lon.row(20)), std::string(31, ' ') + "LATITUD..(+N)? 8");
+  EXPECT_EQ(trimmed(lon.row(21)), std::string(31, ' ') + "LONGITUD.(-E)?");
+  EXPECT_EQ(lon.beeps(), 2);
 }
 
 TEST(MufStations, TableWithoutEndRecordOrMissingEndsTheSearch) {
