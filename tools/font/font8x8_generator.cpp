@@ -9,14 +9,15 @@
 //           page is in none of the fonts.
 // Notes:    each code page 437 byte is turned into its Unicode character;
 //           the glyph is taken from the first font whose table holds it
-//           with a glyph of its own: not drawn alike for another character
-//           of the page there, and, for the characters other than the Latin,
-//           box and block ones (chosen first), not repeating a glyph already
-//           chosen (some 8-line fonts draw Greek letters as box corners), else from the first font that holds its twin (the pointers
-//           U+25BA and U+25C4 are drawn like U+25B6 and U+25C0). A glyph of
-//           a taller font keeps its size when its drawn rows fit in 7 rows
-//           (moved to the same relative height), else its drawn rows are
-//           squeezed into the top 7, neighbouring rows merged. Byte 0 is a blank cell.
+//           with a glyph of its own: one the font does not draw alike for
+//           another character of the page (an arrow standing in for a
+//           triangle) and, for the characters other than the Latin, box and
+//           block ones, which are chosen first, one not already chosen for
+//           another code (some 8-line fonts draw Greek letters as box
+//           corners). A glyph of a taller font keeps its size when its drawn
+//           rows fit in 7 rows (moved to the same relative height), else its
+//           drawn rows are squeezed into the top 7, neighbouring rows merged.
+//           Byte 0 is a blank cell.
 #include <zlib.h>
 
 #include <algorithm>
@@ -186,15 +187,6 @@ bool shares_glyph(const ConsoleFont& font, std::size_t glyph, char32_t u) {
   return false;
 }
 
-// The characters to look for, the code's own first.
-std::vector<char32_t> candidates(char32_t u) {
-  switch (u) {
-    case U'\u25BA': return {u, U'\u25B6'};
-    case U'\u25C4': return {u, U'\u25C0'};
-    default: return {u};
-  }
-}
-
 std::string hex_byte(std::uint8_t v) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "0x%02X", v);
@@ -239,18 +231,15 @@ int main(int argc, char** argv) {
       const char32_t u = soltraza::text::cp437_to_unicode(static_cast<std::uint8_t>(code));
       if (keeps_its_glyph(u) != keepers) continue;
       bool found = false;
-      for (const char32_t c : candidates(u)) {
-        for (const auto& f : fonts) {
-          const auto g = f.glyph_of.find(c);
-          if (g == f.glyph_of.end() || shares_glyph(f, g->second, u)) continue;
-          auto rows = eight_rows(f.glyphs[g->second], f.height);
-          if (!keepers && already_chosen(rows)) continue;
-          chosen[static_cast<std::size_t>(code)] = std::move(rows);
-          source[static_cast<std::size_t>(code)] = f.name;
-          found = true;
-          break;
-        }
-        if (found) break;
+      for (const auto& f : fonts) {
+        const auto g = f.glyph_of.find(u);
+        if (g == f.glyph_of.end() || shares_glyph(f, g->second, u)) continue;
+        auto rows = eight_rows(f.glyphs[g->second], f.height);
+        if (!keepers && already_chosen(rows)) continue;
+        chosen[static_cast<std::size_t>(code)] = std::move(rows);
+        source[static_cast<std::size_t>(code)] = f.name;
+        found = true;
+        break;
       }
       if (!found) {
         std::cerr << "missing: code " << code << " U+" << std::hex << static_cast<unsigned>(u) << std::dec << '\n';
