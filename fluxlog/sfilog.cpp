@@ -59,7 +59,12 @@ float divide(float dividend, float divisor) {
 float rounded(float value) { return static_cast<float>(text::round_whole(value)); }
 
 // A record number as it prints: a blank, the digits, a blank.
-std::string counter_text(long n) { return (n < 0 ? "-" : " ") + std::to_string(std::labs(n)) + " "; }
+std::string counter_text(long n) {
+  std::string text(1, n < 0 ? '-' : ' ');
+  text += std::to_string(std::labs(n));
+  text += ' ';
+  return text;
+}
 
 // ---- Start-up -------------------------------------------------------------
 
@@ -124,7 +129,7 @@ void count_pager_line(Console& con, LogSession& s) {
 void list_record(Console& con, const LogSession& s, long i) {
   const auto k = static_cast<std::size_t>(i);
   con.color(i >= s.log.count() - 7 ? 15 : 7);
-  con.print("Reg." + counter_text(i));
+  con.print(std::string("Reg.") + counter_text(i));
   con.next_zone();
   con.next_zone();
   con.print("Flujo Solar:" + text::plain_number(s.log.flux[k]));

@@ -55,7 +55,12 @@ float square_root(float value) {
 }
 
 // The day counter as it prints: a blank, the digits, a blank.
-std::string counter_text(long count) { return (count < 0 ? "-" : " ") + std::to_string(std::labs(count)) + " "; }
+std::string counter_text(long count) {
+  std::string text(1, count < 0 ? '-' : ' ');
+  text += std::to_string(std::labs(count));
+  text += ' ';
+  return text;
+}
 
 // Mean and deviation lines show the value truncated to one decimal.
 std::string one_decimal(float value) { return text::plain_number(finite(text::truncate_one_decimal(value))); }

@@ -392,7 +392,7 @@ TEST(SfilogScreen, TheLogKeepsEveryRecordBeyondAThousand) {
   std::vector<int> values;
   for (int i = 0; i < 1500; ++i) values.push_back(100 + i % 50);
   std::string log;
-  for (std::size_t i = 0; i < values.size(); ++i) log += log_line(std::to_string(values[i]), "d" + std::to_string(i + 1));
+  for (std::size_t i = 0; i < values.size(); ++i) log += log_line(std::to_string(values[i]), std::string("d") + std::to_string(i + 1));
   Sfilog run;
   run.session.put_file("VAL.FS", log);
   ASSERT_EQ(run.run("<dump list>200\nnuevo\n201\n\n0\n"), 0);
