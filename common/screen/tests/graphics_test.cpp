@@ -288,6 +288,26 @@ TEST_F(GraphicsTest, PrintedTextSetsTheWholeCellAndComesBackWithItsSnapshot) {
   EXPECT_EQ(screen_.graphics_char_at(1, 2), 'A');
 }
 
+TEST_F(GraphicsTest, AtFortyColumnsGlyphsAreTwiceAsWide) {
+  screen_.set_mode(Mode::graphics, 40);
+  screen_.put_char(1, 2, 'I', 0x07);
+  EXPECT_EQ(picture(16, 0, 31, 7), (std::vector<std::string>{
+                                       "....########....",
+                                       "......####......",
+                                       "......####......",
+                                       "......####......",
+                                       "......####......",
+                                       "......####......",
+                                       "....########....",
+                                       "................",
+                                   }));
+  const auto cells = graphics_.get_image(0, 0, 47, 7);
+  graphics_.clear();
+  graphics_.put_image(16, 0, cells, PutMode::exclusive_or);
+  EXPECT_EQ(screen_.graphics_char_at(1, 3), 'I');
+  EXPECT_EQ(screen_.graphics_char_at(1, 2), 0);
+}
+
 TEST_F(GraphicsTest, DrawingInATextModeAndCoordinatesBeyondSixteenBitsAreFaults) {
   EXPECT_EQ(fault_of([&] { graphics_.pset(32768, 0, 1); }), ErrorNumber::overflow);
   EXPECT_EQ(fault_of([&] { graphics_.line(0, 0, 0, -32769, 1); }), ErrorNumber::overflow);
