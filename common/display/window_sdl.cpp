@@ -109,19 +109,15 @@ class WindowDisplay final : public console::Display {
     return true;
   }
 
-  void refresh(const screen::Screen& screen) override {
-    take_events();
-    present_if_due(screen);
-  }
+  void refresh(const screen::Screen& screen) override { present_if_due(screen); }
 
   std::optional<Key> poll_key(const screen::Screen& screen) override {
-    take_events();
-    if (keys_.empty()) {
-      present_if_due(screen);
-      wait_for_event(std::chrono::milliseconds(1));
-    }
-    check_closed();
     present_if_due(screen);
+    if (keys_.empty())
+      wait_for_event(std::chrono::milliseconds(1));
+    else
+      take_events();
+    check_closed();
     // F12 takes the picture of the screen as the program reads that key,
     // after the keys typed before it.
     while (!keys_.empty() && keys_.front().picture) {
@@ -137,11 +133,13 @@ class WindowDisplay final : public console::Display {
   void pause(std::chrono::microseconds duration, const screen::Screen& screen) override {
     const auto until = steady_clock::now() + duration;
     for (;;) {
-      take_events();
       check_closed();
       present_if_due(screen);
       const auto left = until - steady_clock::now();
-      if (left <= steady_clock::duration::zero()) return;
+      if (left <= steady_clock::duration::zero()) {
+        take_events();
+        return;
+      }
       if (left < std::chrono::milliseconds(1))
         std::this_thread::sleep_for(left);
       else
@@ -248,17 +246,25 @@ class WindowDisplay final : public console::Display {
     if (closed_) throw console::ProgramEnd{0};
   }
 
-  // Waits up to the time given for the next event, and takes it.
+  // Takes the events that came; when there were none, sleeps for the time
+  // given (what comes meanwhile is taken next time). A plain sleep costs the
+  // least CPU of all the ways to wait, and a polling program wakes 1000
+  // times a second.
   void wait_for_event(steady_clock::duration most) {
-    const int ms = std::max(1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(most).count()));
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, ms)) take_event(event);
     take_events();
+    if (!keys_.empty() || closed_) return;
+    std::this_thread::sleep_for(most);
   }
 
   void take_events() {
+    SDL_PumpEvents();
+    take_queued_events();
+  }
+
+  // The events already fetched from the window system.
+  void take_queued_events() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) take_event(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) take_event(event);
     // A silent beep device is paused, so it costs nothing while idle.
     if (audio_ && SDL_GetQueuedAudioSize(audio_) == 0) SDL_PauseAudioDevice(audio_, 1);
   }
