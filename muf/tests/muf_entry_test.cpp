@@ -30,6 +30,43 @@ TEST(MufEntry, TitleKeyIShowsTheHelpScreenWithItsTwoLines) {
   EXPECT_EQ(help.cursor(), "24,76");
 }
 
+// A screen-image file: byte FDh, segment B800h, offset 0, the length, the bytes.
+std::string screen_image(const std::string& bytes) {
+  std::string image = "\xFD";
+  image += '\x00';
+  image += '\xB8';
+  image += '\x00';
+  image += '\x00';
+  image += static_cast<char>(bytes.size() & 0xFF);
+  image += static_cast<char>(bytes.size() >> 8);
+  return image + bytes;
+}
+
+TEST(MufEntry, TitlePictureAndHelpImageAreLoaded) {
+  HeadlessSession session("muf");
+  put_station_files(session);
+  // The title: the first 80 bytes of screen memory all set (pixel row 0).
+  session.put_file("MUF.PRE", screen_image(std::string(80, '\xFF')));
+  // The help: "AYUDA" in white on blue at row 1.
+  std::string help;
+  for (char c : std::string("AYUDA")) {
+    help += c;
+    help += '\x1F';
+  }
+  session.put_file("muf.hlp", screen_image(help));
+  ASSERT_EQ(session.run("<dump title>I<dump help>"), 0) << session.error_output();
+  const std::string pbm = session.dump_file("title.pbm");
+  ASSERT_GT(pbm.size(), 80u);
+  const std::string first_row = pbm.substr(pbm.size() - 16000, 80);
+  EXPECT_EQ(first_row, std::string(80, '\xFF'));
+  const std::string second_row = pbm.substr(pbm.size() - 16000 + 80, 80);
+  EXPECT_EQ(second_row, std::string(80, '\0'));
+  const Dump d = session.dump("help");
+  EXPECT_EQ(d.at(1, 1, 5), "AYUDA");
+  EXPECT_EQ(d.attribute(1, 1), 0x1F);
+  EXPECT_EQ(d.at(23, 40, 36), " PULSAR [L] PARA ACTUALIZAR QTH.DAT ");
+}
+
 TEST(MufEntry, TitleAndHelpWaitCountPolls) {
   struct Case {
     const char* keys;
