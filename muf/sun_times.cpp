@@ -12,17 +12,6 @@ namespace {
 
 using text::format_template;
 
-// A time of day in hours brought into 0..24 once each way, a fraction just
-// short of the next whole hour rounded up to it (5.995 is 6:00, not 5:60),
-// then split into whole hours and minutes.
-void split_hours(float value_h, float& hours, float& minutes) {
-  if (value_h > 24.0f) value_h = value_h - 24.0f;
-  if (value_h < 0.0f) value_h = value_h + 24.0f;
-  if (value_h - std::floor(value_h) > 0.99f) value_h = std::floor(value_h * 100.0f + 0.6f) / 100.0f;
-  hours = std::floor(value_h);
-  minutes = (value_h - hours) * 60.0f;
-}
-
 // The chart cell of a chart column (the 1-based text column) in a mark row.
 void put_mark(Console& con, int row, int column, const std::string& mark) {
   con.step([&] {
@@ -54,6 +43,14 @@ float at_cursor(const std::array<float, 49>& table, float cursor_hour) {
 
 }  // namespace
 
+void sun_clock_time(float value_h, float& hours, float& minutes) {
+  if (value_h > 24.0f) value_h = value_h - 24.0f;
+  if (value_h < 0.0f) value_h = value_h + 24.0f;
+  if (value_h - std::floor(value_h) > 0.99f) value_h = std::floor(value_h * 100.0f + 0.6f) / 100.0f;
+  hours = std::floor(value_h);
+  minutes = (value_h - hours) * 60.0f;
+}
+
 bool station_sun_times(float day_number, float declination_deg, float lat_deg, float lon_deg, SunTimes& times) {
   const float d = sun_degree_factor;
   const float lat_rad = lat_deg / d;
@@ -71,8 +68,8 @@ bool station_sun_times(float day_number, float declination_deg, float lat_deg, f
   // Sunrise and sunset, hours UTC.
   const float rise = lon_deg / 15.0f + h / 15.0f - e / 60.0f;
   const float set = lon_deg / 15.0f - h / 15.0f - e / 60.0f;
-  split_hours(rise, times.rise_hour, times.rise_min);
-  split_hours(set, times.set_hour, times.set_min);
+  sun_clock_time(rise, times.rise_hour, times.rise_min);
+  sun_clock_time(set, times.set_hour, times.set_min);
   return true;
 }
 

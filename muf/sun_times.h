@@ -20,6 +20,11 @@ inline constexpr float sun_angle_factor = 0.1208304f;
 // or night for most of the year).
 inline constexpr float polar_lat_deg = 65.0f;
 
+// A time of day in hours UTC brought into 0..24 (24 added or taken once), a
+// fraction just short of the next whole hour rounded up to it (5.995 h is
+// 6:00, not 5:60), then split into whole hours and minutes.
+void sun_clock_time(float value_h, float& hours, float& minutes);
+
 // The sunrise and sunset of one station, UTC, for a day number, the sun's
 // declination (degrees) and the station's latitude and longitude (degrees,
 // west positive). False when the sun does not rise or does not set there
