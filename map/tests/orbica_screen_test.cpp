@@ -301,7 +301,7 @@ TEST(OrbicaMap, PanelLegendAndPromptOfTheShortPath) {
   EXPECT_EQ(d.at(24, 33, 15), "Hora Solar:  10");
 }
 
-TEST(OrbicaMap, DISABLED_ShortPathCellsAreShadedByTheirBand) {
+TEST(OrbicaMap, ShortPathCellsAreShadedByTheirBand) {
   HeadlessSession session("orbica");
   with_files(session);
   ASSERT_EQ(session.run(madrid_keys("1") + "<dump map>"), 0) << session.error_output();
@@ -312,7 +312,7 @@ TEST(OrbicaMap, DISABLED_ShortPathCellsAreShadedByTheirBand) {
   EXPECT_EQ(testing::compare_golden(grid, golden_path("short_path_classes.txt")), "");
 }
 
-TEST(OrbicaMap, DISABLED_LongPathLeavesCellsBeyond32000KmUnshaded) {
+TEST(OrbicaMap, LongPathLeavesCellsBeyond32000KmUnshaded) {
   HeadlessSession session("orbica");
   with_files(session);
   ASSERT_EQ(session.run(madrid_keys("2") + "<dump map>"), 0) << session.error_output();
@@ -342,7 +342,7 @@ TEST(OrbicaMap, DISABLED_LongPathLeavesCellsBeyond32000KmUnshaded) {
   }
 }
 
-TEST(OrbicaMap, DISABLED_TenMetreCellsInvertTheMapUnderThem) {
+TEST(OrbicaMap, TenMetreCellsInvertTheMapUnderThem) {
   HeadlessSession session("orbica");
   with_files(session);
   ASSERT_EQ(session.run(madrid_keys("1") + "<dump map>"), 0);
@@ -363,7 +363,7 @@ TEST(OrbicaMap, DISABLED_TenMetreCellsInvertTheMapUnderThem) {
   (void)checked;
 }
 
-TEST(OrbicaMap, DISABLED_StationMarkAndSunMarker) {
+TEST(OrbicaMap, StationMarkAndSunMarker) {
   HeadlessSession session("orbica");
   with_files(session);
   ASSERT_EQ(session.run(madrid_keys("1") + "<dump map>"), 0);
@@ -379,7 +379,7 @@ TEST(OrbicaMap, DISABLED_StationMarkAndSunMarker) {
   EXPECT_TRUE(px.at(480, 179));
 }
 
-TEST(OrbicaKeys, DISABLED_SunMarkerRaysBlinkFromPassToPass) {
+TEST(OrbicaKeys, SunMarkerRaysBlinkFromPassToPass) {
   HeadlessSession session("orbica");
   with_files(session);
   ASSERT_EQ(session.run(madrid_keys("1") + "<dump p1><idle 1><dump p2><idle 1><dump p3><idle 1><dump p4>"), 0);
@@ -460,7 +460,7 @@ TEST(OrbicaKeys, NextHourAndItsCarryIntoTheNextDay) {
   EXPECT_EQ(session.dump("after").at(24, 33, 15), "Hora Solar:   1");
 }
 
-TEST(OrbicaKeys, DISABLED_HourFromTheClockAdvancesByItself) {
+TEST(OrbicaKeys, HourFromTheClockAdvancesByItself) {
   HeadlessSession session("orbica");
   with_files(session);
   // Month and day typed, the hour from the clock: the map follows the clock, no running clock.
@@ -562,7 +562,7 @@ namespace {
 
 // Key < of the muf chart runs orbica as a child on the same key script; the
 // chart comes back when the map program ends.
-TEST(OrbicaChild, DISABLED_StartedFromTheMufChartAndBackToIt) {
+TEST(OrbicaChild, StartedFromTheMufChartAndBackToIt) {
   HeadlessSession session("muf");
   with_files(session);
   session.put_file("LATLONG", "EA,\"ESPANA\",40.4,3.7\r\nK,\"ESTADOS UNIDOS\",40.7,74\r\nZZZ,\"FIN DE TABLA\",0,0\r\n");
