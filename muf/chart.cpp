@@ -200,12 +200,15 @@ void draw_cursor(Console& con, MufSession& s, std::string& key) {
     });
     forget_cursor(s);
   }
-  // The cursor line at the cursor hour, keeping what it covers.
+  // The cursor line at the cursor hour, keeping what it covers. (The
+  // circuit panel may run at any call and put the chart back, forgetting
+  // the cursor: the line is remembered only once it is drawn.)
   con.step([&] {
     const int x = pixel(static_cast<float>(chart_pixels_per_hour) * s.cursor_hour + 4.0f);
-    s.cursor_backing = con.get_image(x, cursor_top_y, x, cursor_bottom_y);
-    s.cursor_x = x;
+    auto backing = con.get_image(x, cursor_top_y, x, cursor_bottom_y);
     con.line(x, cursor_bottom_y, x, cursor_top_y, 1);
+    s.cursor_backing = std::move(backing);
+    s.cursor_x = x;
   });
   // Read-outs of the keys O and F, and the pause of the pass.
   sun_times_readout(con, s, key);
