@@ -169,10 +169,11 @@ std::size_t KeyDecoder::decode_csi(std::string_view s) {
   char prefix = 0;
   if (i < s.size() && s[i] >= '<' && s[i] <= '?') prefix = s[i++];
   const std::size_t params_start = i;
-  while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3f) ++i;
+  while (i < s.size() && i < longest_sequence && s[i] >= 0x30 && s[i] <= 0x3f) ++i;
   const std::size_t params_end = i;
-  while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2f) ++i;
-  if (i >= s.size()) return s.size() > longest_sequence ? s.size() : 0;
+  while (i < s.size() && i < longest_sequence && s[i] >= 0x20 && s[i] <= 0x2f) ++i;
+  if (i >= longest_sequence) return longest_sequence;  // no sequence of ours is this long: dropped
+  if (i >= s.size()) return 0;
   const char final = s[i];
   if (final < 0x40 || final > 0x7e) return i;  // broken: dropped up to the stray byte
   int count = 0;
@@ -193,7 +194,8 @@ std::size_t KeyDecoder::decode_csi(std::string_view s) {
 std::size_t KeyDecoder::decode_ss3(std::string_view s) {
   // ESC O, an optional modifier digit (old xterms), a letter.
   std::size_t i = 2;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  while (i < s.size() && i < longest_sequence && s[i] >= '0' && s[i] <= '9') ++i;
+  if (i >= longest_sequence) return longest_sequence;
   if (i >= s.size()) return 0;
   const char final = s[i];
   if (auto key = letter_key(final)) {
@@ -207,7 +209,7 @@ std::size_t KeyDecoder::decode_ss3(std::string_view s) {
 std::size_t KeyDecoder::decode_string_command(std::string_view s) {
   // A reply string: ESC _ ... ESC \ (or BEL). Only the kitty graphics reply
   // "ESC _ G ... ;OK ESC \" means anything to us.
-  for (std::size_t i = 2; i < s.size(); ++i) {
+  for (std::size_t i = 2; i < s.size() && i < longest_reply; ++i) {
     std::size_t end = 0;
     if (s[i] == 0x07) end = i + 1;
     if (s[i] == esc && i + 1 < s.size() && s[i + 1] == '\\') end = i + 2;
@@ -217,7 +219,8 @@ std::size_t KeyDecoder::decode_string_command(std::string_view s) {
       replies_.kitty_graphics = true;
     return end;
   }
-  return s.size() > longest_reply ? s.size() : 0;
+  // A reply that never ends is dropped a piece at a time.
+  return s.size() >= longest_reply ? longest_reply : 0;
 }
 
 std::size_t KeyDecoder::decode_utf8(std::string_view s) {

@@ -60,12 +60,12 @@ void run(Console& con) {
     const std::string key = con.inkey();
     if (key.empty()) continue;
     ++count;
-    con.locate(5, 1);
-    con.print("TECLA " + key_codes(key) + " N=" + std::to_string(count) + "      ");
     if (key == "q") return;
     if (key == "g") graphics_screen(con);
     if (key == "t") text_screen(con, depth);
     if (key == "c") con.run_command("TERMINAL_FIXTURE.EXE");
+    con.locate(5, 1);
+    con.print("TECLA " + key_codes(key) + " N=" + std::to_string(count) + "      ");
   }
 }
 

@@ -96,6 +96,11 @@ class PtyRun {
   }
   const termios& mode_before() const { return before_; }
   std::uint64_t bytes_read() const { return bytes_read_; }
+  // Everything the program wrote.
+  const std::string& raw() const { return raw_; }
+  // The emulator's answer to the device attributes query is replaced by
+  // this one (a terminal that shows sixel images, say).
+  void answer_device_attributes(std::string reply) { device_attributes_ = std::move(reply); }
 
  private:
   bool read_some(int timeout_ms) {
@@ -107,7 +112,10 @@ class PtyRun {
       if (n > 0) {
         bytes_read_ += static_cast<std::uint64_t>(n);
         terminal_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-        const std::string answers = terminal_.take_answers();
+        raw_.append(buffer, static_cast<std::size_t>(n));
+        std::string answers = terminal_.take_answers();
+        if (!device_attributes_.empty() && answers.starts_with("\x1b[?") && answers.ends_with("c"))
+          answers = device_attributes_;
         if (!answers.empty()) type(answers);
         got = true;
       }
@@ -124,6 +132,8 @@ class PtyRun {
   bool ended_ = false;
   int status_ = -1;
   std::uint64_t bytes_read_ = 0;
+  std::string raw_;
+  std::string device_attributes_;
 };
 
 inline bool same_mode(const termios& a, const termios& b) {

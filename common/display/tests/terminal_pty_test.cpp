@@ -97,5 +97,31 @@ TEST(TerminalPty, ATerminalTooSmallShowsTheNoticeAndTheProgramGoesOn) {
   EXPECT_TRUE(same_mode(run.mode_now(), run.mode_before()));
 }
 
+TEST(TerminalPty, PixelsAsSixelOnlyForATerminalThatSaysItHasThem) {
+  const auto fixture = std::filesystem::path(SOLTRAZA_BIN_DIR).parent_path() / "tests" / "terminal_fixture";
+  for (const bool sixel : {false, true}) {
+    SCOPED_TRACE(sixel ? "sixel terminal" : "plain terminal");
+    ::soltraza::testing::HeadlessSession folder("fotcalc");
+    PtyRun run(fixture, folder.work_dir(), terminal_env);
+    if (sixel) run.answer_device_attributes("\x1b[?62;4;22c");
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 1, "PRUEBA DE TECLAS"); }));
+    run.type("g");
+    if (sixel) {
+      ASSERT_TRUE(run.read_until([&](const auto&) { return run.raw().find("\x1bP0;1;0q") != std::string::npos; }));
+    } else {
+      ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 3, "GRAFICO LEGIBLE"); }));
+      EXPECT_EQ(run.raw().find("\x1bP"), std::string::npos);
+    }
+    // Back in the text mode the cells are text again.
+    run.type("t");
+    ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 5, "TECLA 116 N=2"); }));
+    EXPECT_FALSE(shows(run.terminal(), 3, "GRAFICO"));
+    run.type("q");
+    const int status = run.wait_end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+}
+
 }  // namespace
 }  // namespace soltraza::display

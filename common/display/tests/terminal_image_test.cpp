@@ -1,0 +1,196 @@
+// The exact pixels of the graphics mode for terminals that show images:
+// the sixel and kitty images decoded again give the screen's pixels, and an
+// image protocol is used only where the terminal answered that it has it.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "common/display/terminal_image.h"
+
+namespace soltraza::display {
+namespace {
+
+using screen::Screen;
+
+Screen drawing() {
+  Screen s;
+  s.set_mode(screen::Mode::graphics, 80);
+  for (int x = 0; x < 640; ++x) s.set_pixel(x, (x * 5) % 200, true);
+  for (int y = 0; y < 200; ++y) s.set_pixel(317, y, true);
+  s.put_char(12, 40, 'M', 0x07);
+  s.set_display_colour(14);
+  return s;
+}
+
+// A small sixel decoder: the pixels drawn in colour 1 of a two-colour image.
+struct Bitmap {
+  int width = 0, height = 0;
+  std::vector<bool> on;
+  bool at(int x, int y) const { return on[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Bitmap decode_sixel(const std::string& s) {
+  Bitmap b;
+  std::size_t i = s.find('q');
+  EXPECT_EQ(s.substr(0, 2), "\x1bP");
+  EXPECT_TRUE(s.ends_with("\x1b\\"));
+  ++i;
+  auto number = [&]() {
+    int v = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') v = v * 10 + (s[i++] - '0');
+    return v;
+  };
+  if (s[i] == '"') {
+    ++i;
+    number();
+    ++i;
+    number();
+    ++i;
+    b.width = number();
+    ++i;
+    b.height = number();
+  }
+  b.on.assign(static_cast<std::size_t>(b.width * b.height), false);
+  int colour = 0, x = 0, band = 0;
+  while (i < s.size() && s[i] != '\x1b') {
+    const char c = s[i];
+    if (c == '#') {
+      ++i;
+      colour = number();
+      if (i < s.size() && s[i] == ';') {  // a colour definition
+        while (i < s.size() && (s[i] == ';' || (s[i] >= '0' && s[i] <= '9'))) ++i;
+      }
+      continue;
+    }
+    if (c == '$') { x = 0; ++i; continue; }
+    if (c == '-') { x = 0; band += 6; ++i; continue; }
+    int repeat = 1;
+    if (c == '!') {
+      ++i;
+      repeat = number();
+    }
+    const int bits = s[i++] - 63;
+    for (int r = 0; r < repeat; ++r, ++x)
+      for (int k = 0; k < 6; ++k)
+        if ((bits >> k) & 1 && band + k < b.height && x < b.width && colour == 1)
+          b.on[static_cast<std::size_t>((band + k) * b.width + x)] = true;
+  }
+  return b;
+}
+
+std::string base64_decode(const std::string& in) {
+  static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  unsigned v = 0;
+  int bits = 0;
+  for (const char c : in) {
+    const auto d = digits.find(c);
+    if (d == std::string::npos) continue;
+    v = (v << 6) | static_cast<unsigned>(d);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>((v >> bits) & 0xff);
+    }
+  }
+  return out;
+}
+
+TEST(TerminalImage, SixelHasTheScreensPixels) {
+  const Screen s = drawing();
+  struct Case {
+    CellPixels cell;
+    int scale_y;
+  };
+  for (const Case c : {Case{{8, 8}, 1}, Case{{8, 16}, 2}}) {
+    SCOPED_TRACE(c.cell.height);
+    const Bitmap b = decode_sixel(sixel_image(s, c.cell, 80, 25));
+    ASSERT_EQ(b.width, 640);
+    ASSERT_EQ(b.height, 200 * c.scale_y);
+    int wrong = 0;
+    for (int y = 0; y < b.height; ++y)
+      for (int x = 0; x < b.width; ++x) wrong += b.at(x, y) != s.pixel(x, y / c.scale_y);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST(TerminalImage, KittyImageIsThePngOfTheScreenInPieces) {
+  const Screen s = drawing();
+  const std::string out = kitty_image(s, 80, 25);
+  // Pieces: "ESC _ G keys ; data ESC \", all but the last with m=1.
+  std::string data;
+  std::size_t at = 0;
+  int pieces = 0;
+  while (at < out.size()) {
+    ASSERT_EQ(out.compare(at, 3, "\x1b_G"), 0);
+    const auto semi = out.find(';', at);
+    const auto end = out.find("\x1b\\", at);
+    const std::string keys = out.substr(at + 3, semi - at - 3);
+    if (pieces == 0) {
+      EXPECT_NE(keys.find("a=T,f=100"), std::string::npos) << keys;
+    }
+    EXPECT_LE(end - semi - 1, 4096u);
+    data += out.substr(semi + 1, end - semi - 1);
+    at = end + 2;
+    ++pieces;
+    EXPECT_EQ(keys.find("m=1") != std::string::npos, at < out.size()) << keys;
+  }
+  const std::string png_bytes = base64_decode(data);
+  EXPECT_EQ(png_bytes, graphics_png(s));
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, png_bytes.data(), png_bytes.size()));
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  ASSERT_EQ(image.width, 640u);
+  ASSERT_EQ(image.height, 200u);
+  int wrong = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const auto* p = &rgb[static_cast<std::size_t>((y * 640 + x) * 3)];
+      const std::uint32_t colour = (static_cast<std::uint32_t>(p[0]) << 16) | (p[1] << 8) | p[2];
+      wrong += colour != (s.pixel(x, y) ? screen::pc_colour_rgb(14) : 0u);
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(TerminalImage, AProtocolOnlyWhereTheTerminalAnswered) {
+  unsetenv("KITTY_WINDOW_ID");
+  setenv("TERM", "xterm-256color", 1);
+  unsetenv("TERM_PROGRAM");
+  {
+    TerminalImages images;
+    EXPECT_EQ(images.queries(), "\x1b[c");
+    TerminalReplies replies;
+    EXPECT_FALSE(images.update(replies));
+    EXPECT_EQ(images.protocol(), ImageProtocol::none);
+    replies.device_attributes = true;
+    EXPECT_FALSE(images.update(replies));
+    replies.sixel = true;
+    EXPECT_TRUE(images.update(replies));
+    EXPECT_EQ(images.protocol(), ImageProtocol::sixel);
+    // A kitty answer nobody asked for counts for nothing.
+    replies.kitty_graphics = true;
+    EXPECT_FALSE(images.update(replies));
+    EXPECT_EQ(images.protocol(), ImageProtocol::sixel);
+  }
+  setenv("KITTY_WINDOW_ID", "1", 1);
+  {
+    TerminalImages images;
+    EXPECT_NE(images.queries().find("\x1b_G"), std::string::npos);
+    TerminalReplies replies;
+    replies.device_attributes = true;
+    EXPECT_FALSE(images.update(replies));  // asked, not answered: none
+    replies.kitty_graphics = true;
+    EXPECT_TRUE(images.update(replies));
+    EXPECT_EQ(images.protocol(), ImageProtocol::kitty);
+  }
+  unsetenv("KITTY_WINDOW_ID");
+}
+
+}  // namespace
+}  // namespace soltraza::display
