@@ -12,17 +12,17 @@ namespace {
 using text::cp;
 using text::plain_number;
 
-// Runs one field read; a failed read (a number beyond range) leaves the value.
+// Runs one field read. A number beyond range has been taken from the file
+// and leaves the value as it was; any other failure (the end of the file, a
+// read error) ends the record.
 template <class Read>
 void read_field(Read&& read) {
   try {
     read();
   } catch (const Fault& fault) {
-    if (fault.number() == ErrorNumber::input_past_end) throw;
+    if (fault.number() != ErrorNumber::overflow) throw;
   }
 }
-
-// One field of a record; an unreadable number leaves its value as it was.
 }  // namespace
 
 StoredStation read_local_station() {
@@ -48,8 +48,7 @@ PrefixTable::PrefixTable() {
   }
 }
 
-PrefixRecord PrefixTable::next() {
-  PrefixRecord rec;
+void PrefixTable::next(PrefixRecord& rec) {
   if (!ended_) {
     try {
       read_field([&] { rec.prefix = reader_->read_text(); });
@@ -57,16 +56,14 @@ PrefixRecord PrefixTable::next() {
       read_field([&] { rec.lat_deg = reader_->read_number(); });
       read_field([&] { rec.lon_deg = reader_->read_number(); });
       if (rec.prefix == end_prefix) ended_ = true;
-      return rec;
+      return;
     } catch (const Fault&) {
       // The file ran out before its end record.
     }
   }
   ended_ = true;
   reader_.reset();
-  PrefixRecord end;
-  end.prefix = std::string(end_prefix);
-  return end;
+  rec.prefix = std::string(end_prefix);
 }
 
 std::string upper_case(std::string_view text) {
@@ -89,8 +86,11 @@ void wipe_answer(Console& con, int row, int from) {
 // text. Returns true when a record was accepted, false at the end record.
 bool find_prefix(Console& con, MufSession& s) {
   PrefixTable table;
+  // The record is read into the DX values: a field that cannot be read keeps
+  // the value it had.
+  PrefixRecord rec{s.dx_name, s.dx_locality, s.lat_dx_found_deg, s.lon_dx_found_deg};
   for (;;) {
-    const PrefixRecord rec = table.next();
+    table.next(rec);
     s.dx_name = rec.prefix;
     s.dx_locality = rec.name;
     s.lat_dx_found_deg = rec.lat_deg;

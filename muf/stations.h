@@ -35,7 +35,9 @@ struct PrefixRecord {
 class PrefixTable {
  public:
   PrefixTable();
-  PrefixRecord next();
+  // Reads the next record into rec; a number beyond range keeps the value
+  // rec had. At the end the prefix becomes "ZZZ" and the rest stays.
+  void next(PrefixRecord& rec);
 
  private:
   std::optional<files::FieldReader> reader_;

@@ -2,6 +2,10 @@
 // the station summary; and the reading of the two station files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "common/files/field_reader.h"
 #include "common/testing/headless_run.h"
 #include "muf/stations.h"
@@ -241,6 +245,43 @@ TEST(MufStationFiles, LocalStationRecordInBothForms) {
     EXPECT_EQ(got.lon_deg, c.expected.lon_deg);
     EXPECT_EQ(got.spare, c.expected.spare);
   }
+}
+
+TEST(MufStationFiles, PrefixTableEndsAtItsEndRecordOrWhereItRunsOut) {
+  struct Case {
+    const char* bytes;  // nullptr: no LATLONG
+    std::vector<std::string> prefixes;
+  };
+  const Case cases[] = {
+      {"EA,ESPANA,40.4,3.7\r\nZZZ,FIN,0,0\r\nK,USA,1,2\r\n", {"EA", "ZZZ", "ZZZ"}},
+      {"EA,ESPANA,40.4,3.7\r\nK,USA,1,2\r\n", {"EA", "K", "ZZZ", "ZZZ"}},
+      {"EA,ESPANA,40.4", {"ZZZ", "ZZZ"}},
+      {"", {"ZZZ"}},
+      {nullptr, {"ZZZ"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes ? c.bytes : "(none)");
+    HeadlessSession session("muf");  // only for its folder
+    if (c.bytes) session.put_file("latlong", c.bytes);
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(session.work_dir());
+    muf::PrefixTable table;
+    muf::PrefixRecord rec;
+    for (const auto& prefix : c.prefixes) {
+      table.next(rec);
+      EXPECT_EQ(rec.prefix, prefix);
+    }
+    std::filesystem::current_path(old);
+  }
+}
+
+TEST(MufStationFiles, NumberBeyondRangeKeepsTheValueAndTheSearchGoesOn) {
+  HeadlessSession session("muf");
+  put_station_files(session);
+  session.put_file("LATLONG", "EA,\"ESPANA\",1E99,3.7\r\nEA6,\"BALEARES\",39.5,-2.9\r\nZZZ,FIN,0,0\r\n");
+  ASSERT_EQ(session.run(to_prefix + "EA\n<dump ea>N\n<dump ea6>"), 0) << session.error_output();
+  EXPECT_EQ(offer_row(session.dump("ea")), "EA            ESPANA        LAT. 0        LON. 3.7  ¿ (S/N) ?");
+  EXPECT_EQ(offer_row(session.dump("ea6")), "EA6           BALEARES      LAT. 39.5     LON.-2.9  ¿ (S/N) ?");
 }
 
 TEST(MufStationFiles, UpperCaseChangesOnlyAToZ) {
