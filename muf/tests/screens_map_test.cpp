@@ -107,6 +107,17 @@ TEST_F(MapTest, TextsMarksPathAndTitle) {
 
   // The map snapshot holds the finished screen.
   EXPECT_EQ(s.map_snapshot.size(), 4u + 200u * 80u);
+}
+
+TEST_F(MapTest, PictureOfTheExampleOnTheSuppliedMap) {
+  // The world map supplied with the suite when it is there, else the fixture.
+  start_with_map("");
+  const auto supplied = std::filesystem::path(SOLTRAZA_SOURCE_DIR) / "data" / "MAPA.MUF";
+  if (std::filesystem::exists(supplied))
+    std::filesystem::copy_file(supplied, dir_ / "MAPA.MUF", std::filesystem::copy_options::overwrite_existing);
+  MufSession s = example_session();
+  muf::draw_map_screen(con(), s);
+  EXPECT_EQ(row_text(1, 21, 40), " C I R C U I T O  y  L I N E A  G R I S ");
   save_picture("map_example");
 }
 
