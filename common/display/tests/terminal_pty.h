@@ -2,6 +2,7 @@
 // A program of the suite started in the terminal display on a pseudo
 // terminal, its output fed to a terminal emulator that answers its queries.
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -61,6 +62,15 @@ class PtyRun {
   bool started() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
   EmulatedTerminal& terminal() { return terminal_; }
+
+  // The terminal's window changes size (the program gets SIGWINCH).
+  void resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    terminal_.resize(rows, columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
 
   void type(std::string_view bytes) {
     if (::write(master_, bytes.data(), bytes.size()) < 0) return;

@@ -4,6 +4,8 @@
 // given back as it was found, at the end and after SIGTERM.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "common/display/tests/terminal_pty.h"
 #include "common/testing/headless_run.h"
 
@@ -95,6 +97,28 @@ TEST(TerminalPty, ATerminalTooSmallShowsTheNoticeAndTheProgramGoesOn) {
   const int status = run.wait_end();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_TRUE(same_mode(run.mode_now(), run.mode_before()));
+}
+
+TEST(TerminalPty, AResizedTerminalGetsTheNoticeThenTheWholeScreenAgain) {
+  if (!std::filesystem::exists(fotcalc)) GTEST_SKIP() << "fotcalc is not built";
+  ::soltraza::testing::HeadlessSession folder("fotcalc");
+  PtyRun run(fotcalc, folder.work_dir(), terminal_env);
+  ASSERT_TRUE(run.started());
+  run.type("E\r");
+  ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 10, "ESTACION DEL"); }));
+  std::vector<std::string> before;
+  for (int r = 1; r <= 25; ++r) before.push_back(run.terminal().row(r, 80));
+  run.resize(24, 80);
+  ASSERT_TRUE(run.read_until([](const auto& t) { return t.row(1, 80).starts_with("Se necesita una terminal de 80 x 25 (esta es de 80 x 24)"); }));
+  run.resize(30, 100);
+  ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 3, "CALCULO DE LA FRECUENCIA"); }));
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(run.terminal().row(r, 80), before[static_cast<std::size_t>(r - 1)]) << "row " << r;
+  EXPECT_EQ(run.terminal().row(26, 100), std::string(100, ' '));
+  EXPECT_EQ(run.terminal().row(3, 100).substr(80), std::string(20, ' '));
+  EXPECT_EQ(run.terminal().cursor_row(), 10);
+  run.type("V\rD\r2000\rN\r");
+  const int status = run.wait_end();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(TerminalPty, PixelsAsSixelOnlyForATerminalThatSaysItHasThem) {
