@@ -301,6 +301,26 @@ TEST(OrbicaMap, PanelLegendAndPromptOfTheShortPath) {
   EXPECT_EQ(d.at(24, 33, 15), "Hora Solar:  10");
 }
 
+TEST(OrbicaMap, OnlyPathTwoIsTheLongPath) {
+  struct Case {
+    const char* answer;
+    const char* path;
+    const char* prompt;
+  };
+  const Case cases[] = {{"1", "  PASO  CORTO  ", "¿ L /"}, {"3", "  PASO  CORTO  ", "¿ L /"},
+                        {"0", "  PASO  CORTO  ", "¿ L /"}, {"", "  PASO  CORTO  ", "¿ L /"},
+                        {"2", "  PASO  LARGO  ", "¿ C /"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    HeadlessSession session("orbica");
+    with_files(session);
+    ASSERT_EQ(session.run(madrid_keys(c.answer) + "<dump map>"), 0);
+    const Dump d = session.dump("map");
+    EXPECT_EQ(d.at(21, 33, 15), c.path);
+    EXPECT_EQ(d.at(24, 3, 5), c.prompt);
+  }
+}
+
 TEST(OrbicaMap, ShortPathCellsAreShadedByTheirBand) {
   HeadlessSession session("orbica");
   with_files(session);
