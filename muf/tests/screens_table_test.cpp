@@ -70,9 +70,6 @@ TEST_F(HourTableTest, RowsFlagsLowerBlockAndTheHighlightFollowingTheClock) {
   // An hour whose FOT comes down to the LUF (as the chart raises it).
   s.chart_fot[5] = s.chart_luf[5];
   const auto chart = memory();
-  watched_->on_poll = [](const screen::Screen& screen, int poll) {
-    if (poll == 2) save_picture_of(screen, "hour_table_example");
-  };
   con().cls();
   con().text_mode(80);
   muf::show_hour_table(con(), s);
@@ -145,6 +142,9 @@ TEST_F(HourTableTest, RowsFlagsLowerBlockAndTheHighlightFollowingTheClock) {
 TEST_F(HourTableTest, SecondOpeningHasTheSameLayout) {
   start("<idle 1><dump first>\r<idle 1><dump second>\r", "12-15-1994 10:20:00");
   MufSession s = chart_session();
+  watched_->on_poll = [](const screen::Screen& screen, int poll) {
+    if (poll == 1) save_picture_of(screen, "hour_table_example");
+  };
   muf::show_hour_table(con(), s);
   muf::show_hour_table(con(), s);
   const TextDump first = dumped_text("first");
