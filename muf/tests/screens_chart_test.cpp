@@ -104,6 +104,21 @@ TEST_F(ChartTest, ExampleChartRowsTablesAndCurves) {
   EXPECT_EQ(s.pen_muf.column, 24);
 }
 
+TEST_F(ChartTest, FotAndMufBelowTheLufAreRaisedToIt) {
+  start("");
+  MufSession s = example_session();
+  s.hours.luf[3] = 7.2f;
+  s.hours.fot[3] = 5.0f;
+  s.hours.muf[3] = -2.0f;  // a very low MUF: below the base line
+  con().graphics_mode(80);
+  muf::draw_chart(con(), s);
+  EXPECT_EQ(s.chart_fot[3], 7.2f);
+  EXPECT_EQ(s.chart_muf[3], 7.2f);
+  EXPECT_EQ(s.hours.fot[3], 5.0f);  // the hour tables stay as computed
+  EXPECT_TRUE(pixel(2 + 24 * 3, chart_y(7.2f)));
+  EXPECT_FALSE(pixel(2 + 24 * 3, chart_y(5.0f)));
+}
+
 TEST_F(ChartTest, ColumnsComeFromTheShiftedHourSteps) {
   start("");
   // 60 W: zone 4, hour step 20 + i in column i, past step 24 on from step 1.
