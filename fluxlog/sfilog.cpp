@@ -7,8 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "fluxlog/sfilog.h"
+
 #include "common/console/console.h"
-#include "common/display/program.h"
 #include "common/files/field_reader.h"
 #include "common/files/file_names.h"
 #include "common/files/file_ops.h"
@@ -20,30 +21,12 @@
 
 namespace soltraza::sfilog {
 
-namespace {
 using console::Console;
 using console::EventKey;
 using console::TrapState;
 using text::cp;
 
-// The values of the run.
-struct LogSession {
-  FluxLog log;
-  float sum_all = 0.0f;
-  float mean_old = 0.0f;
-  long prompts = 0;
-  std::string prev_field1, prev_date;
-  float prev_flux = 0.0f;
-  float prev_wolf = 0.0f;
-  float mean_all = 0.0f;
-  float mean8 = 0.0f;
-  float wolf8 = 0.0f;
-  bool pager = false;
-  long pager_lines = 0;
-  bool log_unreadable = false;  // VAL.FS exists but could not be read to its end
-};
-
-constexpr int pager_page_lines = 22;
+namespace {
 
 // A result that left the single-precision range is a failed step.
 float finite(float value) {
@@ -65,6 +48,8 @@ std::string counter_text(long n) {
   text += ' ';
   return text;
 }
+
+}  // namespace
 
 // ---- Start-up -------------------------------------------------------------
 
@@ -114,6 +99,7 @@ bool read_log(Console& con, LogSession& s) {
 
 // ---- Listing --------------------------------------------------------------
 
+namespace {
 void pause_page(Console& con) {
   con.input_line("                  Pulsa < RETURN > para continuar ..........", false);
 }
@@ -136,6 +122,8 @@ void list_record(Console& con, const LogSession& s, long i) {
   con.next_zone();
   con.print_line("Fecha: " + s.log.date[k]);
 }
+
+}  // namespace
 
 void list_log(Console& con, LogSession& s) {
   const long count = s.log.count();
@@ -182,6 +170,7 @@ void compute_means(Console& con, LogSession& s) {
   con.step([&] { s.wolf8 = rounded(wolf::wolf_from_flux(s.mean8)); });
 }
 
+namespace {
 // A rounded mean in the plain number text.
 std::string mean_text(float mean) {
   try {
@@ -190,6 +179,8 @@ std::string mean_text(float mean) {
     return text::plain_number(mean);
   }
 }
+
+}  // namespace
 
 void show_results(Console& con, LogSession& s) {
   con.cls();
@@ -224,6 +215,7 @@ void show_results(Console& con, LogSession& s) {
 
 // ---- Leaving --------------------------------------------------------------
 
+namespace {
 // A file that could not be replaced keeps its old contents; the user is told
 // on the last row.
 void report_failed_write(Console& con, std::string& failed, std::string_view file_name) {
@@ -233,6 +225,8 @@ void report_failed_write(Console& con, std::string& failed, std::string_view fil
   con.locate(25, 1);
   con.print(failed);
 }
+
+}  // namespace
 
 void leave(Console& con, LogSession& s) {
   if (s.prompts <= 1) {
@@ -259,7 +253,6 @@ void leave(Console& con, LogSession& s) {
     files::replace_file(*bulletin, bulletin_text(s.log.flux.back()));
   });
 }
-}  // namespace
 
 void run(Console& con) {
   LogSession s;
@@ -274,5 +267,3 @@ void run(Console& con) {
 }
 
 }  // namespace soltraza::sfilog
-
-int main() { return soltraza::display::run_program("sfilog", soltraza::sfilog::run); }
