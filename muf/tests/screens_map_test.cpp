@@ -139,6 +139,12 @@ TEST_F(MapTest, GreyLineIsCombinedWithTheMapByExclusiveOr) {
   }
   EXPECT_GT(inverted, 10);  // on "land" the grey line shows dark
   EXPECT_GT(set, 10);       // on "sea" it shows lit
+  // Left of x = 8 the grey line is clipped away: its first point (180 W)
+  // leaves the map as it was.
+  const auto first = points.front();
+  ASSERT_EQ(first.x, 4);
+  ASSERT_TRUE(fixture_map_pixel(first.x, first.y));
+  EXPECT_TRUE(pixel(first.x, first.y));
 }
 
 TEST_F(MapTest, MarksOfStationsAtTheDateLine) {
