@@ -61,6 +61,17 @@ std::optional<console::Key> letter_key(char final) {
   }
 }
 
+// Alt with a letter or digit, as the PC gives it: the key's scan code.
+std::optional<console::Key> alt_key(char c) {
+  // The letters in the order of their scan codes from 16 (Q); dots where other keys sit.
+  static constexpr std::string_view letters = "qwertyuiop....asdfghjkl.....zxcvbnm";
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (c >= 'a' && c <= 'z') return console::Key{static_cast<std::uint8_t>(16 + letters.find(c)), true};
+  if (c >= '1' && c <= '9') return console::Key{static_cast<std::uint8_t>(120 + (c - '1')), true};
+  if (c == '0') return console::Key{129, true};
+  return std::nullopt;
+}
+
 // The keypad in application mode ("ESC O" and a letter).
 std::optional<console::Key> keypad_key(char final) {
   if (final == 'M') return console::Key{13, false};
@@ -151,7 +162,12 @@ std::size_t KeyDecoder::decode_escape(std::string_view s) {
     case 'O': return decode_ss3(s);
     case '_': case 'P': case ']': return decode_string_command(s);
     default:
-      // Esc on its own, followed at once by another key (or Alt with a key).
+      // Alt with a letter or digit (the terminal sends Esc and the key);
+      // else Esc on its own, followed at once by another key.
+      if (auto key = alt_key(s[1])) {
+        keys_.push_back(*key);
+        return 2;
+      }
       push(27, false);
       return 1;
   }

@@ -34,9 +34,10 @@ class KeyDecoder {
   // caller waits a little for more, then calls expire().
   bool holding() const { return !held_.empty(); }
 
-  // No more bytes came in time: a lone Esc becomes the Esc key, Alt with a
-  // key (Esc then the key) becomes Esc and the key, and an unfinished
-  // sequence or character is dropped.
+  // No more bytes came in time: a lone Esc becomes the Esc key, the start
+  // of a sequence that never finished becomes Esc and its characters, and
+  // an unfinished UTF-8 character is dropped. (Alt with a letter or digit,
+  // Esc and the key at once, is the PC's Alt key code.)
   void expire();
 
   // Forgets the keys decoded and the bytes held (keys typed while a child

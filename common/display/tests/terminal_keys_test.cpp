@@ -85,6 +85,14 @@ TEST(TerminalKeys, SequencesOfXtermVt220RxvtAndTheLinuxConsole) {
       {"¿", "\xc2\xbf", plain(0xA8)},
       {"░ (three bytes)", "\xe2\x96\x91", plain(0xB0)},
       {"☺", "\xe2\x98\xba", plain(1)},
+      {"Alt+Q", "\x1bq", extended(16)},
+      {"Alt+P", "\x1bp", extended(25)},
+      {"Alt+A", "\x1b" "a", extended(30)},
+      {"Alt+L", "\x1bL", extended(38)},
+      {"Alt+X", "\x1bx", extended(45)},
+      {"Alt+M", "\x1bm", extended(50)},
+      {"Alt+1", "\x1b" "1", extended(120)},
+      {"Alt+0", "\x1b" "0", extended(129)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.terminal);
@@ -132,11 +140,11 @@ TEST(TerminalKeys, SequencesSplitAcrossReadsAndRunsOfKeys) {
   EXPECT_EQ(d.next(), plain(13));
   EXPECT_FALSE(d.holding());
 
-  // Esc pressed twice, Esc and then a letter at once (Alt+x), a pasted run.
+  // Esc pressed twice, Esc and then a sign at once, a pasted run.
   const std::vector<Key> twice{plain(27), plain(27)};
   EXPECT_EQ(decode_all("\x1b\x1b"), twice);
-  const std::vector<Key> alt_x{plain(27), plain('x')};
-  EXPECT_EQ(decode_all("\x1bx"), alt_x);
+  const std::vector<Key> esc_sign{plain(27), plain('<')};
+  EXPECT_EQ(decode_all("\x1b<"), esc_sign);
   const std::vector<Key> run{plain('E'), plain(13), extended(scan::f1), plain('2'), extended(scan::up), plain(8)};
   EXPECT_EQ(decode_all("E\r\x1bOP2\x1b[A\x7f"), run);
   // An Esc and the start of a sequence with nothing after: Esc and the letters.
