@@ -61,7 +61,7 @@ TEST_F(SfilogListing, WithThePagerOnOnePauseComesAfterTheListBeforeTheHeading) {
     SCOPED_TRACE(records);
     start("\n");
     LogSession s;
-    for (long i = 1; i <= records; ++i) s.log.add(100.0f + static_cast<float>(i), std::string("d") + std::to_string(i));
+    for (long i = 1; i <= records; ++i) s.log.add(100.0f + static_cast<float>(i), "12-21-1994");
     s.pager = true;
     console::Console& con = *console_;
     con.cls();
