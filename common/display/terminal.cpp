@@ -88,8 +88,7 @@ void TerminalDisplay::refresh(const screen::Screen& screen) {
   }
   if (!force && screen.generation() == drawn_generation_ && size_ == drawn_size_) return;
   out_.clear();
-  const bool fits = size_.columns >= 80 && size_.rows >= screen::rows;
-  if (images_.protocol() != ImageProtocol::none && screen.mode() == screen::Mode::graphics && fits) {
+  if (screen.mode() == screen::Mode::graphics && image_fits()) {
     // Pictures are sent at most every so often; the rest waits for the next refresh.
     const auto t = steady::now();
     if (t - last_image_ < milliseconds(50)) return;
@@ -108,6 +107,22 @@ void TerminalDisplay::refresh(const screen::Screen& screen) {
   write_out(out_);
   drawn_generation_ = screen.generation();
   drawn_size_ = size_;
+}
+
+bool TerminalDisplay::image_fits() const {
+  if (size_.columns < 80 || size_.rows < screen::rows) return false;
+  switch (images_.protocol()) {
+    case ImageProtocol::none:
+      return false;
+    case ImageProtocol::kitty:
+      return true;  // the terminal scales the picture to the cells
+    case ImageProtocol::sixel:
+      // A sixel picture has the pixels it is sent with: only where the size
+      // of a cell is known, and with a row to spare below it, so the cursor
+      // after the picture never scrolls the screen.
+      return cell_pixels_.width > 0 && cell_pixels_.height > 0 && size_.rows > screen::rows;
+  }
+  return false;
 }
 
 void TerminalDisplay::wait_and_read(microseconds timeout) {

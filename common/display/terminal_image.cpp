@@ -177,9 +177,7 @@ void TerminalImages::render(const screen::Screen& s, CellPixels cell, std::strin
   out += "\x1b[?25l\x1b[H";
   if (protocol_ == ImageProtocol::kitty) {
     out += kitty_image(s, 80, screen::rows);
-  } else if (protocol_ == ImageProtocol::sixel) {
-    // Without a known cell size, the usual 8 x 16 (each row doubled).
-    if (cell.width <= 0 || cell.height <= 0) cell = {8, 16};
+  } else if (protocol_ == ImageProtocol::sixel && cell.width > 0 && cell.height > 0) {
     out += sixel_image(s, cell, 80, screen::rows);
   }
 }

@@ -45,7 +45,7 @@ class TerminalImages {
   ImageProtocol protocol() const { return protocol_; }
 
   // Appends the image of the graphics screen over the cells of 80 x 25
-  // from the top left corner.
+  // from the top left corner (sixel: only with the cell size known).
   void render(const screen::Screen& screen, CellPixels cell, std::string& out) const;
   // Appends what removes a shown image (before text is drawn again).
   void clear(std::string& out) const;

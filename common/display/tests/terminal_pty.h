@@ -26,11 +26,14 @@ class PtyRun {
   // Starts the program in the folder with the variables, on a terminal of
   // 80 x 25 (or the size given).
   PtyRun(const std::filesystem::path& program, const std::filesystem::path& folder,
-         const std::map<std::string, std::string>& environment, int rows = 25, int columns = 80)
+         const std::map<std::string, std::string>& environment, int rows = 25, int columns = 80,
+         int cell_width_px = 0, int cell_height_px = 0)
       : terminal_(rows, columns) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_xpixel = static_cast<unsigned short>(columns * cell_width_px);
+    size.ws_ypixel = static_cast<unsigned short>(rows * cell_height_px);
     int slave = -1;
     if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
     tcgetattr(slave, &before_);

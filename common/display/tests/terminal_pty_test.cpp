@@ -123,16 +123,29 @@ TEST(TerminalPty, AResizedTerminalGetsTheNoticeThenTheWholeScreenAgain) {
 
 TEST(TerminalPty, PixelsAsSixelOnlyForATerminalThatSaysItHasThem) {
   const auto fixture = std::filesystem::path(SOLTRAZA_BIN_DIR).parent_path() / "tests" / "terminal_fixture";
-  for (const bool sixel : {false, true}) {
-    SCOPED_TRACE(sixel ? "sixel terminal" : "plain terminal");
+  struct Case {
+    const char* terminal;
+    const char* device_attributes;  // the terminal's answer; empty: the emulator's own
+    int rows;
+    int cell_height_px;
+    bool sixel;
+  };
+  const Case cases[] = {
+      {"plain terminal", "", 26, 16, false},
+      {"sixel terminal", "\x1b[?62;4;22c", 26, 16, true},
+      {"sixel terminal without a row to spare", "\x1b[?62;4;22c", 25, 16, false},
+      {"sixel terminal that gives no cell size", "\x1b[?62;4;22c", 26, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.terminal);
     ::soltraza::testing::HeadlessSession folder("fotcalc");
-    PtyRun run(fixture, folder.work_dir(), terminal_env);
-    if (sixel) run.answer_device_attributes("\x1b[?62;4;22c");
+    PtyRun run(fixture, folder.work_dir(), terminal_env, c.rows, 80, c.cell_height_px / 2, c.cell_height_px);
+    if (*c.device_attributes) run.answer_device_attributes(c.device_attributes);
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 1, "PRUEBA DE TECLAS"); }));
     run.type("g");
-    if (sixel) {
-      ASSERT_TRUE(run.read_until([&](const auto&) { return run.raw().find("\x1bP0;1;0q") != std::string::npos; }));
+    if (c.sixel) {
+      ASSERT_TRUE(run.read_until([&](const auto&) { return run.raw().find("\x1bP0;1;0q\"1;1;640;400") != std::string::npos; }));
     } else {
       ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 3, "GRAFICO LEGIBLE"); }));
       EXPECT_EQ(run.raw().find("\x1bP"), std::string::npos);
