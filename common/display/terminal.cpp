@@ -35,6 +35,8 @@ constexpr microseconds gathered_wait{10000};
 constexpr milliseconds lone_escape_wait{50};
 // Pauses look at the keyboard and the screen this often.
 constexpr microseconds pause_slice{10000};
+// The longest wait for the terminal's answer to the device attributes query.
+constexpr milliseconds reply_wait{300};
 
 ColourStyle colour_style_of_environment() {
   const char* colorterm = std::getenv("COLORTERM");
@@ -147,6 +149,18 @@ void TerminalDisplay::wait_and_read(microseconds timeout) {
   }
 }
 
+void TerminalDisplay::settle_replies() {
+  // The answer to our query must not reach the shell or a child program as
+  // typed text: it is waited for a moment (every terminal of this kind
+  // answers at once; one that never does costs this moment once).
+  if (replies_settled_) return;
+  const auto give_up = steady::now() + reply_wait;
+  while (!keys_.replies().device_attributes && !hung_up_ && steady::now() < give_up) {
+    wait_and_read(pause_slice);
+  }
+  replies_settled_ = true;
+}
+
 void TerminalDisplay::expire_held_keys() {
   if (keys_.holding() && steady::now() - last_input_ >= lone_escape_wait) keys_.expire();
 }
@@ -216,7 +230,12 @@ int TerminalDisplay::run_child(const console::ChildCommand& command, const scree
     if (!command.interactive && entry.starts_with("SOLTRAZA_CLOCK=")) continue;
     env_strings.emplace_back(entry);
   }
-  if (!command.interactive) env_strings.push_back("SOLTRAZA_CLOCK=" + clock_text(program_time));
+  if (!command.interactive) {
+    // A program of the suite shows itself in this terminal too.
+    std::erase_if(env_strings, [](const std::string& e) { return e.starts_with("SOLTRAZA_DISPLAY="); });
+    env_strings.push_back("SOLTRAZA_DISPLAY=terminal");
+    env_strings.push_back("SOLTRAZA_CLOCK=" + clock_text(program_time));
+  }
   for (const auto& [k, v] : command.environment) env_strings.push_back(k + "=" + v);
   std::vector<char*> envp;
   for (auto& s : env_strings) envp.push_back(s.data());
@@ -227,7 +246,10 @@ int TerminalDisplay::run_child(const console::ChildCommand& command, const scree
   for (auto& s : arg_strings) argv.push_back(s.data());
   argv.push_back(nullptr);
 
-  images_.clear(out_);
+  out_.clear();
+  if (image_shown_) images_.clear(out_);
+  write_out(out_);
+  settle_replies();
   tty_.hand_over();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -280,6 +302,7 @@ void TerminalDisplay::finish(const screen::Screen& screen, int) {
   finished_ = true;
   const int sig = TtyHold::end_signal();
   if (!hung_up_ && tty_.taken()) {
+    settle_replies();
     out_.clear();
     if (image_shown_) images_.clear(out_);
     // The Linux console has no second screen: the program's screen is cleared.

@@ -44,6 +44,9 @@ class TerminalDisplay : public console::Display {
   void wait_and_read(std::chrono::microseconds timeout);
   // A lone Esc is told from a sequence by the quiet after it.
   void expire_held_keys();
+  // Waits a moment for the terminal's answers to our queries, if they have
+  // not come yet (before the terminal is handed to anyone else).
+  void settle_replies();
   // Throws ProgramEnd after Ctrl-C, SIGTERM or SIGHUP, or a hang-up.
   void check_end() const;
   void write_out(const std::string& bytes);
@@ -64,6 +67,7 @@ class TerminalDisplay : public console::Display {
   std::uint64_t drawn_generation_ = 0;
   TerminalSize drawn_size_{};
   bool hung_up_ = false;
+  bool replies_settled_ = false;
   bool finished_ = false;
   std::uint64_t bytes_written_ = 0;
   std::string out_;

@@ -1,7 +1,7 @@
 // A small program for the terminal display's tests: it shows the code of
 // each key it gets, switches to the graphics mode with a drawing and text,
 // runs itself as a child program, and ends on q.
-//   g  graphics mode     t  text mode     c  itself as a child     q  end
+//   g  graphics mode   t  text mode   c  itself as a child   s  the shell   q  end
 #include <cstdlib>
 #include <string>
 
@@ -64,6 +64,7 @@ void run(Console& con) {
     if (key == "g") graphics_screen(con);
     if (key == "t") text_screen(con, depth);
     if (key == "c") con.run_command("TERMINAL_FIXTURE.EXE");
+    if (key == "s") con.run_command("");
     con.locate(5, 1);
     con.print("TECLA " + key_codes(key) + " N=" + std::to_string(count) + "      ");
   }

@@ -211,5 +211,24 @@ TEST(TerminalTmux, AChildProgramGetsTheTerminalAndThenTheParentTakesItBack) {
   EXPECT_EQ(pane.mode_after(), pane.mode_before());
 }
 
+TEST(TerminalTmux, TheShellGetsTheTerminalAsItWasFound) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  ::soltraza::testing::HeadlessSession folder("fotcalc");
+  TmuxPane pane(folder.work_dir(), fixture, terminal_variables + " SHELL=/bin/sh");
+  ASSERT_TRUE(pane.wait_for_text("NIVEL 0"));
+  pane.keys("s");
+  pane.keys("'stty -g > stty-shell; echo shell-$((6*7))' Enter");
+  ASSERT_TRUE(pane.wait_for_text("shell-42"));
+  pane.keys("exit Enter");
+  ASSERT_TRUE(pane.wait_for([](const std::string& p) {
+    return p.find("NIVEL 0") != std::string::npos && p.find("TECLA 115 N=1") != std::string::npos;
+  })) << pane.capture();
+  EXPECT_EQ(pane.capture().find("shell-42"), std::string::npos);
+  pane.keys("q");
+  ASSERT_TRUE(pane.wait_for_text("pane-done"));
+  EXPECT_EQ(read_file(folder.work_dir() / "stty-shell"), pane.mode_before());
+  EXPECT_EQ(pane.mode_after(), pane.mode_before());
+}
+
 }  // namespace
 }  // namespace soltraza::display
