@@ -60,6 +60,7 @@ Console::Console(Display& display, screen::Screen& screen) : display_(display), 
 
 void Console::boundary() {
   if (input_depth_ > 0) return;
+  collect_waiting_key();
   check_timer();
   for (auto& trap : key_traps_)
     if (trap.pending && trap.state == TrapState::on && !trap.running) run_trap(trap);
@@ -102,6 +103,15 @@ void Console::collect_key(const Key& key) {
     return;
   }
   if (type_ahead_.size() < type_ahead_keys) type_ahead_.push_back(key);
+}
+
+// While an event key is armed, a key already pressed is taken at the step
+// boundary, so that its event does not wait for the program's next key read.
+void Console::collect_waiting_key() {
+  const bool armed = std::any_of(key_traps_.begin(), key_traps_.end(),
+                                 [](const Trap& trap) { return trap.state != TrapState::off; });
+  if (!armed || type_ahead_.size() >= type_ahead_keys) return;
+  if (auto key = display_.waiting_key(screen_)) collect_key(*key);
 }
 
 std::optional<Key> Console::next_key() {

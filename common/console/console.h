@@ -186,6 +186,7 @@ class Console {
 
   Trap* trap_for(const Key& key);
   void collect_key(const Key& key);
+  void collect_waiting_key();
   std::optional<Key> next_key();
   void put_glyph(std::uint8_t ch);
   void advance_line();

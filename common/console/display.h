@@ -59,6 +59,14 @@ class Display {
   // May throw ProgramEnd.
   virtual std::optional<Key> poll_key(const screen::Screen& screen) = 0;
 
+  // A key press that is already waiting, taken without waiting and without
+  // letting time pass; nullopt when none is. The console looks here at step
+  // boundaries while an event key is armed, so that a function key pressed
+  // during a long output acts before the program next asks for a key. The
+  // headless display has none: its script is read only as the program asks
+  // for keys.
+  virtual std::optional<Key> waiting_key(const screen::Screen&) { return std::nullopt; }
+
   // Lets the given time pass with the screen shown (the pauses of counting
   // loops and paced loops).
   virtual void pause(std::chrono::microseconds duration, const screen::Screen& screen) = 0;
