@@ -1,6 +1,6 @@
 // A program in the window display of a virtual X server: real key presses
-// in, the F12 picture out, compared pixel for pixel with the same screen run
-// headless.
+// in (Spanish letters among them), the F12 picture out, compared pixel for
+// pixel with the same screen run headless.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -119,7 +119,7 @@ TEST(WindowDisplay, KeysTypedInTheWindowAndItsPictureMatchTheHeadlessScreen) {
 
   // What the screen must show after the answers.
   soltraza::testing::HeadlessSession headless("fotcalc");
-  ASSERT_EQ(headless.run("E\nV\nD\n2000\n<dump result>"), 0) << headless.error_output();
+  ASSERT_EQ(headless.run("Eñá¿\nV\nD\n2000\n<dump result>"), 0) << headless.error_output();
   const auto expected = expected_frame(headless.dump("result"));
 
   soltraza::testing::HeadlessSession session("fotcalc");  // for its working folder
@@ -128,7 +128,7 @@ TEST(WindowDisplay, KeysTypedInTheWindowAndItsPictureMatchTheHeadlessScreen) {
   const std::string window = xdotool(x.display(), "search --sync --onlyvisible --name '^fotcalc$'");
   ASSERT_FALSE(window.empty()) << "no window appeared";
   xdotool(x.display(), "windowfocus --sync " + window);
-  xdotool(x.display(), "key --delay 30 e BackSpace E Return V Return D Return 2 0 0 0 Return F12");
+  xdotool(x.display(), "key --delay 30 e BackSpace E ntilde aacute questiondown Return V Return D Return 2 0 0 0 Return F12");
 
   const fs::path picture = wait_for_picture(work, "fotcalc", 20s);
   ASSERT_FALSE(picture.empty()) << "F12 saved no picture";

@@ -1,0 +1,139 @@
+// The window display's keys and its end, driven by events put into its own
+// SDL event queue in a virtual X server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "common/display/tests/window_virtual_x.h"
+#include "common/display/window.h"
+
+#if SOLTRAZA_WINDOW_BUILT
+#include <SDL.h>
+
+#include <cstring>
+
+namespace soltraza::display {
+namespace {
+
+using console::Key;
+namespace scan = console::scan;
+
+class WindowSdl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::on_path("Xvfb")) GTEST_SKIP() << "Xvfb missing";
+    x_ = std::make_unique<testing::VirtualX>();
+    ASSERT_FALSE(x_->display().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", x_->display().c_str(), 1);
+    window_ = make_window_display(Settings{}, "window-test");
+    ASSERT_TRUE(window_) << "no window opened";
+  }
+  void TearDown() override {
+    if (window_) window_->finish(screen_, 0);
+    window_.reset();
+    x_.reset();
+  }
+
+  static void press(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+  }
+  static void type(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    SDL_PushEvent(&e);
+  }
+  // The keys the display gives until none is waiting.
+  std::vector<Key> keys() {
+    std::vector<Key> out;
+    for (int idle = 0; idle < 20;) {
+      if (auto k = window_->poll_key(screen_)) {
+        out.push_back(*k);
+      } else {
+        ++idle;
+      }
+    }
+    return out;
+  }
+
+  std::unique_ptr<testing::VirtualX> x_;
+  std::unique_ptr<console::Display> window_;
+  screen::Screen screen_;
+};
+
+TEST_F(WindowSdl, KeysArriveAsAPcKeyboardGivesThem) {
+  struct Case {
+    SDL_Keycode sdl;
+    Key key;
+  };
+  const Case cases[] = {
+      {SDLK_F1, {scan::f1, true}},     {SDLK_F2, {scan::f2, true}},       {SDLK_F10, {scan::f10, true}},
+      {SDLK_F11, {scan::f11, true}},   {SDLK_UP, {scan::up, true}},       {SDLK_DOWN, {scan::down, true}},
+      {SDLK_LEFT, {scan::left, true}}, {SDLK_RIGHT, {scan::right, true}}, {SDLK_HOME, {scan::home, true}},
+      {SDLK_DELETE, {scan::del, true}}, {SDLK_ESCAPE, {27, false}},       {SDLK_RETURN, {13, false}},
+      {SDLK_KP_ENTER, {13, false}},    {SDLK_BACKSPACE, {8, false}},      {SDLK_TAB, {9, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(c.sdl));
+    press(c.sdl);
+    const auto got = keys();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], c.key);
+  }
+  // A letter key types through the text events only.
+  press(SDLK_a);
+  EXPECT_TRUE(keys().empty());
+}
+
+TEST_F(WindowSdl, TypedTextBecomesCodePage437Keys) {
+  type("Añ¿¡áéíóúüÑ€");  // the euro sign has no code in the page
+  const std::vector<Key> expected{{'A', false},  {0xA4, false}, {0xA8, false}, {0xAD, false},
+                                  {0xA0, false}, {0x82, false}, {0xA1, false}, {0xA2, false},
+                                  {0xA3, false}, {0x81, false}, {0xA5, false}};
+  EXPECT_EQ(keys(), expected);
+}
+
+TEST_F(WindowSdl, ClosingTheWindowEndsTheProgram) {
+  for (const bool while_pausing : {false, true}) {
+    SCOPED_TRACE(while_pausing);
+    window_->finish(screen_, 0);
+    window_ = make_window_display(Settings{}, "window-test");
+    ASSERT_TRUE(window_);
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    try {
+      if (while_pausing) {
+        window_->pause(std::chrono::milliseconds(20), screen_);
+      } else {
+        while (!window_->poll_key(screen_)) {
+        }
+      }
+      ADD_FAILURE() << "the program went on";
+    } catch (const console::ProgramEnd& end) {
+      EXPECT_EQ(end.status, 0);
+    }
+  }
+}
+
+TEST_F(WindowSdl, ClockStartsWhereTheSettingSays) {
+  window_->finish(screen_, 0);
+  Settings settings;
+  settings.clock_start = parse_clock_text("12-21-1994 10:00:00");
+  window_ = make_window_display(settings, "window-test");
+  ASSERT_TRUE(window_);
+  const auto t = window_->now() - *settings.clock_start;
+  EXPECT_GE(t, std::chrono::seconds(0));
+  EXPECT_LT(t, std::chrono::seconds(5));
+}
+
+}  // namespace
+}  // namespace soltraza::display
+#endif
