@@ -55,7 +55,11 @@ std::unique_ptr<console::Display> make_terminal_display(const Settings& settings
 }
 
 TerminalDisplay::TerminalDisplay(const Settings& settings, int input_fd, int output_fd)
-    : input_fd_(input_fd), output_fd_(output_fd), tty_(input_fd, output_fd), renderer_(colour_style_of_environment()) {
+    : input_fd_(input_fd),
+      output_fd_(output_fd),
+      tty_(input_fd, output_fd),
+      renderer_(colour_style_of_environment()),
+      symbols_(is_linux_console() ? CellSymbols::pc_blocks : CellSymbols::braille) {
   if (!isatty(input_fd_) || !isatty(output_fd_))
     throw EnvironmentError(
         "the terminal display needs a terminal on standard input and output (SOLTRAZA_DISPLAY=headless runs without)");
@@ -104,7 +108,7 @@ void TerminalDisplay::refresh(const screen::Screen& screen) {
       image_shown_ = false;
       renderer_.invalidate();
     }
-    renderer_.render(frame_of(screen), size_, out_);
+    renderer_.render(frame_of(screen, symbols_), size_, out_);
   }
   write_out(out_);
   drawn_generation_ = screen.generation();

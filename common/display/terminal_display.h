@@ -56,6 +56,7 @@ class TerminalDisplay : public console::Display {
   TtyHold tty_;
   KeyDecoder keys_;
   TerminalRenderer renderer_;
+  CellSymbols symbols_;
   TerminalImages images_;
   console::Clock::duration clock_offset_{};
   TerminalSize size_{};

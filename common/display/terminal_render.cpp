@@ -46,7 +46,7 @@ void glyph_pixels(std::uint8_t ch, int columns, bool right_half, std::uint8_t (&
   }
 }
 
-TerminalCell graphics_cell(const Screen& s, int row, int col) {
+TerminalCell graphics_cell(const Screen& s, int row, int col, CellSymbols symbols) {
   TerminalCell cell;
   cell.foreground = static_cast<std::uint8_t>(s.display_colour());
   cell.background = 0;
@@ -68,12 +68,17 @@ TerminalCell graphics_cell(const Screen& s, int row, int col) {
     cell.ch = right_half ? U' ' : text::cp437_to_unicode(ch);
     return cell;
   }
-  cell.ch = graphics_cell_char(pixels);
+  cell.ch = graphics_cell_char(pixels, symbols);
   return cell;
 }
 }  // namespace
 
-char32_t graphics_cell_char(const std::uint8_t (&pixel_rows)[8]) {
+char32_t graphics_cell_char(const std::uint8_t (&pixel_rows)[8], CellSymbols symbols) {
+  if (symbols == CellSymbols::pc_blocks) {
+    const bool upper = pixel_rows[0] | pixel_rows[1] | pixel_rows[2] | pixel_rows[3];
+    const bool lower = pixel_rows[4] | pixel_rows[5] | pixel_rows[6] | pixel_rows[7];
+    return upper ? (lower ? U'█' : U'▀') : (lower ? U'▄' : U' ');
+  }
   // Block elements when each quarter is all on or all off.
   int quarters = 0;
   bool blocks = true;
@@ -97,7 +102,7 @@ char32_t graphics_cell_char(const std::uint8_t (&pixel_rows)[8]) {
   return static_cast<char32_t>(0x2800 + dots);
 }
 
-TerminalFrame frame_of(const Screen& s) {
+TerminalFrame frame_of(const Screen& s, CellSymbols symbols) {
   TerminalFrame frame;
   const bool graphics = s.mode() == Mode::graphics;
   frame.columns = graphics ? 80 : s.columns();
@@ -106,7 +111,7 @@ TerminalFrame frame_of(const Screen& s) {
     for (int c = 1; c <= frame.columns; ++c) {
       auto& cell = frame.cells[static_cast<std::size_t>((r - 1) * frame.columns + (c - 1))];
       if (graphics) {
-        cell = graphics_cell(s, r, c);
+        cell = graphics_cell(s, r, c, symbols);
         continue;
       }
       const std::uint8_t a = s.attribute_at(r, c);

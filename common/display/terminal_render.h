@@ -40,13 +40,21 @@ struct TerminalFrame {
   }
 };
 
-TerminalFrame frame_of(const screen::Screen& screen);
+// The characters that draw the graphics mode's pixels.
+enum class CellSymbols {
+  braille,   // block elements and braille patterns: 2 x 4 dots a cell
+  pc_blocks, // only the half blocks of code page 437, which every console
+             // font has (the Linux console): 1 x 2 a cell
+};
+
+TerminalFrame frame_of(const screen::Screen& screen, CellSymbols symbols = CellSymbols::braille);
 
 // The character for an 8 x 8 pixel cell of the graphics mode (rows top to
-// bottom, most significant bit leftmost): a blank, a block element where
-// each quarter is all on or all off, else the braille pattern with a dot
-// for each 4 x 2 pixel block holding a lit pixel.
-char32_t graphics_cell_char(const std::uint8_t (&pixel_rows)[8]);
+// bottom, most significant bit leftmost). Braille: a blank, a block element
+// where each quarter is all on or all off, else the braille pattern with a
+// dot for each 4 x 2 pixel block holding a lit pixel. PC blocks: the upper,
+// lower or full half block for the halves holding a lit pixel.
+char32_t graphics_cell_char(const std::uint8_t (&pixel_rows)[8], CellSymbols symbols = CellSymbols::braille);
 
 enum class ColourStyle {
   palette16,  // SGR 30-37, 90-97 and 40-47: the terminal's own 16 colours

@@ -182,6 +182,27 @@ TEST(TerminalRender, GraphicsCellsAreBlocksOrBraille) {
   }
 }
 
+TEST(TerminalRender, GraphicsCellsOfTheLinuxConsoleAreHalfBlocks) {
+  struct Case {
+    const char* what;
+    std::uint8_t rows[8];
+    char32_t ch;
+  };
+  const Case cases[] = {
+      {"empty", {0, 0, 0, 0, 0, 0, 0, 0}, U' '},
+      {"one pixel at the top", {0, 0x10, 0, 0, 0, 0, 0, 0}, U'▀'},
+      {"one pixel at the bottom", {0, 0, 0, 0, 0, 0, 0, 0x01}, U'▄'},
+      {"a vertical line", {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08}, U'█'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(static_cast<std::uint32_t>(graphics_cell_char(c.rows, CellSymbols::pc_blocks)),
+              static_cast<std::uint32_t>(c.ch));
+    // Each of them is a glyph of code page 437.
+    EXPECT_TRUE(text::unicode_to_cp437(c.ch).has_value());
+  }
+}
+
 TEST(TerminalRender, GraphicsModeShowsPrintedTextAndDrawings) {
   Screen s;
   s.set_mode(Mode::graphics, 80);
