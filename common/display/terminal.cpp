@@ -134,7 +134,8 @@ bool TerminalDisplay::image_fits() const {
 void TerminalDisplay::wait_and_read(microseconds timeout) {
   if (hung_up_) return;
   pollfd fd{input_fd_, POLLIN, 0};
-  const timespec wait{0, static_cast<long>(std::chrono::nanoseconds(timeout).count())};
+  const auto ns = std::chrono::nanoseconds(timeout).count();
+  const timespec wait{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
   const int ready = ppoll(&fd, 1, &wait, nullptr);
   if (ready <= 0) return;
   if (!(fd.revents & POLLIN)) {
@@ -147,8 +148,8 @@ void TerminalDisplay::wait_and_read(microseconds timeout) {
     keys_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     last_input_ = steady::now();
     if (images_.update(keys_.replies())) drawn_generation_ = 0;
-  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-    // Readable yet nothing to read: the terminal has gone.
+  } else if ((n < 0 && errno != EINTR && errno != EAGAIN) || (n == 0 && (fd.revents & POLLHUP))) {
+    // The terminal has gone.
     hung_up_ = true;
   }
 }

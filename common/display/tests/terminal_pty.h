@@ -75,6 +75,12 @@ class PtyRun {
     ioctl(master_, TIOCSWINSZ, &size);
   }
 
+  // The terminal goes away (a closed window, a dropped ssh link).
+  void hang_up() {
+    close(master_);
+    master_ = -1;
+  }
+
   void type(std::string_view bytes) {
     if (::write(master_, bytes.data(), bytes.size()) < 0) return;
   }
@@ -119,7 +125,9 @@ class PtyRun {
   bool read_some(int timeout_ms) {
     pollfd fd{master_, POLLIN, 0};
     bool got = false;
-    if (poll(&fd, 1, timeout_ms) > 0 && (fd.revents & POLLIN)) {
+    if (master_ < 0) {
+      poll(nullptr, 0, timeout_ms);
+    } else if (poll(&fd, 1, timeout_ms) > 0 && (fd.revents & POLLIN)) {
       char buffer[8192];
       const ssize_t n = ::read(master_, buffer, sizeof buffer);
       if (n > 0) {

@@ -86,6 +86,18 @@ TEST(TerminalPty, EndSignalsGiveTheTerminalBack) {
   }
 }
 
+TEST(TerminalPty, ATerminalThatGoesAwayEndsTheProgram) {
+  if (!std::filesystem::exists(fotcalc)) GTEST_SKIP() << "fotcalc is not built";
+  ::soltraza::testing::HeadlessSession folder("fotcalc");
+  PtyRun run(fotcalc, folder.work_dir(), terminal_env);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 8, "SELECCIONA"); }));
+  run.hang_up();
+  const int status = run.wait_end();
+  ASSERT_TRUE(run.ended());
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
+}
+
 TEST(TerminalPty, ATerminalTooSmallShowsTheNoticeAndTheProgramGoesOn) {
   if (!std::filesystem::exists(fotcalc)) GTEST_SKIP() << "fotcalc is not built";
   ::soltraza::testing::HeadlessSession folder("fotcalc");
