@@ -56,6 +56,10 @@ pid_t start_program(const std::string& program, const fs::path& work, const std:
     unsetenv("SOLTRAZA_DUMP");
     setenv("SOLTRAZA_CLOCK", "12-21-1994 10:00:00", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The window system's libraries keep allocations to the end (see the
+    // leak check of these tests).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
     const int devnull = open("/dev/null", O_RDWR);
     dup2(devnull, STDIN_FILENO);
     const int log = open("program.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
