@@ -120,5 +120,63 @@ TEST(MapDrawing, ShadingDayAndNightAgreeWithTheGreyLineAnywhere) {
   }
 }
 
+// Where a point lies on the great circle from the cell to the station, at
+// the fraction of the way from the cell (double precision, east longitude).
+void point_between(double lat_cell, double lon_cell_w, double lat_st, double lon_st_w, double fraction,
+                   double& lat, double& lon_w) {
+  const double k = 3.14159265358979 / 180.0;
+  auto vec = [&](double la, double lo_w, double v[3]) {
+    v[0] = std::cos(la * k) * std::cos(-lo_w * k);
+    v[1] = std::cos(la * k) * std::sin(-lo_w * k);
+    v[2] = std::sin(la * k);
+  };
+  double a[3], b[3];
+  vec(lat_cell, lon_cell_w, a);
+  vec(lat_st, lon_st_w, b);
+  const double om = std::acos(a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
+  const double s1 = std::sin((1.0 - fraction) * om) / std::sin(om), s2 = std::sin(fraction * om) / std::sin(om);
+  double v[3];
+  for (int i = 0; i < 3; ++i) v[i] = s1 * a[i] + s2 * b[i];
+  lat = std::asin(v[2]) / k;
+  lon_w = -std::atan2(v[1], v[0]) / k;
+}
+
+TEST(MapDrawing, ControlPointsAnywhereReadDayAndNightLikeTheGreyLine) {
+  for (float lon_station : {120.0f, -120.0f, 60.0f}) {
+    for (int hour = 0; hour < 24; hour += 3) {
+      map::CellMufState state;
+      for (float lat = -44.99f; lat <= 46.0f; lat += 15.0f) {
+        for (float lon = 180.0f; lon >= -180.0f; lon -= 15.0f) {
+          SCOPED_TRACE(::testing::Message() << "station " << lon_station << " hour " << hour << " cell " << lat << " "
+                                            << lon);
+          map::CellQuery q;
+          q.lat_station_deg = 20.0f;
+          q.lon_station_deg = lon_station;
+          q.lat_cell_deg = lat;
+          q.lon_cell_deg = lon;
+          q.month = 12.0f;
+          q.day = 21.0f;
+          q.wolf = 100.0f;
+          q.path = 1.0f;
+          q.local_time_h = model_local_time(static_cast<float>(hour), lon_station);
+          map::cell_muf(state, q);
+          if (state.points[0].day_length_h == 0.0f || state.dist_rad > 3.0f) continue;
+          double cp_lat = 0.0, cp_lon = 0.0;
+          point_between(lat, lon, 20.0, lon_station, 1.0 - 0.5 / state.hops, cp_lat, cp_lon);
+          const float elevation = sun_elevation_deg(static_cast<float>(cp_lat), static_cast<float>(cp_lon), 12.0f,
+                                                    21.0f, static_cast<float>(hour));
+          const bool day = model_day(state.points[0], q.local_time_h);
+          if (elevation > 15.0f) {
+            EXPECT_TRUE(day) << "sun at " << elevation;
+          }
+          if (elevation < -25.0f) {
+            EXPECT_FALSE(day) << "sun at " << elevation;
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace soltraza::orbica
