@@ -19,7 +19,7 @@ inline bool graphical_display_present() {
 // A window display, or nullptr where no window can be opened (no SDL2 in
 // the build, no graphical display). Closing the window ends the program
 // (ProgramEnd with status 0); F12 saves the screen as a PNG in the current
-// directory.
+// directory; Alt+Enter switches between the window and the whole screen.
 std::unique_ptr<console::Display> make_window_display(const Settings& settings, const std::string& title);
 
 }  // namespace soltraza::display

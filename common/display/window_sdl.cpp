@@ -294,6 +294,11 @@ class WindowDisplay final : public console::Display {
   void take_key(const SDL_Keysym& keysym) {
     if (keysym.sym == SDLK_F12) {
       keys_.push_back(Typed{{}, true});
+    } else if ((keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER) && (keysym.mod & KMOD_ALT)) {
+      // Alt+Enter: the whole screen, or the window again.
+      const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      must_present_ = true;
     } else if (const auto scan = scan_code_of(keysym.sym)) {
       keys_.push_back(Typed{Key{scan, true}, false});
     } else if (const auto code = control_code_of(keysym.sym)) {

@@ -43,11 +43,12 @@ class WindowSdl : public ::testing::Test {
     x_.reset();
   }
 
-  static void press(SDL_Keycode key) {
+  static void press(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
     e.key.keysym.sym = key;
+    e.key.keysym.mod = modifiers;
     SDL_PushEvent(&e);
   }
   static void type(const char* utf8) {
@@ -93,8 +94,11 @@ TEST_F(WindowSdl, KeysArriveAsAPcKeyboardGivesThem) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], c.key);
   }
-  // A letter key types through the text events only.
+  // A letter key types through the text events only; Alt+Enter is the
+  // window's own (the whole screen).
   press(SDLK_a);
+  EXPECT_TRUE(keys().empty());
+  press(SDLK_RETURN, KMOD_LALT);
   EXPECT_TRUE(keys().empty());
 }
 
