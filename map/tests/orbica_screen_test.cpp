@@ -122,18 +122,20 @@ std::string class_grid(CellFn&& cell) {
   return out;
 }
 
-// The classes the cell model gives in the drawing's order for Madrid.
-std::string model_grid(float month, float day, float hour, float path, float wolf) {
+// The classes the cell model gives in the drawing's order for a station
+// (Madrid unless told).
+std::string model_grid(float month, float day, float hour, float path, float wolf, float lat_station = 40.4f,
+                       float lon_station = 3.7f) {
   map::CellMufState state;
   return class_grid([&](float lat, float lon) {
     map::CellQuery q;
-    q.lat_station_deg = 40.4f;
-    q.lon_station_deg = 3.7f;
+    q.lat_station_deg = lat_station;
+    q.lon_station_deg = lon_station;
     q.lat_cell_deg = lat;
     q.lon_cell_deg = lon;
     q.month = month;
     q.day = day;
-    q.local_time_h = orbica::model_local_time(hour, 3.7f);
+    q.local_time_h = orbica::model_local_time(hour, lon_station);
     q.wolf = wolf;
     q.path = path;
     return class_symbol(orbica::muf_class(map::cell_muf(state, q)));
@@ -359,6 +361,21 @@ TEST(OrbicaMap, LongPathLeavesCellsBeyond32000KmUnshaded) {
         EXPECT_EQ(row[static_cast<std::size_t>(c)], '.') << lat << " " << lon;
       }
     }
+  }
+}
+
+TEST(OrbicaMap, AStationFarFromGreenwichIsShadedByItsOwnDayAndNight) {
+  // Tokyo at its noon (03 UTC) and at its midnight (15 UTC): the cells are
+  // those of the model read at the station's time, which agrees with the
+  // grey line drawn on the same map.
+  for (const int hour : {3, 15}) {
+    SCOPED_TRACE(hour);
+    HeadlessSession session("orbica");
+    with_files(session);
+    ASSERT_EQ(session.run("JA1XX\n35.7\n-139.7\n12\n21\n" + std::to_string(hour) + "\n1\nF150\n<dump map>"), 0);
+    const Pixels px(session.dump_file("map.pbm"));
+    EXPECT_EQ(screen_grid(px), model_grid(12.0f, 21.0f, static_cast<float>(hour), 1.0f, 105.0f, 35.7f, -139.7f));
+    EXPECT_EQ(session.dump("map").at(24, 63, 12), "Long:-139.70");
   }
 }
 
