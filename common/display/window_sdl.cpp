@@ -131,19 +131,16 @@ class WindowDisplay final : public console::Display {
   }
 
   void pause(std::chrono::microseconds duration, const screen::Screen& screen) override {
+    // Keys typed meanwhile wait in the queue; the picture is kept up (blink,
+    // a window uncovered) a frame at a time.
     const auto until = steady_clock::now() + duration;
     for (;;) {
+      take_events();
       check_closed();
       present_if_due(screen);
       const auto left = until - steady_clock::now();
-      if (left <= steady_clock::duration::zero()) {
-        take_events();
-        return;
-      }
-      if (left < std::chrono::milliseconds(1))
-        std::this_thread::sleep_for(left);
-      else
-        wait_for_event(std::min<steady_clock::duration>(left, frame_interval_));
+      if (left <= steady_clock::duration::zero()) return;
+      std::this_thread::sleep_for(std::min<steady_clock::duration>(left, frame_interval_));
     }
   }
 

@@ -110,6 +110,14 @@ TEST_F(WindowSdl, TypedTextBecomesCodePage437Keys) {
   EXPECT_EQ(keys(), expected);
 }
 
+TEST_F(WindowSdl, KeysTypedDuringAPauseWaitForTheNextPoll) {
+  press(SDLK_F2);
+  type("s");
+  window_->pause(std::chrono::milliseconds(30), screen_);
+  const std::vector<Key> expected{{scan::f2, true}, {'s', false}};
+  EXPECT_EQ(keys(), expected);
+}
+
 TEST_F(WindowSdl, ClosingTheWindowEndsTheProgram) {
   for (const bool while_pausing : {false, true}) {
     SCOPED_TRACE(while_pausing);
