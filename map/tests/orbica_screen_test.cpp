@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -600,6 +601,7 @@ namespace {
 // Key < of the muf chart runs orbica as a child on the same key script; the
 // chart comes back when the map program ends.
 TEST(OrbicaChild, StartedFromTheMufChartAndBackToIt) {
+  if (!std::filesystem::exists(std::string(SOLTRAZA_BIN_DIR) + "/muf")) GTEST_SKIP() << "muf is not built";
   HeadlessSession session("muf");
   with_files(session);
   session.put_file("LATLONG", "EA,\"ESPANA\",40.4,3.7\r\nK,\"ESTADOS UNIDOS\",40.7,74\r\nZZZ,\"FIN DE TABLA\",0,0\r\n");
