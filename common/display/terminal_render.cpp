@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <optional>
+#include <unordered_map>
 
 #include "common/screen/font8x8.h"
 #include "common/text/cp437.h"
@@ -46,6 +49,33 @@ void glyph_pixels(std::uint8_t ch, int columns, bool right_half, std::uint8_t (&
   }
 }
 
+// The character whose 8 x 8 glyph the pixels of a cell are, if any: the
+// text of a picture (drawn with the same font in the cells, then loaded
+// from a file) reads as text. Blank and full glyphs are left to the cell
+// symbols; where glyphs are alike, letters and digits win, then the lower code.
+std::optional<std::uint8_t> glyph_of(const std::uint8_t (&pixel_rows)[8]) {
+  static const std::unordered_map<std::uint64_t, std::uint8_t> glyphs = [] {
+    std::unordered_map<std::uint64_t, std::uint8_t> map;
+    auto add = [&](int code) {
+      std::uint64_t key = 0;
+      for (int dy = 0; dy < 8; ++dy)
+        key = (key << 8) | screen::font8x8[static_cast<std::size_t>(code) * 8 + static_cast<std::size_t>(dy)];
+      if (key == 0 || key == ~std::uint64_t{0}) return;
+      map.emplace(key, static_cast<std::uint8_t>(code));
+    };
+    for (int code = 0; code < 256; ++code)
+      if (std::isalnum(code) && code < 128) add(code);
+    for (int code = 1; code < 256; ++code) add(code);
+    return map;
+  }();
+  std::uint64_t key = 0;
+  for (const std::uint8_t bits : pixel_rows) key = (key << 8) | bits;
+  if (key == 0 || key == ~std::uint64_t{0}) return std::nullopt;
+  const auto found = glyphs.find(key);
+  if (found == glyphs.end()) return std::nullopt;
+  return found->second;
+}
+
 TerminalCell graphics_cell(const Screen& s, int row, int col, CellSymbols symbols) {
   TerminalCell cell;
   cell.foreground = static_cast<std::uint8_t>(s.display_colour());
@@ -67,6 +97,20 @@ TerminalCell graphics_cell(const Screen& s, int row, int col, CellSymbols symbol
     cell.reverse = inverted;
     cell.ch = right_half ? U' ' : text::cp437_to_unicode(ch);
     return cell;
+  }
+  // A drawn cell that is exactly a glyph, as printed or inverted, shows it.
+  if (!wide) {
+    std::uint8_t inverted[8];
+    for (int dy = 0; dy < 8; ++dy) inverted[dy] = static_cast<std::uint8_t>(~pixels[dy]);
+    if (const auto ch = glyph_of(pixels)) {
+      cell.ch = text::cp437_to_unicode(*ch);
+      return cell;
+    }
+    if (const auto ch = glyph_of(inverted)) {
+      cell.ch = text::cp437_to_unicode(*ch);
+      cell.reverse = true;
+      return cell;
+    }
   }
   cell.ch = graphics_cell_char(pixels, symbols);
   return cell;

@@ -210,6 +210,7 @@ TEST(TerminalRender, GraphicsModeShowsPrintedTextAndDrawings) {
   s.put_char(2, 6, 'U', 0x07);
   s.put_char(2, 7, 'F', 0x07);
   for (int x = 0; x < 640; ++x) s.set_pixel(x, 100, true);  // row 13, the fifth pixel row of its cells
+  for (int x = 0; x < 640; ++x) s.set_pixel(x, 105, x % 3 == 0);  // row 14, a dotted line
   // A printed cell inverted by the drawing shows its character in reverse.
   s.put_char(5, 1, 'X', 0x07);
   for (int x = 0; x < 8; ++x)
@@ -218,8 +219,10 @@ TEST(TerminalRender, GraphicsModeShowsPrintedTextAndDrawings) {
   t.feed(full_redraw(s, {80, 25}));
   EXPECT_EQ(t.row(2, 8), "    MUF ");
   EXPECT_EQ(t.cell(2, 5).foreground, 15);
-  EXPECT_EQ(t.cell(13, 1).ch, U'\u2824');
-  EXPECT_EQ(t.cell(13, 80).ch, U'\u2824');
+  // The line is exactly the glyph of a box line: shown as that.
+  EXPECT_EQ(t.cell(13, 1).ch, U'─');
+  EXPECT_EQ(t.cell(13, 80).ch, U'─');
+  EXPECT_EQ(t.cell(14, 2).ch, U'\u2809');  // no glyph: braille
   EXPECT_EQ(t.cell(5, 1).ch, U'X');
   EXPECT_TRUE(t.cell(5, 1).reverse);
   EXPECT_FALSE(t.cell(2, 5).reverse);
@@ -242,6 +245,28 @@ TEST(TerminalRender, GraphicsModeShowsPrintedTextAndDrawings) {
   EmulatedTerminal w(25, 80);
   w.feed(full_redraw(wide, {80, 25}));
   EXPECT_EQ(w.row(1, 5), "  A  ");
+}
+
+TEST(TerminalRender, TextInAPictureReadsAsText) {
+  // Letters drawn into a picture in the cells (as a picture file brings
+  // them: no characters remembered), and the same letters inverted.
+  Screen s;
+  s.set_mode(Mode::graphics, 80);
+  const std::string word = "HOLA, 1994";
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    s.put_char(7, 11 + static_cast<int>(i), static_cast<std::uint8_t>(word[i]), 0x07);
+    s.put_char(8, 11 + static_cast<int>(i), static_cast<std::uint8_t>(word[i]), 0x07);
+  }
+  for (int x = 80; x < 80 + 8 * static_cast<int>(word.size()); ++x)
+    for (int y = 56; y < 64; ++y) s.set_pixel(x, y, !s.pixel(x, y));
+  s.forget_graphics_chars();
+  EmulatedTerminal t(25, 80);
+  t.feed(full_redraw(s, {80, 25}));
+  EXPECT_EQ(t.row(7, 20), "          " + word);
+  EXPECT_EQ(t.row(8, 20), "          HOLA,█1994");  // the blank inverted is a full cell
+  EXPECT_FALSE(t.cell(7, 11).reverse);
+  EXPECT_TRUE(t.cell(8, 11).reverse);
+  EXPECT_TRUE(t.cell(8, 20).reverse);
 }
 
 TEST(TerminalRender, ATerminalTooSmallShowsOneLine) {
