@@ -15,6 +15,8 @@ struct EmulatedCell {
   char32_t ch = U' ';
   int foreground = -1;  // palette index, -1 for the default colour
   int background = -1;
+  long foreground_rgb = -1;  // 0xRRGGBB where the colour was given as RGB
+  long background_rgb = -1;
   bool blink = false;
   bool reverse = false;
 };
@@ -51,6 +53,8 @@ class EmulatedTerminal {
     out.ch = vc.chars[0] == 0 ? U' ' : static_cast<char32_t>(vc.chars[0]);
     out.foreground = colour_index(vc.fg, true);
     out.background = colour_index(vc.bg, false);
+    out.foreground_rgb = colour_rgb(vc.fg);
+    out.background_rgb = colour_rgb(vc.bg);
     out.blink = vc.attrs.blink;
     out.reverse = vc.attrs.reverse;
     return out;
@@ -80,6 +84,10 @@ class EmulatedTerminal {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
     if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
     return -2;
+  }
+  static long colour_rgb(const VTermColor& c) {
+    if (!VTERM_COLOR_IS_RGB(&c) || VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+    return (static_cast<long>(c.rgb.red) << 16) | (c.rgb.green << 8) | c.rgb.blue;
   }
   static int on_property(VTermProp prop, VTermValue* val, void* user) {
     auto* self = static_cast<EmulatedTerminal*>(user);

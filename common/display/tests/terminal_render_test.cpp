@@ -132,6 +132,22 @@ TEST(TerminalRender, ColoursBlinkAndCursorOfTheTextModes) {
   EXPECT_EQ(t.cursor_col(), 75);
 }
 
+TEST(TerminalRender, TwentyFourBitColoursAreThePcsOwn) {
+  Screen s;
+  s.put_char(1, 1, 'B', screen::make_attribute(6, 1, false));  // brown on blue
+  s.put_char(1, 2, 'Y', screen::make_attribute(14, 7, true));
+  TerminalRenderer renderer(ColourStyle::rgb);
+  std::string out;
+  renderer.render(frame_of(s), {80, 25}, out);
+  EmulatedTerminal t(25, 80);
+  t.feed(out);
+  EXPECT_EQ(t.cell(1, 1).foreground_rgb, 0xAA5500);
+  EXPECT_EQ(t.cell(1, 1).background_rgb, 0x0000AA);
+  EXPECT_EQ(t.cell(1, 2).foreground_rgb, 0xFFFF55);
+  EXPECT_EQ(t.cell(1, 2).background_rgb, 0xAAAAAA);
+  EXPECT_TRUE(t.cell(1, 2).blink);
+}
+
 TEST(TerminalRender, EveryCodeShowsItsGlyphAndNoneControlsTheTerminal) {
   Screen s;
   for (int code = 0; code < 256; ++code) s.put_char(1 + code / 64, 1 + code % 64, static_cast<std::uint8_t>(code), 0x07);
