@@ -1,4 +1,5 @@
-// The result lines and the option menu of the band chart.
+// The computation of a circuit, the result lines and the option menu of the
+// band chart.
 #include "muf/menu.h"
 
 #include <string>
@@ -21,6 +22,14 @@ using text::cp;
 using text::plain_number;
 
 constexpr long quit_pause_counts = 5000;
+
+// Every value of the run back to 0 or the empty text, except the setting of
+// EMU: it holds for the whole run and changes only when the file is read.
+void clear_all_values(MufSession& s) {
+  const bool emu_on = s.emu_on;
+  s = MufSession{};
+  s.emu_on = emu_on;
+}
 
 // Leaves the chart for a text screen or a child program and comes back to
 // the stored chart.
@@ -45,7 +54,43 @@ void swap_stations(MufSession& s) {
   s.lon_dx_found_deg = s.lon_dx_deg;
   std::swap(s.local_locality, s.dx_locality);
 }
+
+// The question of the computation, from the values of the run.
+Circuit circuit_of(const MufSession& s) {
+  Circuit c;
+  c.lat_local_deg = s.lat_local_deg;
+  c.lon_local_deg = s.lon_local_deg;
+  c.lat_dx_deg = s.lat_dx_deg;
+  c.lon_dx_deg = s.lon_dx_deg;
+  c.path = s.path;
+  c.month = s.month;
+  c.day = s.day;
+  c.wolf = s.wolf;
+  return c;
+}
 }  // namespace
+
+void compute_circuit(console::Console& con, MufSession& s) {
+  Circuit circuit = circuit_of(s);
+  s.shifts = prepare_circuit(circuit);
+  s.lat_local_deg = circuit.lat_local_deg;
+  s.lon_local_deg = circuit.lon_local_deg;
+  s.lat_dx_deg = circuit.lat_dx_deg;
+  s.lon_dx_deg = circuit.lon_dx_deg;
+  hour_model(s.model, circuit, s.hours, [&](int h) {
+    s.hour_step = h;
+    con.locate(24, 22);
+    con.print(" QRX, CALCULANDO  UTC:" + plain_number(static_cast<float>(h)) + s.path_text);
+  });
+}
+
+void computation(console::Console& con, MufSession& s) {
+  draw_map_screen(con, s);
+  compute_circuit(con, s);
+  read_clock_hour(con, s);
+  draw_chart(con, s);
+  show_results(con, s);
+}
 
 void new_computation_reset(console::Console& con, MufSession& s) {
   con.key_trap(console::EventKey::f1, console::TrapState::off);
@@ -59,7 +104,7 @@ void new_computation_reset(console::Console& con, MufSession& s) {
   s.chart_snapshot_taken = false;
 }
 
-MenuExit show_results(console::Console& con, MufSession& s) {
+void show_results(console::Console& con, MufSession& s) {
   const long dist = distance_km(s);
   con.locate(1, 1);
   con.print_line("Dia:" + plain_number(s.day) + "de" + s.month_name + " - WOLF:" + plain_number(s.wolf) +
@@ -75,10 +120,10 @@ MenuExit show_results(console::Console& con, MufSession& s) {
   con.locate(5, 44);
   con.print_line(cp("¿ Opcion: I/C/L/T/O/M/Q/R/F1 ?"));
   compute_sun_times(con, s);
-  return menu_loop(con, s);
+  menu_loop(con, s);
 }
 
-MenuExit menu_loop(console::Console& con, MufSession& s) {
+void menu_loop(console::Console& con, MufSession& s) {
   for (;;) {
     std::string key = con.inkey();
     draw_cursor(con, s, key);
@@ -86,18 +131,18 @@ MenuExit menu_loop(console::Console& con, MufSession& s) {
 
     if (key == "Q" || key == "q") {
       con.cls();
-      s = MufSession{};
+      clear_all_values(s);
       con.text_mode(80);
       con.print_line(cp("FIN DE LA EJECUCION DEL S O L T R A Z A "));
       con.pause_counts(quit_pause_counts);
-      return MenuExit::quit;
+      throw EndProgram{};
     }
     if (key == "M" || key == "m") {
       new_computation_reset(con, s);
       draw_station_summary(con, s);
       enter_path(con, s);
       find_dx_station(con, s);
-      return MenuExit::recompute;
+      throw NewComputation{};
     }
     if (key == "L" || key == "l" || key == "C" || key == "c") {
       con.cls();
@@ -105,7 +150,7 @@ MenuExit menu_loop(console::Console& con, MufSession& s) {
       const bool long_one = key == "L" || key == "l";
       s.path = long_one ? long_path : short_path;
       s.path_text = long_one ? " Paso LARGO " : " Paso CORTO ";
-      return MenuExit::recompute;
+      throw NewComputation{};
     }
     if (key == "v") {
       con.cls();
@@ -123,16 +168,16 @@ MenuExit menu_loop(console::Console& con, MufSession& s) {
       con.cls();
       new_computation_reset(con, s);
       swap_stations(s);
-      return MenuExit::recompute;
+      throw NewComputation{};
     } else if (key == "<") {
       run_child(con, s, "ORBICA.EXE");
     } else if (key == "#") {
       run_child(con, s, "");
     } else if (key == "R" || key == "r") {
       con.cls();
-      s = MufSession{};
+      clear_all_values(s);
       con.clear_traps();
-      return MenuExit::restart;
+      throw Restart{};
     }
     con.display_colour(7);
   }
