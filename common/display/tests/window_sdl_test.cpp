@@ -19,7 +19,12 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 #if SOLTRAZA_WINDOW_BUILT
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <string>
+
+#include "common/text/fault.h"
 
 namespace soltraza::display {
 namespace {
@@ -56,6 +61,12 @@ class WindowSdl : public ::testing::Test {
     e.type = SDL_TEXTINPUT;
     std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
     SDL_PushEvent(&e);
+  }
+  // Whether the window is to be seen on the X display.
+  bool window_visible() const {
+    const std::string command =
+        "DISPLAY=" + x_->display() + " xdotool search --onlyvisible --name '^window-test$' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
   }
   // The keys the display gives until none is waiting.
   std::vector<Key> keys() {
@@ -138,6 +149,40 @@ TEST_F(WindowSdl, ClosingTheWindowEndsTheProgram) {
     } catch (const console::ProgramEnd& end) {
       EXPECT_EQ(end.status, 0);
     }
+  }
+}
+
+TEST_F(WindowSdl, ChildProgramsRunWithTheWindowHiddenAndGetTheProgramsClock) {
+  if (!testing::on_path("xdotool")) GTEST_SKIP() << "xdotool missing";
+  window_->refresh(screen_);
+  const auto program_time = *parse_clock_text("12-21-1994 10:00:00");
+  auto shell = [](const std::string& script) {
+    return console::ChildCommand{"/bin/sh", {"-c", script}, false, {{"CHILD_NOTE", "given"}}};
+  };
+  struct Case {
+    const char* script;
+    int status;
+  };
+  ASSERT_TRUE(window_visible());
+  const Case cases[] = {
+      {"exit 7", 7},
+      {"test \"$SOLTRAZA_CLOCK\" = '12-21-1994 10:00:00' && test \"$CHILD_NOTE\" = given", 0},
+      // While the child runs, the program's window is not to be seen.
+      {"xdotool search --onlyvisible --name '^window-test$' >/dev/null && exit 1; exit 0", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(window_->run_child(shell(c.script), screen_, program_time), c.status);
+    // And afterwards it is back.
+    EXPECT_TRUE(window_visible());
+  }
+}
+
+TEST_F(WindowSdl, ChildrenThatCannotStartAreFaults) {
+  const auto t = window_->now();
+  EXPECT_THROW(window_->run_child(console::ChildCommand{"/nonexistent/orbica", {}, false, {}}, screen_, t), Fault);
+  if (!isatty(STDIN_FILENO)) {
+    EXPECT_THROW(window_->run_child(console::ChildCommand{"/bin/sh", {}, true, {}}, screen_, t), Fault);
   }
 }
 
