@@ -39,6 +39,50 @@ TEST(MufMenu, ResultLinesAndOptionLine) {
   EXPECT_EQ(d.beeps(), 0);
 }
 
+// The pixels of a graphics dump (P4, 640 x 200), the running clock of row 2
+// (columns 65 to 72) left out.
+std::string chart_pixels_without_clock(const HeadlessSession& session, const std::string& name) {
+  std::string pbm = session.dump_file(name + ".pbm");
+  if (pbm.size() < 16000) return {};
+  std::string pixels = pbm.substr(pbm.size() - 16000);
+  for (int y = 8; y < 16; ++y) pixels.replace(static_cast<std::size_t>(y * 80 + 64), 8, 8, '\0');
+  return pixels;
+}
+
+TEST(MufMenu, KeysThatLeaveTheChartBringBackExactlyTheChart) {
+  struct Case {
+    const char* name;
+    std::string keys;  // from the chart back to it
+  };
+  const Case cases[] = {
+      {"T", "T<idle 3>\n"},
+      {"v", "vabc\n"},
+      {"<", "<lt>\n12\n15\n10\n1\n\n<idle 2><Esc>"},  // the map program, ended by Esc
+      {"#", "#"},
+      {"F1", "<F1><idle 3>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessSession session("muf");
+    put_station_files(session);
+    ASSERT_EQ(session.run(to_example_chart + "<idle 2><dump before>" + c.keys + "<idle 2><dump after>"), 0)
+        << session.error_output();
+    const Dump before = session.dump("before");
+    const Dump after = session.dump("after");
+    ASSERT_TRUE(after.present());
+    EXPECT_EQ(after.mode(), "graphics");
+    for (int r : {1, 2, 3, 5}) EXPECT_EQ(result_row(after, r), result_row(before, r)) << r;
+    const std::string pixels = chart_pixels_without_clock(session, "before");
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_TRUE(pixels == chart_pixels_without_clock(session, "after"));
+    EXPECT_EQ(after.beeps(), 0);
+    if (std::string(c.name) == "<") {
+      const bool orbica_built = std::filesystem::exists(std::filesystem::path(SOLTRAZA_BIN_DIR) / "orbica");
+      EXPECT_EQ(session.dump("orbica-final").present(), orbica_built);
+    }
+  }
+}
+
 TEST(MufMenu, PathAndSwapKeysRecomputeWithTheEntriesKept) {
   struct Case {
     const char* keys;

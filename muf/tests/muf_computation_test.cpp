@@ -1,0 +1,109 @@
+// muf: the computation of a circuit in a console of this process, for what
+// no screen dump can show: the progress line of the hour steps, which the
+// chart clears before the program next asks for a key.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "common/console/console.h"
+#include "common/display/environment.h"
+#include "common/display/headless.h"
+#include "muf/menu.h"
+#include "muf/session.h"
+
+namespace soltraza {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MufComputation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("muf_computation_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "keys") << "";
+    display::Settings settings;
+    settings.display = "headless";
+    settings.clock_start = display::parse_clock_text("12-21-1994 10:00:00");
+    settings.keys_path = (dir_ / "keys").string();
+    settings.dump_dir = dir_.string();
+    display_ = std::make_unique<display::HeadlessDisplay>(settings, "muf");
+    console_ = std::make_unique<console::Console>(*display_, screen_);
+    console_->graphics_mode();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The characters printed in the graphics mode on a row, from a column on.
+  std::string printed(int row, int from, int count) const {
+    std::string out;
+    for (int c = from; c < from + count; ++c) out += static_cast<char>(screen_.graphics_char_at(row, c));
+    return out;
+  }
+
+  // The circuit of the worked example: 40.4 N 3.7 W to 40.7 N 74 W, 15
+  // December, Wolf number 100.
+  static muf::MufSession example(int path) {
+    muf::MufSession s;
+    s.lat_local_deg = 40.4f;
+    s.lon_local_deg = 3.7f;
+    s.lat_dx_deg = s.lat_dx_found_deg = 40.7f;
+    s.lon_dx_deg = s.lon_dx_found_deg = 74.0f;
+    s.month = 12.0f;
+    s.day = 15.0f;
+    s.wolf = 100.0f;
+    s.path = path;
+    s.path_text = path == muf::long_path ? " Paso LARGO " : " Paso CORTO ";
+    return s;
+  }
+
+  fs::path dir_;
+  screen::Screen screen_;
+  std::unique_ptr<display::HeadlessDisplay> display_;
+  std::unique_ptr<console::Console> console_;
+};
+
+TEST_F(MufComputation, ProgressLineNamesTheLastHourStepAndThePath) {
+  struct Case {
+    int path;
+    const char* line;  // row 24 from column 22
+  };
+  const Case cases[] = {
+      {muf::short_path, " QRX, CALCULANDO  UTC: 24  Paso CORTO "},
+      {muf::long_path, " QRX, CALCULANDO  UTC: 24  Paso LARGO "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    console_->cls();
+    muf::MufSession s = example(c.path);
+    muf::compute_circuit(*console_, s);
+    const std::string line(c.line);
+    EXPECT_EQ(printed(24, 22, static_cast<int>(line.size())), line);
+    EXPECT_EQ(printed(24, 1, 21), std::string(21, '\0'));  // nothing before it
+    EXPECT_EQ(console_->cursor_row(), 24);
+    EXPECT_EQ(console_->cursor_column(), 22 + static_cast<int>(line.size()));  // no line feed
+    EXPECT_EQ(s.hour_step, 24);
+  }
+}
+
+TEST_F(MufComputation, SeparatedCoordinatesStayInTheWorkingValuesOnly) {
+  muf::MufSession s = example(muf::short_path);
+  s.lat_local_deg = 40.0f;
+  s.lon_local_deg = 10.0f;
+  s.lat_dx_deg = s.lat_dx_found_deg = -40.0f;
+  s.lon_dx_deg = s.lon_dx_found_deg = -10.0f;
+  muf::compute_circuit(*console_, s);
+  EXPECT_FLOAT_EQ(s.lat_local_deg, 40.01f);
+  EXPECT_FLOAT_EQ(s.lat_dx_deg, -40.02f);
+  EXPECT_FLOAT_EQ(s.lon_local_deg, 10.01f);
+  EXPECT_FLOAT_EQ(s.lon_dx_deg, -10.03f);
+  EXPECT_EQ(s.lat_dx_found_deg, -40.0f);
+  EXPECT_EQ(s.lon_dx_found_deg, -10.0f);
+}
+
+}  // namespace
+}  // namespace soltraza
