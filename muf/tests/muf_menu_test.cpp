@@ -206,3 +206,79 @@ TEST(MufMenu, F10ShowsTheClockPromptAtTheTop) {
 
 }  // namespace
 }  // namespace soltraza
+
+namespace soltraza {
+namespace {
+
+// Which screen a dump shows.
+std::string screen_of(const testing::Dump& d) {
+  const std::string row1 = d.row(1);
+  if (d.mode() == "graphics") {
+    if (d.at(5, 44, 30) == "¿ Opcion: I/C/L/T/O/M/Q/R/F1 ?") return "chart";
+    if (row1.find("C I R C U I T O") != std::string::npos) return "panel";
+    return "title";
+  }
+  if (d.at(24, 40, 36) == "   PULSA UNA TECLA PARA CONTINUAR   ") return "help";
+  if (d.at(6, 30, 18) == " INDICATIVO LOCAL ") return "entry";
+  if (d.at(6, 26, 20) == " INDICATIVO LOCAL = ") return "summary";
+  if (row1.rfind("S O L T R A Z A  -  Calculos", 0) == 0) return "credits";
+  if (row1.find("HSL") != std::string::npos && row1.find("MUF") != std::string::npos) return "table";
+  if (row1.rfind("FIN DE LA EJECUCION", 0) == 0) return "end";
+  return "?";
+}
+
+// The whole road in one run: title, help, entry, chart, every screen of the
+// menu and back, the recomputing keys, a new DX station, a restart and the end.
+TEST(MufMenu, WholeRoadFromTheTitleToTheEnd) {
+  struct Step {
+    std::string keys;
+    const char* screen;
+    const char* row;  // the start of a result line of the chart (rows 1 to 3), or ""
+  };
+  const Step steps[] = {
+      {"", "title", ""},
+      {"I", "help", ""},
+      {"x", "entry", ""},
+      {"\n12\n15\n100\n1\nK\n\n", "chart", "Camino CORTO Azi. 295 Dist. a K 5812 Kms."},
+      {"t", "table", ""},
+      {"\n", "chart", "Camino CORTO Azi. 295"},
+      {"v", "credits", ""},
+      {"\n", "chart", "Camino CORTO Azi. 295"},
+      {"<lt>\n12\n15\n10\n1\n\n<idle 2><Esc>", "chart", "Camino CORTO Azi. 295"},
+      {"#", "chart", "Camino CORTO Azi. 295"},
+      {"<F1>", "panel", ""},
+      {"\n", "chart", "Camino CORTO Azi. 295"},
+      {"i", "chart", "Dia: 15 de DICIEMBRE - WOLF: 100  F.S.: 145 - Desde K"},
+      {"I", "chart", "Dia: 15 de DICIEMBRE - WOLF: 100  F.S.: 145 - Desde EA4XX"},
+      {"l", "chart", "Camino LARGO Azi. 115"},
+      {"c", "chart", "Camino CORTO Azi. 295"},
+      {"m", "summary", ""},
+      {"2\nEA8\n\n", "chart", "EA8 CANARIAS  LAT. 28.1   LON. 15.4"},
+      {"r", "entry", ""},
+      {"\n12\n15\n85\n1\nEA6\n\n", "chart", "Dia: 15 de DICIEMBRE - WOLF: 85  F.S.: 132 - Desde EA4XX"},
+  };
+  std::string keys;
+  for (std::size_t i = 0; i < std::size(steps); ++i)
+    keys += steps[i].keys + "<idle 2><dump s" + std::to_string(i) + ">";
+  HeadlessSession session("muf");
+  put_station_files(session);
+  ASSERT_EQ(session.run(keys + "q<dump after>"), 0) << session.error_output();
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    SCOPED_TRACE(std::to_string(i) + ": " + step.keys);
+    const Dump d = session.dump("s" + std::to_string(i));
+    ASSERT_TRUE(d.present());
+    EXPECT_EQ(screen_of(d), step.screen);
+    const std::string row(step.row);
+    if (row.empty()) continue;
+    bool found = false;
+    for (int r = 1; r <= 3; ++r) found = found || d.row(r).rfind(row, 0) == 0;
+    EXPECT_TRUE(found) << d.row(1) << "\n" << d.row(2) << "\n" << d.row(3);
+  }
+  EXPECT_FALSE(session.dump("after").present());
+  EXPECT_EQ(screen_of(session.final_dump()), "end");
+  EXPECT_EQ(session.final_dump().beeps(), 0);
+}
+
+}  // namespace
+}  // namespace soltraza
