@@ -45,13 +45,22 @@ std::string xdotool(const std::string& display, const std::string& arguments) {
 
 // The program in its own folder, with no display chosen: the window must
 // be the default where an X display is present.
-pid_t start_program(const std::string& program, const fs::path& work, const std::string& display) {
+// display: the X display, or none when empty; chosen: SOLTRAZA_DISPLAY, or
+// none when empty.
+pid_t start_program(const std::string& program, const fs::path& work, const std::string& display,
+                    const std::string& chosen = "") {
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(work.c_str()) != 0) _exit(126);
-    setenv("DISPLAY", display.c_str(), 1);
+    if (display.empty())
+      unsetenv("DISPLAY");
+    else
+      setenv("DISPLAY", display.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
-    unsetenv("SOLTRAZA_DISPLAY");
+    if (chosen.empty())
+      unsetenv("SOLTRAZA_DISPLAY");
+    else
+      setenv("SOLTRAZA_DISPLAY", chosen.c_str(), 1);
     unsetenv("SOLTRAZA_KEYS");
     unsetenv("SOLTRAZA_DUMP");
     setenv("SOLTRAZA_CLOCK", "12-21-1994 10:00:00", 1);
@@ -152,6 +161,32 @@ TEST(WindowDisplay, KeysTypedInTheWindowAndItsPictureMatchTheHeadlessScreen) {
   xdotool(x.display(), "key N Return");
   EXPECT_EQ(wait_for_end(pid, 20s), 0) << session.file("program.log");
   EXPECT_EQ(xdotool(x.display(), "search --onlyvisible --name '^fotcalc$'"), "");
+}
+
+TEST(WindowDisplay, AskedForWhereNoWindowCanOpenStopsWithOneLine) {
+  if (!SOLTRAZA_WINDOW_BUILT) GTEST_SKIP() << "built without the window display";
+  // No X display at all, and one that is not there.
+  for (const std::string display : {"", ":9999"}) {
+    SCOPED_TRACE(display);
+    soltraza::testing::HeadlessSession session("fotcalc");
+    const pid_t pid = start_program("fotcalc", session.work_dir(), display, "window");
+    EXPECT_EQ(wait_for_end(pid, 20s), 2);
+    EXPECT_EQ(session.file("program.log"), "fotcalc: SOLTRAZA_DISPLAY=window: no window can be opened here\n");
+  }
+}
+
+TEST(WindowDisplay, WithoutAWindowTheDefaultIsTheTerminal) {
+  // Standard input is no terminal here, so the terminal display refuses:
+  // what it says is the terminal's, not the window's.
+  for (const std::string display : {"", ":9999"}) {
+    SCOPED_TRACE(display);
+    soltraza::testing::HeadlessSession session("fotcalc");
+    const pid_t pid = start_program("fotcalc", session.work_dir(), display);
+    EXPECT_EQ(wait_for_end(pid, 20s), 2);
+    const std::string said = session.file("program.log");
+    EXPECT_EQ(said.find("window"), std::string::npos) << said;
+    EXPECT_NE(said.find("termin"), std::string::npos) << said;
+  }
 }
 
 }  // namespace
