@@ -54,6 +54,21 @@ void show_help(Console& con, MufSession& s) {
   con.locate(24, 40);
   con.print(cp("   PULSA UNA TECLA PARA CONTINUAR   "));
 }
+
+// The wait of the help screen, counting on from the title's polls. Returns
+// true for L (the personalisation), false for any other key or the time-out.
+bool help_wait(Console& con, MufSession& s) {
+  for (;;) {
+    const std::string key = con.inkey();
+    ++s.poll_counter;
+    if (key == "L" || key == "l") return true;
+    if (!key.empty()) return false;
+    if (s.poll_counter > help_wait_polls) {
+      s.poll_counter = 0;
+      return false;
+    }
+  }
+}
 }  // namespace
 
 bool read_emu_setting(Console& con, MufSession& s) {
@@ -98,22 +113,8 @@ void start_up(Console& con, MufSession& s) {
   // Help screen and its wait; L leads to the personalisation, which comes back here.
   for (;;) {
     show_help(con, s);
-    bool again = false;
-    for (;;) {
-      const std::string key = con.inkey();
-      ++s.poll_counter;
-      if (key == "L" || key == "l") {
-        personalise_station(con, s);
-        again = true;
-        break;
-      }
-      if (!key.empty()) break;
-      if (s.poll_counter > help_wait_polls) {
-        s.poll_counter = 0;
-        break;
-      }
-    }
-    if (!again) return;
+    if (!help_wait(con, s)) return;
+    personalise_station(con, s);
   }
 }
 
@@ -125,6 +126,9 @@ void draw_entry_frame(Console& con, MufSession& s) {
     con.graphics_mode();
     con.cls();
   }
+  // F10 sets the clock from here on, for the rest of the run.
+  con.on_key(console::EventKey::f10, [&con] { set_clock(con); });
+  con.key_trap(console::EventKey::f10, console::TrapState::on);
   con.color(15);
   s.short_rule = std::string(52, '\xCD');
   con.locate(2, 13);
@@ -153,8 +157,6 @@ void draw_entry_frame(Console& con, MufSession& s) {
 
 void entry_screen(Console& con, MufSession& s) {
   draw_entry_frame(con, s);
-  con.on_key(console::EventKey::f10, [&con] { set_clock(con); });
-  con.key_trap(console::EventKey::f10, console::TrapState::on);
   con.color(30, 0);
   con.locate(19, 25);
   con.print_line(cp(" Por defecto DATOS del SISTEMA "));

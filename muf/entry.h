@@ -23,7 +23,7 @@ void start_up(Console& con, MufSession& s);
 // The entry screen: frame, local station, date, solar activity and path.
 void entry_screen(Console& con, MufSession& s);
 
-// The frame of the entry screen and its title rows.
+// The frame of the entry screen and its title rows; F10 armed for the clock.
 void draw_entry_frame(Console& con, MufSession& s);
 void enter_local_station(Console& con, MufSession& s);
 void enter_date(Console& con, MufSession& s);
