@@ -2,47 +2,21 @@
 // no screen dump can show: the progress line of the hour steps, which the
 // chart clears before the program next asks for a key.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
-#include "common/console/console.h"
-#include "common/display/environment.h"
-#include "common/display/headless.h"
 #include "muf/menu.h"
 #include "muf/session.h"
+#include "muf/tests/muf_fixture.h"
 
 namespace soltraza {
 namespace {
 
-namespace fs = std::filesystem;
-
-class MufComputation : public ::testing::Test {
+class MufComputation : public muf_test::InProcessConsole {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("muf_computation_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "keys") << "";
-    display::Settings settings;
-    settings.display = "headless";
-    settings.clock_start = display::parse_clock_text("12-21-1994 10:00:00");
-    settings.keys_path = (dir_ / "keys").string();
-    settings.dump_dir = dir_.string();
-    display_ = std::make_unique<display::HeadlessDisplay>(settings, "muf");
-    console_ = std::make_unique<console::Console>(*display_, screen_);
+    start("");
     console_->graphics_mode();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // The characters printed in the graphics mode on a row, from a column on.
-  std::string printed(int row, int from, int count) const {
-    std::string out;
-    for (int c = from; c < from + count; ++c) out += static_cast<char>(screen_.graphics_char_at(row, c));
-    return out;
   }
 
   // The circuit of the worked example: 40.4 N 3.7 W to 40.7 N 74 W, 15
@@ -61,10 +35,6 @@ class MufComputation : public ::testing::Test {
     return s;
   }
 
-  fs::path dir_;
-  screen::Screen screen_;
-  std::unique_ptr<display::HeadlessDisplay> display_;
-  std::unique_ptr<console::Console> console_;
 };
 
 TEST_F(MufComputation, ProgressLineNamesTheLastHourStepAndThePath) {

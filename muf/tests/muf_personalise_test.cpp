@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "common/testing/headless_run.h"
 #include "muf/personalise.h"
@@ -140,6 +142,22 @@ TEST(MufPersonalise, FailedWriteKeepsTheStationFileAndSaysSo) {
     EXPECT_TRUE(entry.path().filename().string().rfind("QTH", 0) == 0 ||
                 entry.path().filename() == "WOLF" || entry.path().filename() == "LATLONG")
         << entry.path();
+}
+
+// The message of a failed write stands on the last row until the dialog
+// hands back to the help screen, which clears it.
+class MufPersonaliseInProcess : public muf_test::InProcessConsole {};
+
+TEST_F(MufPersonaliseInProcess, FailedWriteIsShownOnTheLastRow) {
+  start(first_station + "S");
+  put_file("QTH.DAT", qth_dat);
+  std::filesystem::create_directories(dir_ / "work" / "QTH.BAK" / "inside");
+  console_->text_mode(80);
+  muf::MufSession s;
+  muf::personalise_station(*console_, s);
+  EXPECT_EQ(printed(25, 1, 32), "ERROR: NO SE PUDO GRABAR QTH.DAT");
+  std::ifstream in(dir_ / "work" / "QTH.DAT", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), qth_dat);
 }
 
 TEST(MufPersonalise, StationRecordInTheQuotedForm) {
