@@ -18,15 +18,18 @@ namespace soltraza::muf_test {
 
 inline const std::string qth_dat = "\"EA4XX\",\"MADRID\",40.4,3.7,0\r\n";
 inline const std::string wolf_file = "F150,12-21-1994\r\n";
-// EA before the longer prefixes that begin with it; a record past 180 W.
+// EA before the longer prefixes that begin with it; a record at 180 W and
+// one past it.
+inline const std::string latlong_end_record = "ZZZ,\"FIN DE TABLA\",0,0\r\n";
 inline const std::string latlong =
     "EA,\"ESPANA\",40.4,3.7\r\n"
     "EA6,\"BALEARES\",39.5,-2.9\r\n"
     "EA8,\"CANARIAS\",28.1,15.4\r\n"
     "K,\"ESTADOS UNIDOS\",40.7,74\r\n"
     "KH6,\"HAWAII\",21.3,157.9\r\n"
-    "XX9,\"LEJOS\",10,180.5\r\n"
-    "ZZZ,\"FIN DE TABLA\",0,0\r\n";
+    "XX8,\"BORDE\",-10,180\r\n"
+    "XX9,\"LEJOS\",10,180.5\r\n" +
+    latlong_end_record;
 
 // The three station files.
 inline void put_station_files(testing::HeadlessSession& session) {

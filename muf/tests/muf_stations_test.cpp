@@ -101,6 +101,8 @@ TEST(MufStations, AcceptedRecordsAndTheirResultLines) {
       {"Z\n\n1\n2\n", "Z FIN DE TABLA  LAT. 1   LON. 2", 0},
       // The end record rejected: the search ends there.
       {"ZZ\nN\nMIO\n1\n2\n", "MIO   LAT. 1   LON. 2", 0},
+      // A record at 180 W passes; one past it: its longitude is typed again, its latitude stays.
+      {"XX8\n\n", "XX8 BORDE  LAT.-10   LON. 180", 0},
       // A record past 180 W: its longitude is typed again, its latitude stays.
       {"XX9\n\n-170\n", "XX9 LEJOS  LAT. 10   LON.-170", 1},
       // Typed coordinates out of range are refused with a beep.
@@ -162,8 +164,9 @@ TEST(MufStations, NoRedrawsTheSummaryAndAsksThePrefixAgain) {
     SCOPED_TRACE(c.keys);
     HeadlessSession session("muf");
     put_station_files(session);
-    session.put_file("LATLONG", muf_test::latlong.substr(0, muf_test::latlong.size() - 27) +
-                                    "NOR,\"NORUEGA\",60,-10\r\nZZZ,\"FIN DE TABLA\",0,0\r\n");
+    const std::string& table = muf_test::latlong;
+    session.put_file("LATLONG", table.substr(0, table.size() - muf_test::latlong_end_record.size()) +
+                                    "NOR,\"NORUEGA\",60,-10\r\n" + muf_test::latlong_end_record);
     ASSERT_EQ(session.run(to_prefix + c.keys + "<dump again>K\n\n<dump chart>"), 0) << session.error_output();
     const Dump again = session.dump("again");
     EXPECT_EQ(again.mode(), "text80");
