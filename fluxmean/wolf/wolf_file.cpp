@@ -45,7 +45,12 @@ SolarActivity interpret_wolf_field(std::string_view text) {
   if (!text.empty() && (text[0] == 'F' || text[0] == 'f')) {
     activity.typed_flux = text::text_to_number(characters_2_to_4(text));
     activity.flux_entered = true;
-    activity.wolf = static_cast<float>(text::round_whole(wolf_from_flux(activity.typed_flux)));
+    // A flux with no Wolf number (a minus sign after the letter) leaves R as
+    // it was; the sign is no digit, so the whole text decides below.
+    try {
+      activity.wolf = static_cast<float>(text::round_whole(wolf_from_flux(activity.typed_flux)));
+    } catch (const Fault&) {
+    }
   }
   // Only a digit right after the letter makes it a flux.
   if (text.size() >= 2 && !is_digit(text[1])) activity.flux_entered = false;

@@ -53,8 +53,8 @@ struct SolarActivity {
 // 1. first character "F" or "f": typed_flux = the number in characters 2 to 4
 //    (text-to-number rule: leading blanks skipped, stops at the first
 //    character that cannot continue a number, no digits give 0);
-//    wolf = wolf_from_flux(typed_flux) rounded to the nearest whole number;
-//    flux_entered is set;
+//    wolf = wolf_from_flux(typed_flux) rounded to the nearest whole number
+//    (a flux with no Wolf number leaves wolf as it was); flux_entered is set;
 // 2. second character not a decimal digit 0-9: flux_entered is cleared (a text
 //    shorter than two characters leaves it as step 1 set it);
 // 3. flux_entered not set: wolf = the number read from the whole of T by the

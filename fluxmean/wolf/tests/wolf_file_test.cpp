@@ -99,6 +99,8 @@ TEST(InterpretWolfField, FluxOrWolfNumberAsTheReadersTakeIt) {
       {"F1500", 105.0f, true, 150.0f}, {"F64", 0.0f, true, 64.0f},    {"F1x", -98.0f, true, 1.0f},
       {"", 0.0f, false, 0.0f},        {"F 99", 0.0f, false, 99.0f},   {"x", 0.0f, false, 0.0f},
       {"5", 5.0f, false, 0.0f},
+      // A flux with no Wolf number: the whole text is read instead.
+      {"F-99", 0.0f, false, -99.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
