@@ -190,6 +190,19 @@ std::optional<console::Key> TerminalDisplay::poll_key(const screen::Screen&) {
   return keys_.next();
 }
 
+std::optional<console::Key> TerminalDisplay::waiting_key(const screen::Screen&) {
+  check_end();
+  if (auto key = keys_.next()) return key;
+  // Asked at every step boundary: the terminal is read at most once a
+  // millisecond, without waiting.
+  const auto t = steady::now();
+  if (t - last_waiting_read_ < poll_wait) return std::nullopt;
+  last_waiting_read_ = t;
+  wait_and_read(microseconds(0));
+  expire_held_keys();
+  return keys_.next();
+}
+
 void TerminalDisplay::pause(microseconds duration, const screen::Screen& screen) {
   const auto deadline = steady::now() + duration;
   for (;;) {

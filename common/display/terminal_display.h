@@ -26,6 +26,7 @@ class TerminalDisplay : public console::Display {
 
   void refresh(const screen::Screen& screen) override;
   std::optional<console::Key> poll_key(const screen::Screen& screen) override;
+  std::optional<console::Key> waiting_key(const screen::Screen& screen) override;
   void pause(std::chrono::microseconds duration, const screen::Screen& screen) override;
   console::Clock::time_point now() override;
   void beep() override;
@@ -65,6 +66,7 @@ class TerminalDisplay : public console::Display {
   std::chrono::steady_clock::time_point last_image_{};
   std::chrono::steady_clock::time_point last_input_{};
   std::chrono::steady_clock::time_point wait_due_{};
+  std::chrono::steady_clock::time_point last_waiting_read_{};
   std::uint64_t drawn_generation_ = 0;
   TerminalSize drawn_size_{};
   bool hung_up_ = false;

@@ -217,6 +217,11 @@ TEST(TerminalTmux, TheShellGetsTheTerminalAsItWasFound) {
   TmuxPane pane(folder.work_dir(), fixture, terminal_variables + " SHELL=/bin/sh");
   ASSERT_TRUE(pane.wait_for_text("NIVEL 0"));
   pane.keys("s");
+  // Typed only once the shell shows its prompt on the main screen.
+  ASSERT_TRUE(pane.wait_for([](const std::string& p) {
+    return p.find("NIVEL 0") == std::string::npos &&
+           p.find_first_of("$#") != std::string::npos;
+  })) << pane.capture();
   pane.keys("'stty -g > stty-shell; echo shell-$((6*7))' Enter");
   ASSERT_TRUE(pane.wait_for_text("shell-42"));
   pane.keys("exit Enter");
