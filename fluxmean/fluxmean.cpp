@@ -89,9 +89,10 @@ bool ask_value(Console& con, Run& run) {
     con.print("DIA  " + counter_text(run.count) + ":   ");
     run.answer = con.input_line();
     if (run.answer.empty()) return false;
-    con.step([&] { run.value = text::text_to_number(run.answer); });
+    // A number beyond single precision is no value of the day, in either mode.
+    const bool readable = con.step([&] { run.value = text::text_to_number(run.answer); });
     // The quiet sun gives 64: a lower flux is a typing error.
-    if (run.mode == Mode::flux && run.value < 64.0f) {
+    if (!readable || (run.mode == Mode::flux && run.value < 64.0f)) {
       con.beep();
       continue;
     }

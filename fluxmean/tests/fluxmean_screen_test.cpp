@@ -102,6 +102,10 @@ TEST(FluxmeanScreen, MeansDeviationsAndWhetherWolfIsWritten) {
       {"<F1>abc\n300\n\n", "MEDIA       150", "DESVIACION  150", nullptr, nullptr, "F150,01-02-1995\r\n", 0},
       // Below about -85.1 a value has no Wolf number: the previous one is counted again.
       {"<F1>150\n-100\n\n", "MEDIA       25", "DESVIACION  125", nullptr, nullptr, "F25,01-02-1995\r\n", 0},
+      // A number beyond single precision is refused in either mode, never counted as the day before.
+      {"100\n1e99\n200\n\n", "MEDIA       150", "DESVIACION  50", "MEDIA       102", "DESVIACION  54.9",
+       "F150,01-02-1995\r\n", 1},
+      {"<F1>100\n1e99\n200\n\n", "MEDIA       150", "DESVIACION  50", nullptr, nullptr, "F150,01-02-1995\r\n", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
