@@ -75,5 +75,41 @@ TEST_F(MufComputation, SeparatedCoordinatesStayInTheWorkingValuesOnly) {
   EXPECT_EQ(s.lon_dx_found_deg, -10.0f);
 }
 
+TEST(MufResultFigures, FHopsOfAtMost3500KmEach) {
+  struct Case {
+    long dist_km;
+    long hops;
+  };
+  const Case cases[] = {{0, 1},    {3500, 1}, {3501, 2},  {7000, 2},  {7001, 2},
+                        {7002, 3}, {10502, 3}, {10503, 4}, {34211, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dist_km);
+    EXPECT_EQ(muf::f_hops(c.dist_km), c.hops);
+  }
+}
+
+TEST(MufResultFigures, DistanceAndAzimuthInWholeNumbers) {
+  struct Case {
+    float dist_rad;
+    float azimuth_rad;
+    long dist_km;
+    long azimuth_deg;
+  };
+  const Case cases[] = {
+      {1.0f, 0.0f, 6370, 0},
+      {0.5f, muf::pi, 3185, 180},
+      {0.00999f, 0.00872f, 63, 0},  // 0.4996 degrees rounds down
+      {0.00016f, 0.00873f, 1, 1},   // 0.5002 degrees rounds up
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dist_rad);
+    muf::MufSession s;
+    s.model.geometry.dist_rad = c.dist_rad;
+    s.model.geometry.azimuth_rad = c.azimuth_rad;
+    EXPECT_EQ(muf::distance_km(s), c.dist_km);
+    EXPECT_EQ(muf::azimuth_deg(s), c.azimuth_deg);
+  }
+}
+
 }  // namespace
 }  // namespace soltraza
