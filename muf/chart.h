@@ -4,7 +4,9 @@
 // hour labels (GMT, local hours of the operator, local hours of the DX
 // station), in the 640 x 200 graphics mode; the chart tables that every
 // later screen reads; the clock reading and the time cursor of the menu.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/console/console.h"
 #include "muf/session.h"
@@ -54,6 +56,13 @@ void draw_chart(Console& con, MufSession& s);
 // chart; then the read-outs of the keys O and F and the pause of the pass
 // (sun_times_readout), which may clear the key.
 void draw_cursor(Console& con, MufSession& s, std::string& key);
+
+// The characters printed on the graphics screen, 80 a row (0 where none),
+// kept with a snapshot of the whole screen; and the same characters read
+// again after that snapshot is put back on a cleared screen, also where a
+// line crosses their cells (the pixels are those of the snapshot).
+std::vector<std::uint8_t> printed_chars(Console& con);
+void remember_printed_chars(Console& con, const std::vector<std::uint8_t>& chars);
 
 // Forgets the cursor line without putting anything back: the screen under
 // it was cleared or replaced (a new chart, the chart snapshot put back).

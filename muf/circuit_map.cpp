@@ -279,7 +279,10 @@ void show_circuit_panel(Console& con, MufSession& s) {
 void restore_chart_screen(Console& con, MufSession& s) {
   con.cls();
   forget_cursor(s);
-  con.step([&] { con.put_image(0, 0, s.chart_snapshot, PutMode::exclusive_or); });
+  con.step([&] {
+    con.put_image(0, 0, s.chart_snapshot, PutMode::exclusive_or);
+    remember_printed_chars(con, s.chart_snapshot_chars);
+  });
 }
 
 }  // namespace soltraza::muf

@@ -167,9 +167,12 @@ void show_hour_table(Console& con, MufSession& s) {
     con.step([&] { con.locate(2, 1); });
   }
 
-  // 10. Back to the chart.
+  // 10. Back to the chart. The text cursor is shown again on the table's
+  // screen; the graphics mode of the chart has no text cursor (a PC shows
+  // none there outside a line input), so none blinks over the chart.
   con.show_cursor(true);
   con.graphics_mode(80);
+  con.show_cursor(false);
   con.key_trap(EventKey::f1, TrapState::on);
   con.display_colour(7);
   restore_chart_screen(con, s);

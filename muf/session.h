@@ -99,6 +99,7 @@ struct MufSession {
   CurvePen pen_luf, pen_fot, pen_muf;
   std::vector<std::uint8_t> chart_snapshot;  // (0,0)-(639,199) with the sun marks
   bool chart_snapshot_taken = false;
+  std::vector<std::uint8_t> chart_snapshot_chars;  // the characters printed on it, 80 a row
   std::vector<std::uint8_t> cursor_backing;  // what stands under the time cursor
   int cursor_x = -1;                          // where the cursor was drawn, -1 none
 

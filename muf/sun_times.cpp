@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "common/text/number_text.h"
+#include "muf/chart.h"
 #include "muf/model/model_arithmetic.h"
 
 namespace soltraza::muf {
@@ -123,7 +124,10 @@ void compute_sun_times(Console& con, MufSession& s) {
 
   // 4. The chart snapshot, once per computation.
   if (!s.chart_snapshot_taken) {
-    con.step([&] { s.chart_snapshot = con.get_image(0, 0, 639, 199); });
+    con.step([&] {
+      s.chart_snapshot = con.get_image(0, 0, 639, 199);
+      s.chart_snapshot_chars = printed_chars(con);
+    });
     s.chart_snapshot_taken = true;
   }
 
