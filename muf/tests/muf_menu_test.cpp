@@ -135,6 +135,16 @@ TEST(MufMenu, KeyMAsksThePathAndTheDxStationUnderTheSummary) {
   EXPECT_EQ(result_row(chart, 3), "EA8 CANARIAS  LAT. 28.1   LON. 15.4");
 }
 
+TEST(MufMenu, F1IsOffWhileKeyMAsksThePathAndTheDxStation) {
+  HeadlessSession session("muf");
+  put_station_files(session);
+  ASSERT_EQ(session.run(to_example_chart + "M<F1>2\n<F1>EA8\n\n<dump chart>"), 0) << session.error_output();
+  const Dump chart = session.dump("chart");
+  EXPECT_EQ(chart.at(5, 44, 30), "¿ Opcion: I/C/L/T/O/M/Q/R/F1 ?");
+  EXPECT_EQ(result_row(chart, 2).substr(0, 13), "Camino LARGO ");
+  EXPECT_EQ(result_row(chart, 3), "EA8 CANARIAS  LAT. 28.1   LON. 15.4");
+}
+
 TEST(MufMenu, KeyRStartsTheEntryScreenAgainWithEverythingCleared) {
   HeadlessSession session("muf");
   put_station_files(session);
