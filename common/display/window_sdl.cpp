@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -33,6 +34,17 @@ constexpr int beep_hz = 800;
 constexpr int beep_sample_rate = 22050;
 constexpr int beep_samples = beep_sample_rate / 4;
 constexpr Sint16 beep_level = 6000;
+
+constexpr std::array<int, 3> end_signals{SIGINT, SIGTERM, SIGHUP};
+volatile std::sig_atomic_t g_end_signal = 0;
+extern "C" void on_end_signal(int sig) {
+  // A second one while the first waits for the program: at once.
+  if (g_end_signal != 0) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+  }
+  g_end_signal = sig;
+}
 
 // The extended key of an SDL key, or 0.
 std::uint8_t scan_code_of(SDL_Keycode key) {
@@ -88,6 +100,12 @@ class WindowDisplay final : public console::Display {
   bool open() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // An interruption, a termination or a hang-up ends the program cleanly
+    // at its next key poll or pause, with the status of the signal.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    g_end_signal = 0;
+    for (const int sig : end_signals) std::signal(sig, on_end_signal);
+    signals_taken_ = true;
     // Only the window systems of a desktop: where they fail, SDL would go
     // on to windows no one sees (off screen, the bare console).
     std::string drivers;
@@ -222,6 +240,9 @@ class WindowDisplay final : public console::Display {
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (sdl_started_) SDL_Quit();
+    if (signals_taken_)
+      for (const int sig : end_signals) std::signal(sig, SIG_DFL);
+    signals_taken_ = false;
     sdl_started_ = false;
   }
 
@@ -248,6 +269,8 @@ class WindowDisplay final : public console::Display {
   }
 
   void check_closed() const {
+    if (const int sig = g_end_signal) throw console::ProgramEnd{128 + sig};
+    if (interrupted_) throw console::ProgramEnd{128 + SIGINT};
     if (closed_) throw console::ProgramEnd{0};
   }
 
@@ -257,7 +280,7 @@ class WindowDisplay final : public console::Display {
   // times a second.
   void wait_for_event(steady_clock::duration most) {
     take_events();
-    if (!keys_.empty() || closed_) return;
+    if (!keys_.empty() || closed_ || interrupted_ || g_end_signal) return;
     std::this_thread::sleep_for(most);
   }
 
@@ -297,7 +320,10 @@ class WindowDisplay final : public console::Display {
   }
 
   void take_key(const SDL_Keysym& keysym) {
-    if (keysym.sym == SDLK_F12) {
+    if ((keysym.mod & KMOD_CTRL) && (keysym.sym == SDLK_c || keysym.sym == SDLK_PAUSE)) {
+      // Ctrl+C, Ctrl+Break: the program is interrupted, as from a terminal.
+      interrupted_ = true;
+    } else if (keysym.sym == SDLK_F12) {
       keys_.push_back(Typed{{}, true});
     } else if ((keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER) && (keysym.mod & KMOD_ALT)) {
       // Alt+Enter: the whole screen, or the window again.
@@ -377,6 +403,7 @@ class WindowDisplay final : public console::Display {
   steady_clock::time_point started_;
   Clock::duration clock_offset_{};
   bool sdl_started_ = false;
+  bool signals_taken_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -390,6 +417,7 @@ class WindowDisplay final : public console::Display {
   };
   std::deque<Typed> keys_;
   bool closed_ = false;
+  bool interrupted_ = false;  // Ctrl+C or Ctrl+Break in the window
   std::array<std::uint32_t, frame_pixels> frame_{};
   std::array<std::uint32_t, frame_pixels> shown_frame_{};
   std::uint64_t shown_generation_ = 0;

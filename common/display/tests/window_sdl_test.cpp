@@ -21,7 +21,9 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "common/text/fault.h"
@@ -148,6 +150,34 @@ TEST_F(WindowSdl, ClosingTheWindowEndsTheProgram) {
       ADD_FAILURE() << "the program went on";
     } catch (const console::ProgramEnd& end) {
       EXPECT_EQ(end.status, 0);
+    }
+  }
+}
+
+TEST_F(WindowSdl, InterruptionsEndTheProgramWithTheirStatus) {
+  struct Case {
+    const char* what;
+    std::function<void()> interrupt;
+    int status;
+  };
+  const Case cases[] = {
+      {"Ctrl+C", [] { press(SDLK_c, KMOD_LCTRL); }, 130},
+      {"Ctrl+Break", [] { press(SDLK_PAUSE, KMOD_RCTRL); }, 130},
+      {"SIGINT", [] { std::raise(SIGINT); }, 130},
+      {"SIGTERM", [] { std::raise(SIGTERM); }, 143},
+      {"SIGHUP", [] { std::raise(SIGHUP); }, 129},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_->finish(screen_, 0);
+    window_ = make_window_display(Settings{}, "window-test");
+    ASSERT_TRUE(window_);
+    c.interrupt();
+    try {
+      for (int i = 0; i < 100; ++i) window_->poll_key(screen_);
+      ADD_FAILURE() << "the program went on";
+    } catch (const console::ProgramEnd& end) {
+      EXPECT_EQ(end.status, c.status);
     }
   }
 }
