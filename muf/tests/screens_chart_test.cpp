@@ -143,6 +143,8 @@ TEST_F(ChartTest, CursorFollowsTheClockAndPutsBackWhatWasUnderIt) {
   muf::read_clock_hour(con(), s);
   EXPECT_FLOAT_EQ(s.cursor_hour, 13.5f);
   const auto chart = memory();
+  std::vector<std::string> chart_rows;
+  for (int row = 1; row <= 25; ++row) chart_rows.push_back(row_text(row));
 
   std::string key;
   muf::draw_cursor(con(), s, key);
@@ -183,6 +185,10 @@ TEST_F(ChartTest, CursorFollowsTheClockAndPutsBackWhatWasUnderIt) {
       now[byte] = chart[byte];
     }
   EXPECT_EQ(now, chart);
+
+  // The text under both cursor columns reads as before, also in the cells
+  // where a curve crosses a band line.
+  for (int row = 3; row <= 25; ++row) EXPECT_EQ(row_text(row), chart_rows[static_cast<std::size_t>(row - 1)]) << row;
 }
 
 TEST_F(ChartTest, ReadoutOfKeyFShowsTheRaisedTablesAtTheCursorHour) {

@@ -42,6 +42,25 @@ muf::SunTimes times_on_15_december(float lat_deg, float lon_deg) {
   return t;
 }
 
+// The chart's text is the same in both dumps but for the running clock
+// (row 2, columns 65-72).
+void expect_chart_text(const testing::Dump& chart, const testing::Dump& back) {
+  ASSERT_TRUE(chart.present());
+  ASSERT_TRUE(back.present());
+  for (int row = 1; row <= 25; ++row) {
+    SCOPED_TRACE(row);
+    if (row == 2) {
+      EXPECT_EQ(back.at(2, 1, 64), chart.at(2, 1, 64));
+      EXPECT_EQ(back.at(2, 73, 8), chart.at(2, 73, 8));
+    } else {
+      EXPECT_EQ(back.row(row), chart.row(row));
+    }
+  }
+  EXPECT_EQ(back.at(21, 1, 79), std::string(74, '-') + "  1.8");
+  EXPECT_EQ(back.at(22, 1, 2), "00");
+  EXPECT_EQ(back.at(24, 1, 2), "19");
+}
+
 class ScreensProgramTest : public ::testing::Test {
  protected:
   ScreensProgramTest() : session_("muf") { muf_test::put_station_files(session_); }
@@ -109,7 +128,9 @@ TEST_F(ScreensProgramTest, PanelOfF1RefreshesTheGreyLineAndReturnBringsBackTheCh
   const Pixels chart = pixels_of(session_, "chart");
   const Pixels back = pixels_of(session_, "back");
   ASSERT_FALSE(back.bits.empty());
-  EXPECT_EQ(session_.dump("back").at(23, 4, 5), "01 02");
+  // The text reads as before too, also where lines cross it (the frame at
+  // column 1, the curves over the band lines).
+  expect_chart_text(session_.dump("chart"), session_.dump("back"));
   const int cursor_then = 24 * 10 + 4, cursor_now = cursor_then + 4;
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 640; ++x) {
@@ -141,7 +162,7 @@ TEST_F(ScreensProgramTest, HourTableHighlightsTheHourOfTheClock) {
 
   const auto back = session_.dump("back");
   EXPECT_EQ(back.mode(), "graphics");
-  EXPECT_EQ(back.at(24, 4, 5), "20 21");
+  expect_chart_text(session_.dump("chart"), back);
 }
 
 }  // namespace

@@ -74,10 +74,11 @@ TEST_F(HourTableTest, RowsFlagsLowerBlockAndTheHighlightFollowingTheClock) {
   con().text_mode(80);
   muf::show_hour_table(con(), s);
 
-  // Back on the chart, exactly as it was.
+  // Back on the chart, exactly as it was, with no text cursor over it.
   EXPECT_EQ(screen_.mode(), screen::Mode::graphics);
   EXPECT_EQ(memory(), chart);
   EXPECT_EQ(screen_.display_colour(), 7);
+  EXPECT_FALSE(screen_.cursor_visible());
 
   const TextDump ten = dumped_text("ten");
   ASSERT_EQ(ten.rows.size(), 25u);
@@ -153,6 +154,18 @@ TEST_F(HourTableTest, SecondOpeningHasTheSameLayout) {
   EXPECT_EQ(first.attributes, second.attributes);
   EXPECT_EQ(second.at(3, 3, 36), table_row(s, 0, false));
   EXPECT_EQ(second.at(3, 42, 36), table_row(s, 12, false));
+}
+
+TEST_F(HourTableTest, F1IsOffInTheTableAndOnAgainOnTheChart) {
+  start("<F1><idle 1><dump table>\r<F1>", "12-15-1994 10:00:00");
+  MufSession s = chart_session();
+  int panels = 0;
+  con().on_key(console::EventKey::f1, [&] { ++panels; });
+  muf::show_hour_table(con(), s);
+  EXPECT_EQ(panels, 0);
+  EXPECT_EQ(dumped_text("table").at(23, 20, 39), "PULSA <RETURN> PARA VOLVER A LA GRAFICA");
+  con().inkey();
+  EXPECT_EQ(panels, 1);
 }
 
 TEST_F(HourTableTest, EmulationDrawsTheTableInTheGraphicsMode) {
