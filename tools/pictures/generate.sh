@@ -7,7 +7,7 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-build="$root/build/pictures"
+build="$root/build-pictures"
 mkdir -p "$build"
 
 # The coastline packages, in a node_modules of this folder (not committed).
