@@ -151,6 +151,10 @@ class WindowDisplay final : public console::Display {
       save_picture(screen);
     }
     if (keys_.empty()) return std::nullopt;
+    if (title_changed_) {
+      SDL_SetWindowTitle(window_, program_name_.c_str());
+      title_changed_ = false;
+    }
     const Key key = keys_.front().key;
     keys_.pop_front();
     return key;
@@ -362,7 +366,10 @@ class WindowDisplay final : public console::Display {
     const std::string base = program_name_ + "-" + stamp;
     std::filesystem::path path = base + ".png";
     for (int n = 2; std::filesystem::exists(path) && n < 1000; ++n) path = base + "-" + std::to_string(n) + ".png";
-    write_frame_png(pixels, path);
+    // The title says where the picture went, until the next key.
+    const std::string said = write_frame_png(pixels, path) ? path.string() : "no se pudo grabar " + path.string();
+    SDL_SetWindowTitle(window_, (program_name_ + "  [" + said + "]").c_str());
+    title_changed_ = true;
   }
 
   // Shows the screen when it or its blink phase changed, at most once a
@@ -418,6 +425,7 @@ class WindowDisplay final : public console::Display {
   std::deque<Typed> keys_;
   bool closed_ = false;
   bool interrupted_ = false;  // Ctrl+C or Ctrl+Break in the window
+  bool title_changed_ = false;
   std::array<std::uint32_t, frame_pixels> frame_{};
   std::array<std::uint32_t, frame_pixels> shown_frame_{};
   std::uint64_t shown_generation_ = 0;

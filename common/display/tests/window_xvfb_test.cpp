@@ -145,6 +145,8 @@ TEST(WindowDisplay, KeysTypedInTheWindowAndItsPictureMatchTheHeadlessScreen) {
 
   const fs::path picture = wait_for_picture(work, "fotcalc", 20s);
   ASSERT_FALSE(picture.empty()) << "F12 saved no picture";
+  // The title says where the picture went, until the next key.
+  EXPECT_EQ(xdotool(x.display(), "getwindowname " + window), "fotcalc  [" + picture.filename().string() + "]");
   const auto image = testing::read_rgb_png(picture);
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 400);
