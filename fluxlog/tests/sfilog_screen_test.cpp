@@ -440,5 +440,42 @@ TEST(SfilogTerminal, TheSameScreensAndFilesInARealTerminal) {
   }
 }
 
+TEST(SfilogTerminal, F1TypedBeforeTheListEndsGivesOnePauseAfterIt) {
+  if (!testing::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  std::vector<int> values;
+  for (int i = 1; i <= 25; ++i) values.push_back(100 + i);
+  Sfilog run;
+  run.session.put_file("VAL.FS", log_of(values));
+  testing::TmuxPane pane(run.session.work_dir(), std::string(SOLTRAZA_BIN_DIR) + "/sfilog",
+                         "SOLTRAZA_DISPLAY=terminal SOLTRAZA_DRIVE_C=" + run.drive().string(), true);
+  ASSERT_TRUE(pane.wait_for_text("pane-gate"));
+  // F1 waits in the terminal (its echo shows it there) before the program starts.
+  pane.keys("F1");
+  ASSERT_TRUE(pane.wait_for_text("^[OP"));
+  pane.open_gate();
+  const std::string pause_line = "                  Pulsa < RETURN > para continuar ..........";
+  ASSERT_TRUE(pane.wait_for_text(pause_line));
+  const auto paused = pane.rows();
+  EXPECT_EQ(paused[19], listed(25, "125", "12-25-1994"));
+  EXPECT_EQ(paused[20], pause_line);
+  for (int r = 22; r <= 25; ++r) EXPECT_EQ(paused[static_cast<std::size_t>(r - 1)], "") << "row " << r;
+
+  pane.keys("Enter");
+  ASSERT_TRUE(pane.wait_for_text("FLUJO SOLAR: ?"));
+  // One pause only, then the heading; the full list has scrolled by one row.
+  const auto heading = pane.rows();
+  EXPECT_EQ(heading[0], listed(7, "107", "12-07-1994"));
+  EXPECT_EQ(heading[19], pause_line);
+  EXPECT_EQ(heading[20], "");
+  EXPECT_EQ(heading[21], blanks(20) + "AÑADIR NUEVOS VALORES DE FLUJO SOLAR");
+  EXPECT_EQ(heading[22], "");
+  EXPECT_EQ(heading[23], blanks(14) + "FLUJO SOLAR: ?");
+
+  pane.keys("0 Enter");
+  ASSERT_TRUE(pane.wait_for_text("pane-done"));
+  EXPECT_NE(pane.capture().find("status=0"), std::string::npos);
+  EXPECT_EQ(run.session.file("VAL.FS"), log_of(values));
+}
+
 }  // namespace
 }  // namespace soltraza

@@ -21,11 +21,15 @@ inline bool have_tmux() { return std::system("command -v tmux > /dev/null 2>&1")
 class TmuxPane {
  public:
   // Runs the program in folder with the variables given ("A=1 B=2"); when it
-  // ends the pane shows "pane-done".
-  TmuxPane(const std::filesystem::path& folder, const std::filesystem::path& program, const std::string& variables)
-      : socket_("soltraza-flux-" + std::to_string(::getpid())) {
+  // ends the pane shows "pane-done". A gated pane shows "pane-gate" and starts
+  // the program only once open_gate() is called, so that keys can be typed
+  // before it starts.
+  TmuxPane(const std::filesystem::path& folder, const std::filesystem::path& program, const std::string& variables,
+           bool gated = false)
+      : socket_("soltraza-flux-" + std::to_string(::getpid())), gate_(folder / "pane-gate-open") {
     const auto script = folder / "pane.sh";
     std::ofstream(script) << "cd " << quoted(folder.string()) << "\n"
+                          << (gated ? "echo pane-gate\nwhile [ ! -e pane-gate-open ]; do sleep 0.05; done\n" : "")
                           << "env " << variables << " " << quoted(program.string()) << "\n"
                           << "echo status=$?\n"
                           << "echo pane-done\n"
@@ -37,6 +41,7 @@ class TmuxPane {
   TmuxPane& operator=(const TmuxPane&) = delete;
 
   void keys(const std::string& keys) const { tmux("send-keys -t 0 " + keys); }
+  void open_gate() const { std::ofstream(gate_) << ""; }
   std::string capture() const { return tmux("capture-pane -p -t 0"); }
   // The 25 rows of the pane, trailing blanks left out.
   std::vector<std::string> rows() const {
@@ -75,6 +80,7 @@ class TmuxPane {
   }
 
   std::string socket_;
+  std::filesystem::path gate_;
 };
 
 }  // namespace soltraza::testing
