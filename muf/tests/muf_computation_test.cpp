@@ -8,6 +8,7 @@
 #include "muf/menu.h"
 #include "muf/session.h"
 #include "muf/tests/muf_fixture.h"
+#include "muf/tests/muf_in_process.h"
 
 namespace soltraza {
 namespace {

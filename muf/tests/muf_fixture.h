@@ -1,17 +1,7 @@
 #pragma once
-// Fixture files and key scripts of the muf screen tests, and a console of
-// the test's own process for what no screen dump can show.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <memory>
+// Fixture files and key scripts of the muf screen tests.
 #include <string>
 
-#include "common/console/console.h"
-#include "common/display/environment.h"
-#include "common/display/headless.h"
 #include "common/testing/headless_run.h"
 
 namespace soltraza::muf_test {
@@ -49,50 +39,5 @@ inline std::string trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
-
-// A console on the headless display in the test's process, with a key
-// script, in a folder of its own that is the current directory meanwhile.
-class InProcessConsole : public ::testing::Test {
- protected:
-  void start(const std::string& keys) {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("muf_in_process_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_ / "work");
-    std::ofstream(dir_ / "keys") << keys;
-    display::Settings settings;
-    settings.display = "headless";
-    settings.clock_start = display::parse_clock_text("12-21-1994 10:00:00");
-    settings.keys_path = (dir_ / "keys").string();
-    settings.dump_dir = dir_.string();
-    display_ = std::make_unique<display::HeadlessDisplay>(settings, "muf");
-    console_ = std::make_unique<console::Console>(*display_, screen_);
-    previous_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_ / "work");
-  }
-  void TearDown() override {
-    if (dir_.empty()) return;
-    std::filesystem::current_path(previous_dir_);
-    std::filesystem::remove_all(dir_);
-  }
-  void put_file(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / "work" / name, std::ios::binary) << bytes;
-  }
-
-  // The characters of a row from a column on: the text cells, or in the
-  // graphics mode what was printed there since the last clear (0 elsewhere).
-  std::string printed(int row, int from, int count) const {
-    std::string out;
-    for (int c = from; c < from + count; ++c)
-      out += static_cast<char>(screen_.mode() == screen::Mode::graphics ? screen_.graphics_char_at(row, c)
-                                                                        : screen_.char_at(row, c));
-    return out;
-  }
-
-  std::filesystem::path dir_, previous_dir_;
-  screen::Screen screen_;
-  std::unique_ptr<display::HeadlessDisplay> display_;
-  std::unique_ptr<console::Console> console_;
-};
 
 }  // namespace soltraza::muf_test

@@ -9,6 +9,7 @@
 #include "common/testing/headless_run.h"
 #include "muf/personalise.h"
 #include "muf/tests/muf_fixture.h"
+#include "muf/tests/muf_in_process.h"
 
 namespace soltraza {
 namespace {
