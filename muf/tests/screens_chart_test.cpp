@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "common/text/number_text.h"
 #include "muf/chart.h"
@@ -189,6 +191,80 @@ TEST_F(ChartTest, CursorFollowsTheClockAndPutsBackWhatWasUnderIt) {
   // The text under both cursor columns reads as before, also in the cells
   // where a curve crosses a band line.
   for (int row = 3; row <= 25; ++row) EXPECT_EQ(row_text(row), chart_rows[static_cast<std::size_t>(row - 1)]) << row;
+}
+
+TEST_F(ChartTest, CurvesAreDrawnInTheirLineStyles) {
+  start("");
+  MufSession s = example_session();
+  con().graphics_mode(80);
+  muf::draw_chart(con(), s);
+  // The pixel rows of the dashes of the band lines.
+  auto on_band_line = [](int y) {
+    for (const int row : {21, 20, 18, 15, 12, 9, 7})
+      if (y == (row - 1) * 8 + 3) return true;
+    return false;
+  };
+  struct Curve {
+    const char* name;
+    const std::array<float, 49>* table;
+    std::optional<std::uint16_t> style;
+  };
+  const Curve curves[] = {{"LUF", &s.chart_luf, muf::luf_style},
+                          {"FOT", &s.chart_fot, std::nullopt},
+                          {"MUF", &s.chart_muf, muf::muf_style}};
+  for (const auto& curve : curves) {
+    SCOPED_TRACE(curve.name);
+    // A level segment from column i to i + 1 that no other curve and no band
+    // line shares: its 25 points follow the style from its left end.
+    int checked = 0;
+    for (int i = 0; i < 24 && checked == 0; ++i) {
+      const float value = (*curve.table)[static_cast<std::size_t>(i)];
+      if ((*curve.table)[static_cast<std::size_t>(i + 1)] != value) continue;
+      const int y = chart_y(value);
+      if (on_band_line(y)) continue;
+      bool shared = false;
+      for (const auto& other : curves)
+        for (const int k : {i, i + 1})
+          shared = shared || (&other != &curve && chart_y((*other.table)[static_cast<std::size_t>(k)]) == y);
+      if (shared) continue;
+      const int x1 = 2 + 24 * i;
+      for (int k = 1; k < 24; ++k) {
+        const bool drawn = !curve.style || ((*curve.style >> (15 - k % 16)) & 1);
+        EXPECT_EQ(pixel(x1 + k, y), drawn) << "column " << i << " point " << k;
+      }
+      ++checked;
+    }
+    EXPECT_EQ(checked, 1) << "a level segment of the curve is expected";
+  }
+}
+
+TEST_F(ChartTest, CursorIsOnTheScreenWheneverTheDisplayLooks) {
+  start("<idle 8>", "12-15-1994 13:30:00");
+  MufSession s = example_session();
+  con().graphics_mode(80);
+  muf::draw_chart(con(), s);
+  muf::read_clock_hour(con(), s);
+  bool drawn = false;
+  int looks = 0, without_cursor = 0;
+  auto look = [&](const screen::Screen& screen) {
+    if (!drawn) return;
+    ++looks;
+    for (int y = 41; y <= 164; ++y)
+      if (!screen.pixel(328, y)) {
+        ++without_cursor;
+        return;
+      }
+  };
+  watched_->on_poll = [&](const screen::Screen& screen, int) { look(screen); };
+  watched_->on_pause = look;
+  // Passes of the menu: a key poll, then the cursor and its pause.
+  for (int pass = 0; pass < 8; ++pass) {
+    std::string key = con().inkey();
+    muf::draw_cursor(con(), s, key);
+    drawn = true;
+  }
+  EXPECT_GE(looks, 14);
+  EXPECT_EQ(without_cursor, 0);
 }
 
 TEST_F(ChartTest, ReadoutOfKeyFShowsTheRaisedTablesAtTheCursorHour) {

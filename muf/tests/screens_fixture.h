@@ -125,7 +125,12 @@ class WatchedDisplay : public console::Display {
     ++polls_;
     return inner_.poll_key(s);
   }
-  void pause(std::chrono::microseconds d, const screen::Screen& s) override { inner_.pause(d, s); }
+  // Called with the screen at every pause of a counting loop.
+  std::function<void(const screen::Screen&)> on_pause;
+  void pause(std::chrono::microseconds d, const screen::Screen& s) override {
+    if (on_pause) on_pause(s);
+    inner_.pause(d, s);
+  }
   console::Clock::time_point now() override { return inner_.now(); }
   void beep() override { inner_.beep(); }
   int run_child(const console::ChildCommand& c, const screen::Screen& s, console::Clock::time_point t) override {

@@ -250,6 +250,19 @@ TEST_F(PanelTest, PanelTextsAndReturnBringsBackExactlyTheChart) {
   save_picture("chart_after_panel");
 }
 
+TEST_F(PanelTest, MinutesOfOneDigitHaveABlankInFront) {
+  start_with_map("<idle 2><dump panel>\r");
+  MufSession s = chart_session();
+  s.sun_local = {6.0f, 5.7f, 17.0f, 45.2f};
+  s.sun_dx = {12.0f, 0.0f, 21.0f, 9.9f};
+  muf::show_circuit_panel(con(), s);
+  const TextDump panel = dumped_text("panel");
+  EXPECT_EQ(panel.at(22, 3, 8), "☻  6: 5 ");
+  EXPECT_EQ(panel.at(23, 3, 9), "☺ 17:45  ");
+  EXPECT_EQ(panel.at(22, 70, 8), "☻ 12: 0 ");
+  EXPECT_EQ(panel.at(23, 70, 9), "☺ 21: 9  ");
+}
+
 TEST_F(PanelTest, GreyLineFollowsTheClockEveryTenMinutes) {
   start_with_map("<idle 2><dump before><wait 600><idle 3><dump after>\r");
   MufSession s = chart_session();
