@@ -163,11 +163,11 @@ float clock_hours(Console& con) {
 
 void hour_entry(Console& con, MapSession& s) {
   std::string answer;
-  float value = 0.0f;
+  // A text whose number cannot be read keeps the value of the text before.
+  float value = s.hour_utc;
   for (;;) {
     con.locate(19, 14);
     answer = con.input_line(cp("HORA (UTC)"));
-    value = 0.0f;
     con.step([&] { value = text::text_to_number(answer); });
     // A negative hour is refused like one above 24.
     if (value <= 24.0f && value >= 0.0f) break;

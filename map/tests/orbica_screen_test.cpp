@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 
 #include "common/screen/font8x8.h"
 #include "common/testing/headless_run.h"
+#include "map/commands.h"
 #include "map/draw_map.h"
 #include "map/model/cell_muf.h"
 #include "muf/geometry/great_circle.h"
@@ -158,7 +160,7 @@ std::string madrid_keys(const std::string& path) { return "\n12\n21\n10\n" + pat
 TEST(OrbicaEntries, StationFromTheFileShowsTheDividerAndSkipsThePosition) {
   HeadlessSession session("orbica");
   with_files(session);
-  ASSERT_EQ(session.run("\n<dump month>12\n21\n10\n1\n<dump wolf>"), 0) << session.error_output();
+  ASSERT_EQ(session.run("\n<dump month>12\n21\n10\n<dump path>1\n<dump wolf>"), 0) << session.error_output();
   const Dump d = session.dump("month");
   EXPECT_EQ(d.mode(), "text40");
   EXPECT_EQ(d.beeps(), 0);
@@ -174,6 +176,13 @@ TEST(OrbicaEntries, StationFromTheFileShowsTheDividerAndSkipsThePosition) {
   EXPECT_EQ(d.attribute(23, 6), 0x0F);
   EXPECT_EQ(d.attribute(7, 5), 0x07);
   EXPECT_EQ(d.attribute(9, 26), 0x0F);
+  const Dump p = session.dump("path");
+  EXPECT_EQ(p.at(21, 5, 32), "║ PASO CORTO <1> ò LARGO <2>?  ║");
+  EXPECT_EQ(p.attribute(21, 7), 0x07);
+  EXPECT_EQ(p.attribute(21, 12), 0x0F);
+  EXPECT_EQ(p.attribute(21, 20), 0x0F);
+  EXPECT_EQ(p.attribute(21, 22), 0x07);
+  EXPECT_EQ(p.cursor(), "21,35");
   const Dump w = session.dump("wolf");
   EXPECT_EQ(w.at(21, 5, 32), "║     Nùmero de WOLF ?         ║");
   EXPECT_EQ(w.at(23, 5, 32), " Si es FLUJO SOLAR  'F + valor '");
@@ -211,6 +220,7 @@ TEST(OrbicaEntries, DateAndHourFromTheClockAndTheirEdges) {
       {"\n12\n7\n-1\n<dump d>", 19, nullptr, 1},    // a negative hour is refused
       {"\n12\n7\n24.5\n<dump d>", 19, nullptr, 1},
       {"\n12\n7\n\n<dump d>", 19, " 15 ", 0},      // the hour of the clock
+      {"\n12\n7\n25\n1E39\n<dump d>", 19, nullptr, 2},  // a number beyond reading keeps the refused 25
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -220,6 +230,7 @@ TEST(OrbicaEntries, DateAndHourFromTheClockAndTheirEdges) {
     const Dump d = session.dump("d");
     if (c.shown) {
       EXPECT_EQ(d.at(c.row, 27, static_cast<int>(testing::utf8_length(c.shown))), c.shown);
+      EXPECT_EQ(d.attribute(c.row, 28), 0x0F);
     } else {
       EXPECT_EQ(d.cursor(), std::to_string(c.row) + ",26");
     }
@@ -488,14 +499,31 @@ TEST(OrbicaKeys, PathKeysActOnlyOnTheOtherPath) {
 }
 
 TEST(OrbicaKeys, NextHourAndItsCarryIntoTheNextDay) {
-  HeadlessSession session("orbica");
-  with_files(session);
-  ASSERT_EQ(session.run("\n12\n21\n23.5\n1\nF150\n<dump map>H<dump next>h<dump after>"), 0);
-  EXPECT_EQ(session.dump("map").at(24, 33, 15), "Hora Solar:  23");
-  const Dump next = session.dump("next");
-  EXPECT_EQ(next.at(24, 33, 15), "Hora Solar:   0");
-  EXPECT_EQ(next.at(20, 60, 17), "Dia: 22 - Mes: 12");
-  EXPECT_EQ(session.dump("after").at(24, 33, 15), "Hora Solar:   1");
+  struct Case {
+    const char* date;  // month and day answers
+    const char* map;   // the date of the first map
+    const char* next;  // after H
+  };
+  const Case cases[] = {
+      {"12\n21\n", "Dia: 21 - Mes: 12", "Dia: 22 - Mes: 12"},
+      {"4\n30\n", "Dia: 30 - Mes:  4", "Dia:  1 - Mes:  5"},
+      {"12\n31\n", "Dia: 31 - Mes: 12", "Dia: 32 - Mes: 12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date);
+    HeadlessSession session("orbica");
+    with_files(session);
+    ASSERT_EQ(session.run(std::string("\n") + c.date + "23.5\n1\nF150\n<dump map>H<dump next>h<dump after>"), 0);
+    const Dump map = session.dump("map");
+    EXPECT_EQ(map.at(24, 33, 15), "Hora Solar:  23");
+    EXPECT_EQ(map.at(20, 60, 17), c.map);
+    const Dump next = session.dump("next");
+    EXPECT_EQ(next.at(24, 33, 15), "Hora Solar:   0");
+    EXPECT_EQ(next.at(20, 60, 17), c.next);
+    const Dump after = session.dump("after");
+    EXPECT_EQ(after.at(24, 33, 15), "Hora Solar:   1");
+    EXPECT_EQ(after.at(20, 60, 17), c.next);
+  }
 }
 
 TEST(OrbicaKeys, HourFromTheClockAdvancesByItself) {
@@ -511,6 +539,22 @@ TEST(OrbicaKeys, HourFromTheClockAdvancesByItself) {
   EXPECT_EQ(testing::compare_golden(screen_grid(Pixels(session.dump_file("next.pbm"))),
                                     golden_path("short_path_classes_11h.txt")),
             "");
+}
+
+TEST(OrbicaKeys, TheClockPassingMidnightMovesTheMapToHourZeroOfTheNextDay) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run("\n\n\n\n1\nF150\n<dump map><wait 120><dump next><idle 1><dump clock>",
+                        "04-30-1994 23:59:00"),
+            0);
+  const Dump map = session.dump("map");
+  EXPECT_EQ(map.at(24, 33, 15), "Hora Solar:  23");
+  EXPECT_EQ(map.at(20, 60, 17), "Dia: 30 - Mes:  4");
+  const Dump next = session.dump("next");
+  EXPECT_EQ(next.at(24, 33, 15), "Hora Solar:   0");
+  EXPECT_EQ(next.at(20, 60, 17), "Dia:  1 - Mes:  5");
+  // The whole date still counts as the clock's: the running clock goes on.
+  EXPECT_EQ(session.dump("clock").at(24, 33, 17), "Hora:  00:01:00  ");
 }
 
 TEST(OrbicaKeys, NoAdvanceAfterHOrForATypedHour) {
@@ -557,6 +601,64 @@ TEST(OrbicaKeys, WAsksTheSolarActivityAloneAndKeepsTheRest) {
   EXPECT_EQ(map.at(21, 33, 15), "  PASO  LARGO  ");
   EXPECT_EQ(map.at(20, 60, 17), "Dia: 21 - Mes: 12");
   EXPECT_EQ(map.at(24, 33, 15), "Hora Solar:  10");
+}
+
+TEST(OrbicaKeys, EachPassOfTheLoopPausesSoTheMarkersBlinkAtAHumanPace) {
+  // A pass is one key poll and a pause of about 150 ms: 40 passes take
+  // about six seconds of the clock.
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run("\n\n\n\n1\nF150\n<dump map><idle 40><dump later>", "12-21-1994 10:20:00"), 0);
+  const int passes = 40;
+  const long elapsed_ms = (passes - 1) * (orbica::loop_pause_ms + 1) + 1;
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "Hora:  10:20:%02ld  ", elapsed_ms / 1000);
+  EXPECT_EQ(session.dump("later").at(24, 33, 17), expected);
+  EXPECT_GE(elapsed_ms, 5000);
+}
+
+TEST(OrbicaKeys, WithEmuOnWAsksTheSolarActivityInTheGraphicsModeAndKeepsTheRest) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  session.put_file("EMU", "on\r\n");
+  ASSERT_EQ(session.run(madrid_keys("2") + "<dump map>w<dump w>0\n<dump refused>F200\n<dump map2>R<dump r>"),
+            0)
+      << session.error_output();
+  EXPECT_EQ(session.dump("map").mode(), "graphics");
+  const Dump w = session.dump("w");
+  EXPECT_EQ(w.mode(), "graphics");
+  EXPECT_EQ(w.row(1).size(), std::string(40, ' ').size());
+  for (int r = 1; r <= 20; ++r) EXPECT_EQ(w.row(r), std::string(40, ' ')) << r;
+  EXPECT_EQ(w.at(21, 1, 40), "          Nùmero de WOLF ?              ");
+  EXPECT_EQ(w.at(23, 5, 32), " Si es FLUJO SOLAR  'F + valor '");
+  EXPECT_EQ(w.cursor(), "21,28");
+  // The 40 columns are drawn with the font at double width: the "N" of the
+  // prompt at row 21, column 11 covers pixels 160..175 across, 160..167 down.
+  const Pixels px(session.dump_file("w.pbm"));
+  ASSERT_TRUE(px.present());
+  for (int dy = 0; dy < 8; ++dy) {
+    for (int dx = 0; dx < 16; ++dx) {
+      const bool bit = (screen::font8x8[static_cast<std::size_t>('N' * 8 + dy)] >> (7 - dx / 2)) & 1;
+      EXPECT_EQ(px.at(160 + dx, 160 + dy), bit) << dx << "," << dy;
+    }
+  }
+  // R below 1: a beep, and the question again on the same screen.
+  const Dump refused = session.dump("refused");
+  EXPECT_EQ(refused.beeps(), 1);
+  EXPECT_EQ(refused.mode(), "graphics");
+  EXPECT_EQ(refused.cursor(), "21,28");
+  const Dump map = session.dump("map2");
+  EXPECT_EQ(map.mode(), "graphics");
+  EXPECT_EQ(map.at(22, 33, 15), "Nº de Wolf: 157");
+  EXPECT_EQ(map.at(23, 33, 15), "Flujo-Solar 200");
+  EXPECT_EQ(map.at(21, 33, 15), "  PASO  LARGO  ");
+  EXPECT_EQ(map.at(24, 3, 5), "¿ C /");
+  EXPECT_EQ(map.at(20, 60, 17), "Dia: 21 - Mes: 12");
+  EXPECT_EQ(map.at(24, 33, 15), "Hora Solar:  10");
+  // R starts again in the graphics text screen.
+  const Dump r = session.dump("r");
+  EXPECT_EQ(r.mode(), "graphics");
+  EXPECT_EQ(r.at(3, 4, 33), " ║    │  O R B I C A R T   │    ║");
 }
 
 TEST(OrbicaKeys, RRestartsFromTheTitleBox) {

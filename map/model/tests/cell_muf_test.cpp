@@ -32,18 +32,14 @@ TEST(CellMuf, BlendOfWholeMufAndLuf) {
   const Case cases[] = {
       {30.0f, 10.0f, 16.65f},  // 1.11 * (20 + 10) / 2
       {20.0f, 2.0f, 7.215f},   // 1.11 * (11 + 2) / 2
-      {10.0f, 9.0f, 0.0f},     // 1.11 * (9.5 + 9) / 2 = 10.27 is cut to 10, then 10 > 9 stays
+      {10.0f, 9.0f, 10.0f},    // 1.11 * (9.5 + 9) / 2 = 10.27 is cut to the MUF, which is above the LUF
       {10.0f, 10.0f, 0.0f},    // LUF not below the MUF
       {8.0f, 12.0f, 0.0f},
       {0.0f, 0.0f, 0.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.muf << " " << c.luf);
-    if (c.muf == 10.0f && c.luf == 9.0f) {
-      EXPECT_FLOAT_EQ(blend_muf_luf(c.muf, c.luf), 10.0f);
-    } else {
-      EXPECT_FLOAT_EQ(blend_muf_luf(c.muf, c.luf), c.value);
-    }
+    EXPECT_FLOAT_EQ(blend_muf_luf(c.muf, c.luf), c.value);
   }
 }
 
