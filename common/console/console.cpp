@@ -355,13 +355,17 @@ float Console::input_number(std::string_view prompt, bool question) {
       boundary();
       return value;
     }
-    // Refused: the message on the row below, the question again at its own place.
+    // Refused: the message on the row below, the question again at its own
+    // place. Only the refused answer is wiped, so a frame around the
+    // question stays whole.
+    const auto shown = prompt.size() + (question ? 2 : 0) + line.size();
+    const int answer_end_col = prompt_col + static_cast<int>(std::min<std::size_t>(shown, 255));
     message_row = std::min(prompt_row + 1, text_window_last_row);
     pending_wrap_ = false;
     screen_.set_cursor(*message_row, 1);
-    for (int c = 1; c <= screen_.columns(); ++c) screen_.put_char(*message_row, c, ' ', attribute());
     print(text::cp("?Repita el dato"));
-    for (int c = prompt_col; c <= screen_.columns(); ++c) screen_.put_char(prompt_row, c, ' ', attribute());
+    for (int c = prompt_col; c < answer_end_col && c <= screen_.columns(); ++c)
+      screen_.put_char(prompt_row, c, ' ', attribute());
     pending_wrap_ = false;
     screen_.set_cursor(prompt_row, prompt_col);
   }

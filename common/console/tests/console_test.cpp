@@ -107,10 +107,16 @@ TEST_F(ConsoleTest, LineInputKeepsAtMost255AndIgnoresControlKeys) {
 TEST_F(ConsoleTest, RefusedNumberAskedAgainInPlace) {
   start("12x\n-3.5\n");
   Console& con = *console_;
+  for (int row : {10, 11}) {  // a frame beside the question
+    con.locate(row, 40);
+    con.print("|");
+  }
   con.locate(10, 20);
   EXPECT_EQ(con.input_number("VALOR"), -3.5f);
   EXPECT_EQ(row_text(10, 20, 12), "VALOR? -3.5 ");
   EXPECT_EQ(row_text(11, 1, 15), "               ");  // the message is gone once answered
+  EXPECT_EQ(row_text(10, 40, 1), "|");                // and the frame stays whole
+  EXPECT_EQ(row_text(11, 40, 1), "|");
 }
 
 TEST_F(ConsoleTest, EventsWaitForAStepBoundaryOutsideLineInput) {
