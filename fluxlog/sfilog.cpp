@@ -235,8 +235,9 @@ void leave(Console& con, LogSession& s) {
   }
   std::string failed;
   std::string wolf_field;
-  con.step([&] { wolf_field = wolf::flux_field(s.mean8); });
-  if (!con.step([&] { wolf::write_wolf_quoted(".", wolf_field, con.date_text()); }, "WOLF"))
+  // An eight-day mean beyond whole numbers has no field 1: the old file stays.
+  if (!con.step([&] { wolf_field = wolf::flux_field(s.mean8); }) ||
+      !con.step([&] { wolf::write_wolf_quoted(".", wolf_field, con.date_text()); }, "WOLF"))
     report_failed_write(con, failed, wolf::wolf_file_name);
 
   con.color(7);

@@ -130,11 +130,18 @@ void compute_results(Console& con, Run& run) {
   con.step([&] { run.dev_wolf = deviation(run.squares_wolf, run.mean_wolf, count); });
 }
 
+// One line of the results at column 12; a value that cannot be shown leaves
+// its label alone on the line.
+void print_result_line(Console& con, std::string_view label, float value) {
+  con.locate(std::nullopt, 12);
+  con.print(label);
+  con.step([&] { con.print(one_decimal(value)); });
+  con.new_line();
+}
+
 void print_mean_and_deviation(Console& con, float mean, float dev) {
-  con.locate(std::nullopt, 12);
-  con.step([&] { con.print_line("MEDIA      " + one_decimal(mean)); });
-  con.locate(std::nullopt, 12);
-  con.step([&] { con.print_line("DESVIACION " + one_decimal(dev)); });
+  print_result_line(con, "MEDIA      ", mean);
+  print_result_line(con, "DESVIACION ", dev);
 }
 
 void show_results(Console& con, Run& run) {
@@ -165,7 +172,9 @@ void report_failed_write(Console& con, std::string_view file_name) {
 void leave(Console& con, Run& run) {
   // Half a sunspot is the least activity worth handing on.
   if (run.mean_wolf >= 0.5f) {
+    // A mean flux beyond whole numbers has no field 1: the old file stays.
     const bool written =
+        !run.flux_text.empty() &&
         con.step([&] { wolf::write_wolf_bare(".", run.flux_text, con.date_text()); }, "WOLF");
     if (!written) report_failed_write(con, wolf::wolf_file_name);
   } else {

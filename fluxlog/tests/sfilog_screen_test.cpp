@@ -351,14 +351,36 @@ TEST(SfilogScreen, AFailedWriteOfTheLogLeavesThePreviousLogAndSaysSo) {
 }
 
 TEST(SfilogScreen, AFailedWriteOfWolfIsReportedAndTheLogStillWritten) {
-  Sfilog run;
-  run.session.put_file("VAL.FS", log_of({150}));
-  fs::create_directory(run.session.work_dir() / "WOLF");
-  ASSERT_EQ(run.run("152\n\n0\n"), 0);
-  const Dump d = run.session.final_dump();
-  EXPECT_EQ(d.beeps(), 1);
-  EXPECT_EQ(trimmed(d.row(25)), "ERROR: NO SE PUDO GRABAR WOLF");
-  EXPECT_EQ(run.session.file("VAL.FS"), log_of({150}) + log_line("152", "12-21-1994"));
+  struct Case {
+    const char* why;
+    const char* value;
+    const char* logged;
+  };
+  const Case cases[] = {
+      // A folder of that name: the file cannot be replaced.
+      {"folder", "152", "152"},
+      // An eight-day mean beyond whole numbers has no field 1 to write.
+      {"no field 1", "1e11", "1E+11"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Sfilog run;
+    run.session.put_file("VAL.FS", log_of({150}));
+    const bool folder = std::string(c.why) == "folder";
+    if (folder) {
+      fs::create_directory(run.session.work_dir() / "WOLF");
+    } else {
+      run.session.put_file("WOLF", "\"F150\",\"12-20-1994\"\r\n");
+    }
+    ASSERT_EQ(run.run(std::string(c.value) + "\n\n0\n"), 0);
+    const Dump d = run.session.final_dump();
+    EXPECT_EQ(d.beeps(), 1);
+    EXPECT_EQ(trimmed(d.row(25)), "ERROR: NO SE PUDO GRABAR WOLF");
+    EXPECT_EQ(run.session.file("VAL.FS"), log_of({150}) + log_line(c.logged, "12-21-1994"));
+    if (!folder) {
+      EXPECT_EQ(run.session.file("WOLF"), "\"F150\",\"12-20-1994\"\r\n");
+    }
+  }
 }
 
 TEST(SfilogScreen, WithoutTheBulletinFolderNothingIsWrittenThereSilently) {

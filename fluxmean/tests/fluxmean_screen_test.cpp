@@ -106,6 +106,8 @@ TEST(FluxmeanScreen, MeansDeviationsAndWhetherWolfIsWritten) {
       {"100\n1e99\n200\n\n", "MEDIA       150", "DESVIACION  50", "MEDIA       102", "DESVIACION  54.9",
        "F150,01-02-1995\r\n", 1},
       {"<F1>100\n1e99\n200\n\n", "MEDIA       150", "DESVIACION  50", nullptr, nullptr, "F150,01-02-1995\r\n", 1},
+      // A mean too large to show leaves its label alone, the rows in their places.
+      {"<F1>-1e38\n\n", "MEDIA", "DESVIACION  0", nullptr, nullptr, nullptr, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -186,18 +188,41 @@ TEST(FluxmeanScreen, AnyOtherClosingAnswerWritesAndEnds) {
 }
 
 TEST(FluxmeanScreen, AFailedWriteOfWolfIsReportedOnTheLastRow) {
-  HeadlessSession session("fluxmean");
-  // A folder of that name: the file cannot be replaced.
-  std::filesystem::create_directory(session.work_dir() / "WOLF");
-  ASSERT_EQ(session.run("150\n\n\n"), 0) << session.error_output();
-  const Dump end = session.final_dump();
-  EXPECT_EQ(end.beeps(), 1);
-  EXPECT_EQ(trimmed(end.row(25)), "ERROR: NO SE PUDO GRABAR WOLF");
-  EXPECT_EQ(trimmed(end.row(9)), std::string(11, ' ') + "MEDIA       150");
-  EXPECT_TRUE(std::filesystem::is_directory(session.work_dir() / "WOLF"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(session.work_dir()),
-                          std::filesystem::directory_iterator()),
-            1);
+  struct Case {
+    const char* why;
+    const char* keys;
+    const char* mean_row;
+  };
+  const Case cases[] = {
+      // A folder of that name: the file cannot be replaced.
+      {"folder", "150\n\n\n", "MEDIA       150"},
+      // A mean flux beyond whole numbers has no field 1 to write.
+      {"no field 1", "1e10\n\n\n", "MEDIA       1E+10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    HeadlessSession session("fluxmean");
+    const bool folder = std::string(c.why) == "folder";
+    if (folder) {
+      std::filesystem::create_directory(session.work_dir() / "WOLF");
+    } else {
+      session.put_file("WOLF", "F150,12-20-1994\r\n");
+    }
+    ASSERT_EQ(session.run(c.keys), 0) << session.error_output();
+    const Dump end = session.final_dump();
+    EXPECT_EQ(end.beeps(), 1);
+    EXPECT_EQ(trimmed(end.row(25)), "ERROR: NO SE PUDO GRABAR WOLF");
+    EXPECT_EQ(trimmed(end.row(9)), std::string(11, ' ') + c.mean_row);
+    // The old WOLF stays as it was; nothing else is left behind.
+    if (folder) {
+      EXPECT_TRUE(std::filesystem::is_directory(session.work_dir() / "WOLF"));
+    } else {
+      EXPECT_EQ(session.file("WOLF"), "F150,12-20-1994\r\n");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(session.work_dir()),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
 }
 
 TEST(FluxmeanScreen, ManyDaysScrollTheEntryAndAllCount) {
