@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "common/console/console.h"
+#include "common/display/headless.h"
 #include "map/draw_map.h"
 #include "map/model/cell_muf.h"
 #include "muf/geometry/great_circle.h"
@@ -176,6 +178,51 @@ TEST(MapDrawing, ControlPointsAnywhereReadDayAndNightLikeTheGreyLine) {
       }
     }
   }
+}
+
+// A drawing in a console of its own (no key script, no files: no world map).
+struct Drawing {
+  display::Settings settings{"headless", {}, {}, {}};
+  display::HeadlessDisplay display{settings, "orbica"};
+  screen::Screen screen;
+  console::Console con{display, screen};
+  MapRun run;
+
+  explicit Drawing(float hour_utc) {
+    run.session.lat_station_deg = 40.4f;
+    run.session.lon_station_deg = 3.7f;
+    run.session.month = 12.0f;
+    run.session.day = 21.0f;
+    run.session.hour_utc = hour_utc;
+    run.session.path = 1.0f;
+    run.session.wolf = 105.0f;
+  }
+};
+
+TEST(MapDrawing, TheBoundaryOfHour0Or12OrAWholeDayDrawsAt001MinutesFromThenOn) {
+  struct Case {
+    float first_hour;
+    float minutes;
+  };
+  // An hour of 24 (the key H or the clock's advance from 23) is drawn as hour 0.
+  const Case cases[] = {{0.0f, 0.01f}, {12.0f, 0.01f}, {24.0f, 0.01f}, {12.5f, 0.0f}, {13.0f, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first_hour);
+    Drawing d(c.first_hour);
+    draw_map(d.con, d.run);
+    EXPECT_EQ(d.run.terminator_minutes, c.minutes);
+    // Later drawings of the run keep the setting (only a fresh run starts without it).
+    d.run.session.hour_utc = 15.0f;
+    draw_map(d.con, d.run);
+    EXPECT_EQ(d.run.terminator_minutes, c.minutes);
+  }
+}
+
+TEST(MapDrawing, TheFluxOfThePanelIsComputedFromTheWolfNumberAtEachDrawing) {
+  Drawing d(10.0f);
+  d.run.session.flux_sfu = 999.0f;
+  draw_map(d.con, d.run);
+  EXPECT_EQ(d.run.session.flux_sfu, 150.0f);  // round(63.75 + 0.728 * 105 + 0.00089 * 105^2) = 150
 }
 
 }  // namespace

@@ -428,6 +428,58 @@ TEST(OrbicaMap, StationMarkAndSunMarker) {
   EXPECT_TRUE(px.at(480, 179));
 }
 
+TEST(OrbicaMap, LegendTilesAreThePrintedPatterns) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run(madrid_keys("1") + "<dump map>"), 0);
+  const Pixels px(session.dump_file("map.pbm"));
+  struct Tile {
+    int x;
+    char symbol;
+  };
+  // Rows 0, 1 and 10 of each tile lie outside its label's text cells.
+  for (const Tile t : {Tile{50, '#'}, Tile{82, '='}, Tile{114, '-'}, Tile{150, ':'}}) {
+    SCOPED_TRACE(t.symbol);
+    for (const int dy : {0, 1, 10}) {
+      for (int dx = 0; dx < 28; ++dx) {
+        EXPECT_EQ(px.at(t.x + dx, 166 + dy), dx < 26 && tile_pixel(t.symbol, dx, dy)) << dx << "," << dy;
+      }
+    }
+  }
+  // The colons leave the two rightmost columns of their tile empty; the full block fills them.
+  EXPECT_TRUE(px.at(50 + 25, 176));
+  EXPECT_FALSE(px.at(150 + 24, 176) || px.at(150 + 25, 176) || px.at(150 + 24, 166) || px.at(150 + 25, 166));
+}
+
+TEST(OrbicaMap, StationMarkWhereverTheStationIs) {
+  struct Case {
+    const char* position;  // latitude and longitude answers
+    int x, y;
+    const char* lon_line;
+  };
+  const Case cases[] = {
+      {"0\n0\n", 318, 66, "Long:   0.00"},
+      {"0\n-30.5\n", 371, 66, "Long: -30.50"},   // 30.5 E: 329.5 on the 946 side
+      {"-33.9\n-151.2\n", 582, 90, "Long:-151.20"},  // 208.8: round(946 - 364.23)
+      {"61.2\n149.9\n", 57, 22, "Long: 149.90"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.position);
+    HeadlessSession session("orbica");
+    with_files(session);
+    ASSERT_EQ(session.run(std::string("X\n") + c.position + "12\n21\n10\n1\nF150\n<idle 1><dump map>"), 0);
+    EXPECT_EQ(session.dump("map").at(24, 63, 12), c.lon_line);
+    // After a pass of the loop both circles are drawn again over the shading.
+    const Pixels px(session.dump_file("map.pbm"));
+    for (const int r : {6, 12}) {
+      EXPECT_TRUE(px.at(c.x + r, c.y)) << r;
+      EXPECT_TRUE(px.at(c.x - r, c.y)) << r;
+    }
+    EXPECT_TRUE(px.at(c.x, c.y - 5));
+    EXPECT_TRUE(px.at(c.x, c.y + 5));
+  }
+}
+
 TEST(OrbicaKeys, SunMarkerRaysBlinkFromPassToPass) {
   HeadlessSession session("orbica");
   with_files(session);
