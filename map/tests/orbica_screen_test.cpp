@@ -285,14 +285,24 @@ TEST(OrbicaEntries, MissingStationFileGivesZeroPosition) {
 }
 
 TEST(OrbicaEntries, EmuOnDrawsTheEntriesInTheGraphicsMode) {
-  HeadlessSession session("orbica");
-  with_files(session);
-  session.put_file("EMU", "ON\r\n");
-  ASSERT_EQ(session.run("\n<dump month>"), 0);
-  const Dump d = session.dump("month");
-  EXPECT_EQ(d.mode(), "graphics");
-  EXPECT_EQ(d.at(3, 4, 33), " ║    │  O R B I C A R T   │    ║");
-  EXPECT_EQ(d.at(13, 5, 32), "╠══════════════════════════════╣");
+  struct Case {
+    const char* emu;  // nullptr: no file
+    const char* mode;
+  };
+  const Case cases[] = {{"ON\r\n", "graphics"}, {"on\r\n", "graphics"}, {"\"ON\",x\r\n", "graphics"},
+                        {"On\r\n", "text40"},   {"OFF\r\n", "text40"},  {"", "text40"},
+                        {nullptr, "text40"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.emu ? c.emu : "no file");
+    HeadlessSession session("orbica");
+    with_files(session);
+    if (c.emu) session.put_file("EMU", c.emu);
+    ASSERT_EQ(session.run("\n<dump month>"), 0);
+    const Dump d = session.dump("month");
+    EXPECT_EQ(d.mode(), c.mode);
+    EXPECT_EQ(d.at(3, 4, 33), " ║    │  O R B I C A R T   │    ║");
+    EXPECT_EQ(d.at(13, 5, 32), "╠══════════════════════════════╣");
+  }
 }
 
 TEST(OrbicaMap, PanelLegendAndPromptOfTheShortPath) {
