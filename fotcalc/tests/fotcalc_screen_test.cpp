@@ -1,6 +1,9 @@
-#include <algorithm>
 // fotcalc end to end in the headless display: prompts, results, beeps.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
 
 #include "common/testing/headless_run.h"
 
