@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <vector>
 
 #include "common/screen/screen.h"
 
@@ -45,6 +46,28 @@ struct FrameScale {
   friend bool operator==(const FrameScale&, const FrameScale&) = default;
 };
 FrameScale frame_scale(int window_width, int window_height);
+
+// A rectangle of the frame, in frame pixels.
+struct FrameRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const FrameRect&, const FrameRect&) = default;
+};
+
+// What differs between two frames: for each band of 8 pixel rows (a text
+// row) that changed, the columns from the first to the last changed pixel.
+std::vector<FrameRect> changed_rects(std::span<const std::uint32_t, frame_pixels> before,
+                                     std::span<const std::uint32_t, frame_pixels> after);
+
+// Copies a rectangle of the frame into the 32-bit pixels of a window (pitch
+// in pixels), each frame pixel as scale.x by scale.y window pixels, the
+// frame's top left corner at (left, top); extra_bits are set in every pixel
+// (the alpha of a window that has one). Parts off the window are left out.
+void scale_rect(std::span<const std::uint32_t, frame_pixels> frame, FrameRect rect, FrameScale scale,
+                std::uint32_t* window_pixels, int window_width, int window_height, int pitch_pixels, int left,
+                int top, std::uint32_t extra_bits);
 
 // Writes the frame as an RGB PNG of 640 x 400 (each row twice, the shape
 // of the monitor picture). Returns false when it cannot be written.

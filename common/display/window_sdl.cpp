@@ -98,8 +98,11 @@ class WindowDisplay final : public console::Display {
 
   // Opens the window; false when it cannot be opened here.
   bool open() {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The window's own pixels (shared memory with the X server), updated
+    // only where the picture changed; no OpenGL, whose software fallback
+    // would redraw the whole window at every blink.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // An interruption, a termination or a hang-up ends the program cleanly
     // at its next key poll or pause, with the status of the signal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -123,11 +126,7 @@ class WindowDisplay final : public console::Display {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, frame_width, frame_height);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) return false;
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_width,
-                                 frame_height);
-    if (!texture_) return false;
+    if (!SDL_GetWindowSurface(window_)) return false;
     SDL_DisplayMode mode{};
     const int rate = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
     frame_interval_ = std::chrono::nanoseconds(1'000'000'000 / rate);
@@ -237,10 +236,6 @@ class WindowDisplay final : public console::Display {
   void close_window() {
     if (audio_) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (sdl_started_) SDL_Quit();
@@ -387,23 +382,59 @@ class WindowDisplay final : public console::Display {
     shown_generation_ = screen.generation();
     shown_phase_ = phase;
     if (frame_ == shown_frame_ && !must_present_) return;
+    draw(must_present_);
     shown_frame_ = frame_;
     must_present_ = false;
     next_present_ = t + frame_interval_;
-    draw();
   }
 
-  void draw() {
-    SDL_UpdateTexture(texture_, nullptr, frame_.data(), frame_width * static_cast<int>(sizeof(std::uint32_t)));
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const FrameScale scale = frame_scale(width, height);
-    const SDL_Rect target{(width - frame_width * scale.x) / 2, (height - frame_height * scale.y) / 2,
-                          frame_width * scale.x, frame_height * scale.y};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+  // Puts the frame into the window: all of it when whole, else only the
+  // bands that changed since the picture shown (a blinking line, the
+  // cursor), so a blink costs little even without a graphics card.
+  void draw(bool whole) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    if (surface->w != surface_width_ || surface->h != surface_height_) whole = true;
+    surface_width_ = surface->w;
+    surface_height_ = surface->h;
+    const FrameScale scale = frame_scale(surface->w, surface->h);
+    const int left = (surface->w - frame_width * scale.x) / 2;
+    const int top = (surface->h - frame_height * scale.y) / 2;
+    const std::vector<FrameRect> rects =
+        whole ? std::vector<FrameRect>{{0, 0, frame_width, frame_height}} : changed_rects(shown_frame_, frame_);
+
+    const Uint32 format = surface->format->format;
+    const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    for (const FrameRect& r : rects) {
+      if (direct) {
+        scale_rect(frame_, r, scale, static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                   surface->pitch / 4, left, top, format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u);
+      } else {
+        for (int y = r.y; y < r.y + r.height; ++y)
+          for (int x = r.x; x < r.x + r.width; ++x) {
+            const std::uint32_t p = frame_[static_cast<std::size_t>(y * frame_width + x)];
+            SDL_Rect cell{left + x * scale.x, top + y * scale.y, scale.x, scale.y};
+            SDL_FillRect(surface, &cell,
+                         SDL_MapRGB(surface->format, static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8),
+                                    static_cast<Uint8>(p)));
+          }
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole) {
+      SDL_UpdateWindowSurface(window_);
+      return;
+    }
+    std::vector<SDL_Rect> shown;
+    for (const FrameRect& r : rects) {
+      SDL_Rect w{left + r.x * scale.x, top + r.y * scale.y, r.width * scale.x, r.height * scale.y};
+      const SDL_Rect all{0, 0, surface->w, surface->h};
+      SDL_Rect clipped;
+      if (SDL_IntersectRect(&w, &all, &clipped)) shown.push_back(clipped);
+    }
+    if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
   }
 
   std::string program_name_;
@@ -412,8 +443,8 @@ class WindowDisplay final : public console::Display {
   bool sdl_started_ = false;
   bool signals_taken_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  int surface_width_ = 0;
+  int surface_height_ = 0;
   SDL_AudioDeviceID audio_ = 0;
   bool audio_tried_ = false;
   std::chrono::nanoseconds frame_interval_{1'000'000'000 / 60};

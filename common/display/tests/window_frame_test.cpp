@@ -8,6 +8,8 @@
 
 #include <array>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "common/display/tests/window_png.h"
 #include "common/screen/font8x8.h"
@@ -153,6 +155,43 @@ TEST(WindowFrame, WholeNumberScaleNearTheMonitorShape) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     EXPECT_EQ(frame_scale(c.width, c.height), c.scale);
   }
+}
+
+TEST(WindowFrame, ChangesAreTheSpansOfTheTextRowsThatChanged) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> changed;  // pixels x, y
+    std::vector<FrameRect> rects;
+  };
+  const Case cases[] = {
+      {"nothing", {}, {}},
+      {"one pixel", {{5, 9}}, {{5, 8, 1, 8}}},
+      {"one band", {{100, 16}, {7, 23}, {300, 20}}, {{7, 16, 294, 8}}},
+      {"two bands", {{0, 0}, {639, 199}}, {{0, 0, 1, 8}, {639, 192, 1, 8}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Frame before{}, after{};
+    for (const auto& [x, y] : c.changed) after[static_cast<std::size_t>(y * frame_width + x)] = 0xFFFFFF;
+    EXPECT_EQ(changed_rects(before, after), c.rects);
+  }
+}
+
+TEST(WindowFrame, RectanglesAreScaledIntoTheWindowByWholeNumbers) {
+  Frame f{};
+  f[static_cast<std::size_t>(9 * frame_width + 5)] = 0x123456;
+  constexpr int width = 1300, height = 1010, pitch = 1320;
+  std::vector<std::uint32_t> window(static_cast<std::size_t>(pitch * height), 7);
+  // Scale 2 x 5, the frame at (10, 5): the rectangle covers x 18..23 and
+  // y 45..54, pixel (5, 9) x 20..21 and y 50..54.
+  scale_rect(f, FrameRect{4, 8, 3, 2}, FrameScale{2, 5}, window.data(), width, height, pitch, 10, 5, 0xFF000000);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const bool in_rect = x >= 18 && x < 24 && y >= 45 && y < 55;
+      const bool the_pixel = x >= 20 && x < 22 && y >= 50 && y < 55;
+      const std::uint32_t want = the_pixel ? 0xFF123456 : in_rect ? 0xFF000000 : 7;
+      ASSERT_EQ(window[static_cast<std::size_t>(y * pitch + x)], want) << x << "," << y;
+    }
 }
 
 TEST(WindowFrame, PictureFileHasEveryRowTwice) {

@@ -2,6 +2,7 @@
 // SDL event queue in a virtual X server.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "common/display/tests/window_virtual_x.h"
 #include "common/display/window.h"
+#include "common/display/window_frame.h"
 
 // The window system's libraries (X, D-Bus, the OpenGL driver) keep some of
 // their allocations to the end of the process: in sanitizer builds, the
@@ -87,6 +89,62 @@ class WindowSdl : public ::testing::Test {
   std::unique_ptr<console::Display> window_;
   screen::Screen screen_;
 };
+
+// The window's pixels as drawn (the one window of the process).
+SDL_Surface* window_pixels() {
+  for (Uint32 id = 1; id < 100000; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return SDL_GetWindowSurface(w);
+  return nullptr;
+}
+
+// Checks every pixel of the window against the frame of the screen, scaled
+// by whole numbers and centred, black around it.
+void expect_window_shows(const screen::Screen& s) {
+  std::array<std::uint32_t, frame_pixels> frame{};
+  render_frame(s, BlinkPhase{true, false}, frame);
+  SDL_Surface* surface = window_pixels();
+  ASSERT_TRUE(surface);
+  const FrameScale scale = frame_scale(surface->w, surface->h);
+  const int left = (surface->w - frame_width * scale.x) / 2;
+  const int top = (surface->h - frame_height * scale.y) / 2;
+  int wrong = 0;
+  for (int y = 0; y < surface->h; ++y)
+    for (int x = 0; x < surface->w; ++x) {
+      Uint8 r = 0, g = 0, b = 0;
+      const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+      Uint32 raw = 0;
+      std::memcpy(&raw, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+      SDL_GetRGB(raw, surface->format, &r, &g, &b);
+      const std::uint32_t got = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+      const int fx = (x - left) / scale.x, fy = (y - top) / scale.y;
+      const bool inside = x >= left && y >= top && fx < frame_width && fy < frame_height;
+      const std::uint32_t want = inside ? frame[static_cast<std::size_t>(fy * frame_width + fx)] : 0;
+      if (got != want && wrong++ == 0) ADD_FAILURE() << "window pixel " << x << "," << y;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(WindowSdl, WindowShowsTheScreenAndItsChangesScaledByWholeNumbers) {
+  screen_.put_char(1, 1, 'S', 0x1E);
+  screen_.put_char(12, 40, 0xA4, 0x4F);
+  window_->pause(std::chrono::milliseconds(40), screen_);
+  expect_window_shows(screen_);
+  // Two rows change: only they are drawn again.
+  screen_.put_char(12, 41, 'x', 0x2F);
+  screen_.put_char(25, 80, 0xDB, 0x0C);
+  window_->pause(std::chrono::milliseconds(40), screen_);
+  expect_window_shows(screen_);
+  // Another mode: the whole picture.
+  screen_.set_mode(screen::Mode::graphics, 80);
+  screen_.set_display_colour(7);
+  for (int x = 0; x < 640; x += 3) screen_.set_pixel(x, 66, true);
+  screen_.set_pixel(639, 199, true);
+  window_->pause(std::chrono::milliseconds(40), screen_);
+  expect_window_shows(screen_);
+  screen_.set_display_colour(14);
+  window_->pause(std::chrono::milliseconds(40), screen_);
+  expect_window_shows(screen_);
+}
 
 TEST_F(WindowSdl, KeysArriveAsAPcKeyboardGivesThem) {
   struct Case {
