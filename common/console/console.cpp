@@ -175,6 +175,7 @@ void Console::advance_line() {
   int row = screen_.cursor_row();
   if (row >= text_window_last_row) {
     screen_.scroll_up(1, text_window_last_row, attribute());
+    ++scrolled_lines_;
     row = text_window_last_row;
   } else {
     ++row;
@@ -330,13 +331,19 @@ std::string Console::input_line(std::string_view prompt, bool question) {
 
 float Console::input_number(std::string_view prompt, bool question) {
   boundary();
-  const int prompt_row = screen_.cursor_row();
+  int prompt_row = screen_.cursor_row();
   const int prompt_col = cursor_column();
   std::optional<int> message_row;
   for (;;) {
+    const long scrolled_before = scrolled_lines_;
     print(prompt);
     if (question) print("? ");
     const auto line = read_line_keys();
+    // The question (and a message below it) moved up with the text when
+    // its line end scrolled it.
+    const int scrolled = static_cast<int>(scrolled_lines_ - scrolled_before);
+    prompt_row = std::max(1, prompt_row - scrolled);
+    if (message_row) message_row = std::max(1, *message_row - scrolled);
     float value = 0.0f;
     bool numeric = text::is_numeric_text(line);
     if (numeric) {

@@ -202,6 +202,7 @@ class Console {
   int foreground_ = 7;
   int background_ = 0;
   bool pending_wrap_ = false;
+  long scrolled_lines_ = 0;  // lines the text window has scrolled
   int input_depth_ = 0;
   std::deque<Key> type_ahead_;
   std::array<Trap, 3> key_traps_{};

@@ -119,6 +119,15 @@ TEST_F(ConsoleTest, RefusedNumberAskedAgainInPlace) {
   EXPECT_EQ(row_text(11, 40, 1), "|");
 }
 
+TEST_F(ConsoleTest, RefusedNumberOnTheLastRowIsAskedAgainWhereTheScrollMovedIt) {
+  start("abc\n7\n");
+  Console& con = *console_;
+  con.locate(24, 1);
+  EXPECT_EQ(con.input_number("FLUJO SOLAR: "), 7.0f);
+  EXPECT_EQ(row_text(23, 1, 18), "FLUJO SOLAR: ? 7  ");
+  EXPECT_EQ(row_text(24, 1, 15), "               ");
+}
+
 TEST_F(ConsoleTest, EventsWaitForAStepBoundaryOutsideLineInput) {
   start("<F1>ab\n<F1><F2>");
   Console& con = *console_;
