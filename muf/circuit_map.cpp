@@ -79,6 +79,7 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
     s.map_loaded = true;
     con.display_colour(7);
     con.step([&] { s.map_snapshot = con.get_image(0, 0, 638, 199); });
+    s.map_snapshot_chars.clear();
   } else {
     con.cls();
     con.step([&] { con.put_image(0, 0, s.map_snapshot, PutMode::exclusive_or); });
@@ -144,6 +145,7 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
     // 13. Map, stations and path kept; the band of the map cleared and
     // clipped for the grey line, drawn invisibly.
     con.step([&] { s.map_snapshot = con.get_image(0, 0, 638, 133); });
+    s.map_snapshot_chars.clear();
     con.view(0, 0, 638, 133, 0);
     con.view(8, 0, 632, 133);
     con.display_colour(0);
@@ -172,7 +174,10 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
   print_at(con, 1, 21, " C I R C U I T O  y  L I N E A  G R I S ");
 
   // 18. The finished map screen.
-  con.step([&] { s.map_snapshot = con.get_image(0, 0, 638, 199); });
+  con.step([&] {
+    s.map_snapshot = con.get_image(0, 0, 638, 199);
+    s.map_snapshot_chars = printed_chars(con);
+  });
 }
 
 // Step 2 of the circuit panel: the circuit, the sun times of both stations
@@ -239,7 +244,10 @@ void draw_map_screen(Console& con, MufSession& s) { compose_map_screen(con, s, t
 void show_circuit_panel(Console& con, MufSession& s) {
   // 1. The last map screen; the picture is read again by the next drawing.
   con.cls();
-  con.step([&] { con.put_image(0, 0, s.map_snapshot, PutMode::exclusive_or); });
+  con.step([&] {
+    con.put_image(0, 0, s.map_snapshot, PutMode::exclusive_or);
+    remember_printed_chars(con, s.map_snapshot_chars);
+  });
   s.map_loaded = false;
 
   for (;;) {

@@ -105,6 +105,7 @@ struct MufSession {
 
   // ---- Circuit and grey-line map ----------------------------------------
   std::vector<std::uint8_t> map_snapshot;
+  std::vector<std::uint8_t> map_snapshot_chars;  // the characters printed on the finished map, 80 a row
   bool map_loaded = false;
   bool trace_pass = false;  // false while the path is traced, true for the terminator
   float lat_local_whole_deg = 0.0f;  // station coordinates in whole degrees

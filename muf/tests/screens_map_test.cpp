@@ -250,6 +250,21 @@ TEST_F(PanelTest, PanelTextsAndReturnBringsBackExactlyTheChart) {
   save_picture("chart_after_panel");
 }
 
+TEST_F(PanelTest, TextOfTheMapReadsTheSameWhereALineCrossesIt) {
+  start_with_map("<idle 2><dump panel>\r");
+  MufSession s = example_session();
+  // A long call sign runs across the divider at x = 100 (column 13).
+  s.local_call = "EA4XX/QRPXYZ";
+  muf::draw_map_screen(con(), s);
+  EXPECT_EQ(row_text(22, 3, 12), "EA4XX/QRPXYZ");
+  muf::read_clock_hour(con(), s);
+  muf::draw_chart(con(), s);
+  muf::compute_sun_times(con(), s);
+  muf::show_circuit_panel(con(), s);
+  // The sunrise covers columns 3-10; the rest of the call stays on the map.
+  EXPECT_EQ(dumped_text("panel").at(22, 11, 4), "PXYZ");
+}
+
 TEST_F(PanelTest, MinutesOfOneDigitHaveABlankInFront) {
   start_with_map("<idle 2><dump panel>\r");
   MufSession s = chart_session();
