@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -490,29 +491,51 @@ TEST(OrbicaMap, StationMarkWhereverTheStationIs) {
   }
 }
 
-TEST(OrbicaKeys, SunMarkerRaysBlinkFromPassToPass) {
-  HeadlessSession session("orbica");
-  with_files(session);
-  ASSERT_EQ(session.run(madrid_keys("1") + "<dump p1><idle 1><dump p2><idle 1><dump p3><idle 1><dump p4>"), 0);
-  // The sun of 21 December at 10 UTC.
+// Where the sun marker of 21 December stands at a whole hour (UTC).
+geometry::ScreenPoint sun_marker_of_21_december(float hour_utc) {
   geometry::SunPosition sun;
   geometry::sun_position(sun, 12.0f, 21.0f);
   geometry::GreatCircle plane;
   float minutes = 0.0f;
-  const float sun_lon = geometry::terminator_plane(plane, sun.declination_deg, sun.equation_of_time_min, 10.0f, minutes);
-  const int xs = geometry::map_column(sun_lon), ys = geometry::map_row(sun.declination_deg);
+  const float sun_lon = geometry::terminator_plane(plane, sun.declination_deg, sun.equation_of_time_min, hour_utc, minutes);
+  return {geometry::map_column(sun_lon), geometry::map_row(sun.declination_deg)};
+}
+
+// Whether the sun marker's rays are drawn (all four of them), or erased (none).
+std::optional<bool> rays_shown(const Pixels& px, geometry::ScreenPoint sun) {
+  const bool ends[] = {px.at(sun.x + 10, sun.y), px.at(sun.x - 10, sun.y), px.at(sun.x, sun.y - 5),
+                       px.at(sun.x + 7, sun.y + 4), px.at(sun.x - 7, sun.y + 4)};
+  for (const bool end : ends)
+    if (end != ends[0]) return std::nullopt;
+  return ends[0];
+}
+
+TEST(OrbicaKeys, SunMarkerRaysBlinkFromPassToPass) {
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run(madrid_keys("1") + "<dump p1><idle 1><dump p2><idle 1><dump p3><idle 1><dump p4>"), 0);
+  const auto sun = sun_marker_of_21_december(10.0f);
   struct Pass {
     const char* dump;
     bool rays;
   };
-  for (const Pass p : {Pass{"p2", false}, Pass{"p3", true}, Pass{"p4", false}}) {
+  for (const Pass p : {Pass{"p1", true}, Pass{"p2", false}, Pass{"p3", true}, Pass{"p4", false}}) {
     SCOPED_TRACE(p.dump);
-    const Pixels px(session.dump_file(std::string(p.dump) + ".pbm"));
-    EXPECT_EQ(px.at(xs + 10, ys), p.rays);
-    EXPECT_EQ(px.at(xs - 10, ys), p.rays);
-    EXPECT_EQ(px.at(xs, ys - 5), p.rays);
-    EXPECT_EQ(px.at(xs + 7, ys + 4), p.rays);
+    EXPECT_EQ(rays_shown(Pixels(session.dump_file(std::string(p.dump) + ".pbm")), sun), p.rays);
   }
+}
+
+TEST(OrbicaKeys, TheBlinkRunsOnThroughARedrawAndStartsAgainOnlyWithARestart) {
+  // Pass 1 draws the rays erased; H leaves the phase as it is, so the pass
+  // after the new map draws them; one more pass erases them, and after R the
+  // first pass of the new run erases them again.
+  HeadlessSession session("orbica");
+  with_files(session);
+  ASSERT_EQ(session.run(madrid_keys("1") + "<idle 1>H<idle 1><dump after_h><idle 1>r" + madrid_keys("1") +
+                        "<idle 1><dump after_r>"),
+            0);
+  EXPECT_EQ(rays_shown(Pixels(session.dump_file("after_h.pbm")), sun_marker_of_21_december(11.0f)), true);
+  EXPECT_EQ(rays_shown(Pixels(session.dump_file("after_r.pbm")), sun_marker_of_21_december(10.0f)), false);
 }
 
 TEST(OrbicaMap, DayPastTheMonthsEndMovesIntoTheNextMonth) {
