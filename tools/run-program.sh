@@ -11,7 +11,8 @@ src=$(cd "$(dirname "$0")/../data" 2>/dev/null && pwd || true)
 if [ -n "$src" ]; then
   for f in "$src"/*; do
     [ -f "$f" ] || continue
-    [ -e "$work/$(basename "$f")" ] || cp "$f" "$work/"
+    # The programs open names without case: a user's qth.dat is their QTH.DAT.
+    ls -A "$work" | grep -qixF -- "$(basename "$f")" || cp "$f" "$work/"
   done
 fi
 cd "$work"
