@@ -177,6 +177,10 @@ TEST(OrbicaEntries, StationFromTheFileShowsTheDividerAndSkipsThePosition) {
   EXPECT_EQ(d.attribute(23, 6), 0x0F);
   EXPECT_EQ(d.attribute(7, 5), 0x07);
   EXPECT_EQ(d.attribute(9, 26), 0x0F);
+  EXPECT_EQ(d.attribute(11, 7), 0x0F);
+  EXPECT_EQ(d.attribute(11, 34), 0x0F);
+  EXPECT_EQ(d.attribute(13, 5), 0x07);
+  EXPECT_EQ(d.attribute(15, 14), 0x07);
   const Dump p = session.dump("path");
   EXPECT_EQ(p.at(21, 5, 32), "║ PASO CORTO <1> ò LARGO <2>?  ║");
   EXPECT_EQ(p.attribute(21, 7), 0x07);
@@ -263,16 +267,41 @@ TEST(OrbicaEntries, SolarActivityAsWolfNumberOrFlux) {
 }
 
 TEST(OrbicaEntries, EmptyWolfAnswerShowsTheFileAndAMissingFileIsAskedAgain) {
+  struct Case {
+    const char* wolf;   // the file's line, nullptr: no file
+    const char* shown;  // at row 21, column 27, once the prompt asked again covers its first character
+    int beeps;
+  };
+  const Case cases[] = {
+      {"F150,12-21-1994\r\n", nullptr, 0},       // accepted: the map follows
+      {"\"F150\",\"12-21-1994\"\r\n", nullptr, 0},
+      {"85\r\n", nullptr, 0},
+      {"F60,12-21-1994\r\n", " 60 ", 1},         // R = -5: shown, refused, asked again
+      {"F64,12-21-1994\r\n", " 64 ", 1},         // R = 0
+      {"", "    ", 1},                               // empty file
+      {nullptr, "    ", 1},                          // no file
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wolf ? c.wolf : "no file");
+    HeadlessSession session("orbica");
+    session.put_file("QTH.DAT", madrid_qth);
+    session.put_file("mapab.pic", fixture_map());
+    if (c.wolf) session.put_file("WOLF", c.wolf);
+    ASSERT_EQ(session.run("\n12\n21\n10\n1\n\n<dump after>"), 0);
+    const Dump d = session.dump("after");
+    EXPECT_EQ(d.beeps(), c.beeps);
+    if (c.shown) {
+      EXPECT_EQ(d.mode(), "text40");
+      EXPECT_EQ(d.at(21, 27, 4), c.shown);
+      EXPECT_EQ(d.cursor(), "21,28");
+    } else {
+      EXPECT_EQ(d.mode(), "graphics");
+    }
+  }
   HeadlessSession session("orbica");
   with_files(session);
-  ASSERT_EQ(session.run("\n12\n21\n10\n1\n<dump before>\n<dump shown>"), 0);
+  ASSERT_EQ(session.run("\n12\n21\n10\n1\n\n<dump shown>"), 0);
   EXPECT_EQ(session.dump("shown").at(22, 33, 15), "Nº de Wolf: 105");
-  HeadlessSession none("orbica");
-  none.put_file("QTH.DAT", madrid_qth);
-  ASSERT_EQ(none.run("\n12\n21\n10\n1\n\n<dump again>"), 0);
-  const Dump again = none.dump("again");
-  EXPECT_EQ(again.mode(), "text40");
-  EXPECT_EQ(again.beeps(), 1);
 }
 
 TEST(OrbicaEntries, MissingStationFileGivesZeroPosition) {
