@@ -140,6 +140,7 @@ void Console::graphics_mode(int columns) {
   boundary();
   if (columns != 40 && columns != 80) throw illegal_call("width");
   screen_.set_mode(screen::Mode::graphics, columns);
+  screen_.set_cursor_visible(false);
   graphics_.reset();
   pending_wrap_ = false;
 }
@@ -249,9 +250,10 @@ void Console::locate(std::optional<int> row, std::optional<int> column) {
   screen_.set_cursor(r, c);
 }
 
+// The graphics mode has no text cursor: it shows only while a line is read.
 void Console::show_cursor(bool visible) {
   boundary();
-  screen_.set_cursor_visible(visible);
+  screen_.set_cursor_visible(visible && screen_.mode() == screen::Mode::text);
 }
 
 int Console::cursor_row() const { return screen_.cursor_row(); }

@@ -26,7 +26,11 @@ class GraphicsConsoleTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("graphics_console_test_" + std::to_string(::getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
-    std::ofstream(dir_ / "keys") << "";
+    start("");
+  }
+  // A new console on the key script.
+  void start(const std::string& keys) {
+    std::ofstream(dir_ / "keys") << keys;
     display::Settings settings;
     settings.display = "headless";
     settings.clock_start = display::parse_clock_text("12-21-1994 10:00:00");
@@ -99,6 +103,19 @@ TEST_F(GraphicsConsoleTest, ClsWithAViewClearsOnlyTheView) {
   con.graphics_mode();
   con.pset(0, 199);
   EXPECT_EQ(con.point(0, 199), 1);
+}
+
+TEST_F(GraphicsConsoleTest, TheTextCursorShowsInTheGraphicsModeOnlyWhileALineIsRead) {
+  start("12\n");
+  Console& con = *console_;
+  con.show_cursor(true);
+  EXPECT_TRUE(screen_.cursor_visible());
+  con.graphics_mode();
+  EXPECT_FALSE(screen_.cursor_visible());
+  con.show_cursor(true);
+  EXPECT_FALSE(screen_.cursor_visible());
+  EXPECT_EQ(con.input_line("HORA"), "12");
+  EXPECT_FALSE(screen_.cursor_visible());
 }
 
 TEST_F(GraphicsConsoleTest, TheChartSnapshotComesBackWithItsText) {
