@@ -35,6 +35,9 @@ constexpr int beep_sample_rate = 22050;
 constexpr int beep_samples = beep_sample_rate / 4;
 constexpr Sint16 beep_level = 6000;
 
+// How often the window system is asked for its events.
+constexpr std::chrono::milliseconds pump_interval{4};
+
 constexpr std::array<int, 3> end_signals{SIGINT, SIGTERM, SIGHUP};
 volatile std::sig_atomic_t g_end_signal = 0;
 extern "C" void on_end_signal(int sig) {
@@ -283,8 +286,15 @@ class WindowDisplay final : public console::Display {
     std::this_thread::sleep_for(most);
   }
 
+  // Asks the window system for its events every few milliseconds (a key
+  // is then read at most that late; asking at every poll would cost more
+  // than the waiting itself), and takes those that came.
   void take_events() {
-    SDL_PumpEvents();
+    const auto t = steady_clock::now();
+    if (t - last_pump_ >= pump_interval) {
+      SDL_PumpEvents();
+      last_pump_ = t;
+    }
     take_queued_events();
   }
 
@@ -457,6 +467,7 @@ class WindowDisplay final : public console::Display {
   bool closed_ = false;
   bool interrupted_ = false;  // Ctrl+C or Ctrl+Break in the window
   bool title_changed_ = false;
+  steady_clock::time_point last_pump_{};
   std::array<std::uint32_t, frame_pixels> frame_{};
   std::array<std::uint32_t, frame_pixels> shown_frame_{};
   std::uint64_t shown_generation_ = 0;
