@@ -20,6 +20,9 @@ inline bool graphical_display_present() {
 // the build, no graphical display). Closing the window ends the program
 // (ProgramEnd with status 0); F12 saves the screen as a PNG in the current
 // directory; Alt+Enter switches between the window and the whole screen.
+// A key poll that finds no key waits 1 ms on the whole: the waits of four
+// such polls are taken as one sleep, so a program waiting at a menu wakes
+// 250 times a second.
 std::unique_ptr<console::Display> make_window_display(const Settings& settings, const std::string& title);
 
 }  // namespace soltraza::display

@@ -35,8 +35,10 @@ constexpr int beep_sample_rate = 22050;
 constexpr int beep_samples = beep_sample_rate / 4;
 constexpr Sint16 beep_level = 6000;
 
-// How often the window system is asked for its events.
+// How often the window system is asked for its events, and the waits of
+// key polls taken together.
 constexpr std::chrono::milliseconds pump_interval{4};
+constexpr std::chrono::milliseconds poll_slice{4};
 
 constexpr std::array<int, 3> end_signals{SIGINT, SIGTERM, SIGHUP};
 volatile std::sig_atomic_t g_end_signal = 0;
@@ -141,10 +143,8 @@ class WindowDisplay final : public console::Display {
 
   std::optional<Key> poll_key(const screen::Screen& screen) override {
     present_if_due(screen);
-    if (keys_.empty())
-      wait_for_event(std::chrono::milliseconds(1));
-    else
-      take_events();
+    take_events();
+    if (keys_.empty()) wait_one_poll();
     check_closed();
     // F12 takes the picture of the screen as the program reads that key,
     // after the keys typed before it.
@@ -276,14 +276,16 @@ class WindowDisplay final : public console::Display {
     if (closed_) throw console::ProgramEnd{0};
   }
 
-  // Takes the events that came; when there were none, sleeps for the time
-  // given (what comes meanwhile is taken next time). A plain sleep costs the
-  // least CPU of all the ways to wait, and a polling program wakes 1000
-  // times a second.
-  void wait_for_event(steady_clock::duration most) {
+  // A poll that finds no key stands for 1 ms of waiting. The waits of a
+  // few polls are taken together, in one sleep, so that a polling program
+  // wakes 250 times a second rather than 1000 (each wake costs more than
+  // the poll itself) while its polls still last 1 ms each on the whole.
+  void wait_one_poll() {
+    owed_ += std::chrono::milliseconds(1);
+    if (owed_ < poll_slice || closed_ || interrupted_ || g_end_signal) return;
+    std::this_thread::sleep_for(owed_);
+    owed_ = {};
     take_events();
-    if (!keys_.empty() || closed_ || interrupted_ || g_end_signal) return;
-    std::this_thread::sleep_for(most);
   }
 
   // Asks the window system for its events every few milliseconds (a key
@@ -468,6 +470,7 @@ class WindowDisplay final : public console::Display {
   bool interrupted_ = false;  // Ctrl+C or Ctrl+Break in the window
   bool title_changed_ = false;
   steady_clock::time_point last_pump_{};
+  steady_clock::duration owed_{};  // waiting the last empty polls stand for
   std::array<std::uint32_t, frame_pixels> frame_{};
   std::array<std::uint32_t, frame_pixels> shown_frame_{};
   std::uint64_t shown_generation_ = 0;
