@@ -146,8 +146,18 @@ class WindowDisplay final : public console::Display {
     take_events();
     if (keys_.empty()) wait_one_poll();
     check_closed();
-    // F12 takes the picture of the screen as the program reads that key,
-    // after the keys typed before it.
+    return next_typed_key(screen);
+  }
+
+  std::optional<Key> waiting_key(const screen::Screen& screen) override {
+    take_events();
+    check_closed();
+    return next_typed_key(screen);
+  }
+
+  // The first key of the queue. F12 takes the picture of the screen as the
+  // program reads that key, after the keys typed before it.
+  std::optional<Key> next_typed_key(const screen::Screen& screen) {
     while (!keys_.empty() && keys_.front().picture) {
       keys_.pop_front();
       save_picture(screen);

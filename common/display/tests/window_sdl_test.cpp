@@ -189,6 +189,15 @@ TEST_F(WindowSdl, KeysTypedDuringAPauseWaitForTheNextPoll) {
   EXPECT_EQ(keys(), expected);
 }
 
+TEST_F(WindowSdl, AKeyAlreadyTypedIsTakenWithoutWaiting) {
+  EXPECT_FALSE(window_->waiting_key(screen_));
+  press(SDLK_F1);
+  const auto key = window_->waiting_key(screen_);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(*key, (Key{scan::f1, true}));
+  EXPECT_FALSE(window_->waiting_key(screen_));
+}
+
 TEST_F(WindowSdl, ClosingTheWindowEndsTheProgram) {
   for (const bool while_pausing : {false, true}) {
     SCOPED_TRACE(while_pausing);
