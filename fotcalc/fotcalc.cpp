@@ -23,6 +23,9 @@ struct Calculation {
   float height_km = 0.0f;
   bool improbable = false;
   float factor_mhz = 0.0f;
+  float d2 = 0.0f;
+  float h2 = 0.0f;
+  float q = 0.0f;
   float fot_mhz = 0.0f;
 };
 
@@ -58,14 +61,19 @@ void select_height(Calculation& calc) {
   if ((l == "F1" || l == "F2") && d == "N") calc.improbable = true;
 }
 
-// The secant law on a flat layer reached at half the distance.
-float optimum_frequency(float distance_km, float height_km) {
-  const float d2 = distance_km * distance_km;
-  const float h2 = height_km * height_km;
-  const float q = d2 / h2 * 0.25f + 1.0f;
-  const float fot = std::sqrt(q) * 4.5f;
-  if (!std::isfinite(fot)) throw Fault(ErrorNumber::overflow, "overflow");
-  return fot;
+// A value beyond single precision is an overflow, as on the PC.
+float checked(float value) {
+  if (!std::isfinite(value)) throw Fault(ErrorNumber::overflow, "overflow");
+  return value;
+}
+
+// The secant law on a flat layer reached at half the distance, a step at a
+// time, so that a step that overflows is skipped and the next ones go on.
+void compute_optimum_frequency(Console& con, Calculation& calc) {
+  con.step([&] { calc.d2 = checked(calc.distance_km * calc.distance_km); });
+  con.step([&] { calc.h2 = checked(calc.height_km * calc.height_km); });
+  con.step([&] { calc.q = checked(calc.d2 / calc.h2 * 0.25f + 1.0f); });
+  con.step([&] { calc.fot_mhz = checked(std::sqrt(calc.q) * 4.5f); });
 }
 
 // One calculation; returns false when the user asks to end.
@@ -105,7 +113,7 @@ bool calculate(Console& con) {
   }
 
   // Result.
-  con.step([&] { calc.fot_mhz = optimum_frequency(calc.distance_km, calc.height_km); });
+  compute_optimum_frequency(con, calc);
   con.print_line();
   con.color(15);
   con.locate(std::nullopt, 20);

@@ -61,6 +61,8 @@ TEST(FotcalcScreen, ResultsOfTheHeightTable) {
       {"f2\nV\nD\n1000\n", "FOT MEDIA = 10.9  --  POR CAPA  --  f2", 1},
       {"F2\nV\nD\n-6000\n", "FOT MEDIA = 33.2  --  POR CAPA  --  F2", 0},
       {"E\nV\nD\n20000\n", "FOT MEDIA = 300  --  POR CAPA  --  E", 0},
+      // The square of the distance overflows: that step is skipped, the rest go on.
+      {"E\nV\nD\n1e20\n", "FOT MEDIA = 4.5  --  POR CAPA  --  E", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answers);
