@@ -128,7 +128,12 @@ std::string format_number_field(const NumberField& field, float value) {
   if (body.empty() && field.whole_positions > (negative ? 1 : 0)) body = "0";
   if (field.has_point) body += "." + fixed.fraction;
   if (negative && !rounds_to_zero) body = "-" + body;
-  if (body.size() > field.width()) return "%" + body;
+  if (body.size() > field.width()) {
+    // Printed whole: from 10^7 on, whole means the exponent form of the number text.
+    const std::string number = magnitude_text(value);
+    if (number.find('E') != std::string::npos) return "%" + std::string(negative ? "-" : "") + number;
+    return "%" + body;
+  }
   return std::string(field.width() - body.size(), ' ') + body;
 }
 

@@ -37,6 +37,9 @@ TEST(Template, FieldsFilledInTurn) {
       {"###", {-2.5f}, " -3"},
       {"##", {150.0f}, "%150"},
       {"##", {-15.0f}, "%-15"},
+      {"###", {9999999.0f}, "%9999999"},
+      {"###.#", {1e30f}, "%1E+30"},
+      {"##", {-2.5e7f}, "%-2.5E+07"},
       {"###.#", {51.46f}, " 51.5"},
       {"###.#", {0.5f}, "  0.5"},
       {"###.#", {-0.04f}, "  0.0"},
@@ -63,8 +66,7 @@ TEST(Template, FieldsFilledInTurn) {
 TEST(Template, FieldsWiderThanAnyValueAreFilledWithZeros) {
   const std::string decimals(200, '#');
   EXPECT_EQ(format_template("#." + decimals, {1.5f}), "1.5" + std::string(199, '0'));
-  const std::string huge = format_template("#.#", {std::numeric_limits<float>::infinity()});
-  EXPECT_EQ(huge.substr(0, 6), "%34028");
+  EXPECT_EQ(format_template("#.#", {std::numeric_limits<float>::infinity()}), "%1.701412E+38");
 }
 
 TEST(TextToNumber, ReadsUntilTheNumberEnds) {
