@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -41,6 +42,13 @@ HeadlessDisplay::HeadlessDisplay(const Settings& settings, std::string program_n
     : program_name_(std::move(program_name)), keys_path_(settings.keys_path), dump_dir_(settings.dump_dir) {
   now_ = settings.clock_start.value_or(std::chrono::floor<std::chrono::seconds>(Clock::now()));
   if (!keys_path_.empty()) items_ = parse_key_script(read_whole(keys_path_));
+  // A dump folder that cannot be made would lose every dump silently.
+  if (!dump_dir_.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(dump_dir_, error);
+    if (!std::filesystem::is_directory(dump_dir_))
+      throw EnvironmentError("SOLTRAZA_DUMP: cannot write dumps into " + dump_dir_.string());
+  }
   if (const char* resume = std::getenv(resume_variable)) {
     std::istringstream in(resume);
     long long ms = 0;

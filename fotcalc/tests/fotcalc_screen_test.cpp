@@ -135,7 +135,11 @@ TEST(FotcalcScreen, MalformedScriptStopsBeforeTheProgramStarts) {
 
 TEST(FotcalcScreen, MalformedSettingStopsWithOneLine) {
   const std::map<std::string, std::string> settings[] = {
-      {{"SOLTRAZA_DISPLAY", "teletype"}}, {{"SOLTRAZA_CLOCK", "yesterday"}}, {{"SOLTRAZA_CLOCK", "13-01-1994 10:00:00"}}};
+      {{"SOLTRAZA_DISPLAY", "teletype"}},
+      {{"SOLTRAZA_CLOCK", "yesterday"}},
+      {{"SOLTRAZA_CLOCK", "13-01-1994 10:00:00"}},
+      {{"SOLTRAZA_DUMP", "/proc/no-such-folder/dumps"}},
+  };
   for (const auto& setting : settings) {
     SCOPED_TRACE(setting.begin()->second);
     HeadlessSession session("fotcalc");
