@@ -277,8 +277,16 @@ int TerminalDisplay::run_child(const console::ChildCommand& command, const scree
     _exit(127);
   }
   int status = 0;
+  bool passed_on = false;
   if (pid > 0)
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      // An ending signal meant for this program ends its child too, so that
+      // both end now instead of when the user leaves the child.
+      const int sig = TtyHold::end_signal();
+      if (sig != 0 && sig != SIGINT && !passed_on) {
+        kill(pid, sig);
+        passed_on = true;
+      }
     }
   // Take the terminal again; keys typed meanwhile were the child's.
   tty_.take_again();

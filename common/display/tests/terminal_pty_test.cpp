@@ -86,6 +86,21 @@ TEST(TerminalPty, EndSignalsGiveTheTerminalBack) {
   }
 }
 
+TEST(TerminalPty, AnEndingSignalDuringAChildProgramEndsBoth) {
+  const auto fixture = std::filesystem::path(SOLTRAZA_BIN_DIR).parent_path() / "tests" / "terminal_fixture";
+  ::soltraza::testing::HeadlessSession folder("fotcalc");
+  PtyRun run(fixture, folder.work_dir(), terminal_env);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 1, "NIVEL 0"); }));
+  run.type("c");
+  ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 1, "NIVEL 1"); }));
+  kill(run.pid(), SIGTERM);
+  const int status = run.wait_end();
+  ASSERT_TRUE(run.ended());
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_TRUE(same_mode(run.mode_now(), run.mode_before()));
+}
+
 TEST(TerminalPty, ATerminalThatGoesAwayEndsTheProgram) {
   if (!std::filesystem::exists(fotcalc)) GTEST_SKIP() << "fotcalc is not built";
   ::soltraza::testing::HeadlessSession folder("fotcalc");
