@@ -1,6 +1,7 @@
 // The window display (SDL2): the exact pixels of every mode in a window of
 // whole-number scale, the keys of a PC keyboard, the PC's beep.
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,7 +113,11 @@ class WindowDisplay final : public console::Display {
     // at its next key poll or pause, with the status of the signal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     g_end_signal = 0;
-    for (const int sig : end_signals) std::signal(sig, on_end_signal);
+    // Without restarting: a wait for a child program must see the signal.
+    struct sigaction action {};
+    action.sa_handler = on_end_signal;
+    sigemptyset(&action.sa_mask);
+    for (const int sig : end_signals) sigaction(sig, &action, nullptr);
     signals_taken_ = true;
     // Only the window systems of a desktop: where they fail, SDL would go
     // on to windows no one sees (off screen, the bare console).
@@ -235,7 +240,14 @@ class WindowDisplay final : public console::Display {
       _exit(127);
     }
     int status = 0;
+    bool passed_on = false;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      // An ending signal meant for this program ends its child too, so that
+      // both end now instead of when the user leaves the child.
+      if (const int sig = g_end_signal; sig != 0 && !passed_on) {
+        kill(pid, sig);
+        passed_on = true;
+      }
     }
     take_back_window();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
@@ -260,13 +272,25 @@ class WindowDisplay final : public console::Display {
 
   void open_audio() {
     audio_tried_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SDL_AudioSpec want{};
-    want.freq = beep_sample_rate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    // A machine without a sound card makes the sound libraries write their
+    // complaints to the standard error, into the user's terminal; the beep
+    // simply stays silent there.
+    const int saved_error = dup(STDERR_FILENO);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_error >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) ::close(nowhere);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{};
+      want.freq = beep_sample_rate;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = 1024;
+      audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    }
+    if (saved_error >= 0) {
+      dup2(saved_error, STDERR_FILENO);
+      ::close(saved_error);
+    }
   }
 
   // Keys typed while the child ran were meant for the child.

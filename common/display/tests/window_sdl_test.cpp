@@ -275,6 +275,21 @@ TEST_F(WindowSdl, ChildProgramsRunWithTheWindowHiddenAndGetTheProgramsClock) {
   }
 }
 
+TEST_F(WindowSdl, AnEndingSignalWhileAChildRunsEndsTheChildAndThenTheProgram) {
+  const auto t = window_->now();
+  // The child ends its parent, then waits long: the signal must reach it.
+  const console::ChildCommand child{"/bin/sh", {"-c", "kill -TERM $PPID; exec sleep 60"}, false, {}};
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(window_->run_child(child, screen_, t), 128 + SIGTERM);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  try {
+    window_->poll_key(screen_);
+    ADD_FAILURE() << "the program went on";
+  } catch (const console::ProgramEnd& end) {
+    EXPECT_EQ(end.status, 128 + SIGTERM);
+  }
+}
+
 TEST_F(WindowSdl, ChildrenThatCannotStartAreFaults) {
   const auto t = window_->now();
   EXPECT_THROW(window_->run_child(console::ChildCommand{"/nonexistent/orbica", {}, false, {}}, screen_, t), Fault);
