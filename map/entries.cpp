@@ -104,6 +104,14 @@ void station_from_file(Console& con, MapSession& s) {
   con.color(light_grey);
 }
 
+// A refused answer is wiped up to the frame before its question is asked
+// again, so that no character of it is left beside the next answer.
+void wipe_refused_answer(Console& con, int row, int from_column) {
+  constexpr int last_column_in_frame = 35;
+  con.locate(row, from_column);
+  con.spaces(last_column_in_frame - from_column + 1);
+}
+
 void station_by_hand(Console& con, MapSession& s) {
   // Latitude, with a beep at every asking.
   for (;;) {
@@ -111,12 +119,14 @@ void station_by_hand(Console& con, MapSession& s) {
     con.locate(11, 9);
     s.lat_station_deg = con.input_number(cp("Latitud  (- Sur )"));
     if (s.lat_station_deg <= 90.0f && s.lat_station_deg >= -90.0f) break;
+    wipe_refused_answer(con, 11, 9);
   }
   // Longitude.
   for (;;) {
     con.locate(13, 9);
     s.lon_station_deg = con.input_number(cp("Longitud (- Este)"));
     if (s.lon_station_deg >= -180.0f && s.lon_station_deg <= 180.0f) break;
+    wipe_refused_answer(con, 13, 9);
   }
 }
 
@@ -133,6 +143,7 @@ void month_entry(Console& con, MapSession& s) {
     s.month = con.input_number(cp("MES (1-12)"));
     if (s.month <= 12.0f && s.month >= 0.0f) break;
     con.beep();
+    wipe_refused_answer(con, 15, 14);
   }
   if (s.month == 0.0f) {
     s.month = date_part(con.date_text(), 0);
@@ -147,6 +158,7 @@ void day_entry(Console& con, MapSession& s) {
     s.day = con.input_number(cp("DIA (1-31)"));
     if (s.day <= 31.0f && s.day >= 0.0f) break;
     con.beep();
+    wipe_refused_answer(con, 17, 14);
   }
   if (s.day == 0.0f) {
     s.day = date_part(con.date_text(), 3);
@@ -172,6 +184,7 @@ void hour_entry(Console& con, MapSession& s) {
     // A negative hour is refused like one above 24.
     if (value <= 24.0f && value >= 0.0f) break;
     con.beep();
+    wipe_refused_answer(con, 19, 14);
   }
   if (answer.empty()) {
     s.hour_shown_from_clock = true;
@@ -230,6 +243,7 @@ void solar_activity(Console& con, MapSession& s) {
     });
     if (s.wolf >= 1.0f) break;
     con.beep();
+    wipe_refused_answer(con, 21, 11);
   }
 }
 }  // namespace

@@ -238,6 +238,7 @@ TEST(OrbicaEntries, DateAndHourFromTheClockAndTheirEdges) {
       EXPECT_EQ(d.attribute(c.row, 28), 0x0F);
     } else {
       EXPECT_EQ(d.cursor(), std::to_string(c.row) + ",26");
+      EXPECT_EQ(d.at(c.row, 26, 10), std::string(10, ' '));  // the refused answer is wiped
     }
     EXPECT_EQ(d.beeps(), c.beeps);
   }
@@ -269,15 +270,16 @@ TEST(OrbicaEntries, SolarActivityAsWolfNumberOrFlux) {
 TEST(OrbicaEntries, EmptyWolfAnswerShowsTheFileAndAMissingFileIsAskedAgain) {
   struct Case {
     const char* wolf;   // the file's line, nullptr: no file
-    const char* shown;  // at row 21, column 27, once the prompt asked again covers its first character
+    const char* shown;  // at row 21, column 27, once the question is asked again
     int beeps;
   };
   const Case cases[] = {
       {"F150,12-21-1994\r\n", nullptr, 0},       // accepted: the map follows
       {"\"F150\",\"12-21-1994\"\r\n", nullptr, 0},
       {"85\r\n", nullptr, 0},
-      {"F60,12-21-1994\r\n", " 60 ", 1},         // R = -5: shown, refused, asked again
-      {"F64,12-21-1994\r\n", " 64 ", 1},         // R = 0
+      // R = -5 and R = 0: shown, refused, wiped, asked again.
+      {"F60,12-21-1994\r\n", "    ", 1},
+      {"F64,12-21-1994\r\n", "    ", 1},
       {"", "    ", 1},                               // empty file
       {nullptr, "    ", 1},                          // no file
   };
