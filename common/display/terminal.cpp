@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/display/child_process.h"
 #include "common/display/terminal_display.h"
 #include "common/text/cp437.h"
 #include "common/text/fault.h"
 
-extern char** environ;
 
 namespace soltraza::display {
 
@@ -240,67 +239,43 @@ void TerminalDisplay::write_out(const std::string& bytes) {
 
 int TerminalDisplay::run_child(const console::ChildCommand& command, const screen::Screen& screen,
                                Clock::time_point program_time) {
-  // The environment: ours, the program's clock for a program of the suite
-  // (not for the user's shell), and what the command adds.
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e; ++e) {
-    const std::string_view entry(*e);
-    if (!command.interactive && entry.starts_with("SOLTRAZA_CLOCK=")) continue;
-    env_strings.emplace_back(entry);
-  }
-  if (!command.interactive) {
-    // A program of the suite shows itself in this terminal too.
-    std::erase_if(env_strings, [](const std::string& e) { return e.starts_with("SOLTRAZA_DISPLAY="); });
-    env_strings.push_back("SOLTRAZA_DISPLAY=terminal");
-    env_strings.push_back("SOLTRAZA_CLOCK=" + clock_text(program_time));
-  }
-  for (const auto& [k, v] : command.environment) env_strings.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& s : env_strings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> arg_strings{command.executable};
-  arg_strings.insert(arg_strings.end(), command.arguments.begin(), command.arguments.end());
-  std::vector<char*> argv;
-  for (auto& s : arg_strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  // The environment: ours, and for a program of the suite (not for the
+  // user's shell) this terminal and the program's own clock.
+  const auto environment =
+      command.interactive
+          ? child_environment({}, {}, command)
+          : child_environment({"SOLTRAZA_CLOCK", "SOLTRAZA_DISPLAY"},
+                              {"SOLTRAZA_DISPLAY=terminal", "SOLTRAZA_CLOCK=" + clock_text(program_time)}, command);
 
   out_.clear();
   if (image_shown_) images_.clear(out_);
   write_out(out_);
   settle_replies();
   tty_.hand_over();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGINT, SIG_DFL);
-    signal(SIGQUIT, SIG_DFL);
-    execve(command.executable.c_str(), argv.data(), envp.data());
-    _exit(127);
-  }
-  int status = 0;
-  bool passed_on = false;
-  if (pid > 0)
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      // An ending signal meant for this program ends its child too, so that
-      // both end now instead of when the user leaves the child.
-      const int sig = TtyHold::end_signal();
-      if (sig != 0 && sig != SIGINT && !passed_on) {
-        kill(pid, sig);
-        passed_on = true;
-      }
-    }
   // Take the terminal again; keys typed meanwhile were the child's.
-  tty_.take_again();
-  tcflush(input_fd_, TCIFLUSH);
-  keys_.reset();
-  image_shown_ = false;
-  renderer_.invalidate();
-  size_ = read_size();
-  drawn_generation_ = 0;
-  refresh(screen);
-  if (pid < 0) throw Fault(ErrorNumber::device_io_error, "fork failed");
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-    throw Fault(ErrorNumber::file_not_found, "child program could not start");
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  const auto take_back = [&] {
+    tty_.take_again();
+    tcflush(input_fd_, TCIFLUSH);
+    keys_.reset();
+    image_shown_ = false;
+    renderer_.invalidate();
+    size_ = read_size();
+    drawn_generation_ = 0;
+    refresh(screen);
+  };
+  int status = 0;
+  try {
+    status = run_and_wait(command, environment, &TtyHold::end_signal, [] {
+      // Ctrl-C and Ctrl-\ are the child's to act on.
+      signal(SIGINT, SIG_DFL);
+      signal(SIGQUIT, SIG_DFL);
+    });
+  } catch (...) {
+    take_back();
+    throw;
+  }
+  take_back();
+  return status;
 }
 
 void TerminalDisplay::print_final_rows(const screen::Screen& s) {

@@ -2,7 +2,6 @@
 // whole-number scale, the keys of a PC keyboard, the PC's beep.
 #include <SDL.h>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,12 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "common/display/child_process.h"
 #include "common/display/window.h"
 #include "common/display/window_frame.h"
 #include "common/text/cp437.h"
 #include "common/text/fault.h"
 
-extern char** environ;
 
 namespace soltraza::display {
 
@@ -210,49 +209,20 @@ class WindowDisplay final : public console::Display {
     // The user's shell needs the terminal the program was started from.
     if (command.interactive && !(isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)))
       throw Fault(ErrorNumber::illegal_function_call, "no terminal for a shell");
-    std::vector<std::string> env_strings;
-    for (char** e = environ; *e; ++e) {
-      const std::string_view entry(*e);
-      if (entry.starts_with("SOLTRAZA_CLOCK=")) continue;
-      env_strings.emplace_back(entry);
-    }
-    env_strings.push_back("SOLTRAZA_CLOCK=" + clock_text(program_time));
-    for (const auto& [name, value] : command.environment) env_strings.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (auto& s : env_strings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> arg_strings{command.executable};
-    arg_strings.insert(arg_strings.end(), command.arguments.begin(), command.arguments.end());
-    std::vector<char*> argv;
-    for (auto& s : arg_strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-
+    const auto environment =
+        child_environment({"SOLTRAZA_CLOCK"}, {"SOLTRAZA_CLOCK=" + clock_text(program_time)}, command);
     // The window steps aside while the child runs.
     SDL_HideWindow(window_);
     SDL_PumpEvents();
-    const pid_t pid = fork();
-    if (pid < 0) {
-      take_back_window();
-      throw Fault(ErrorNumber::device_io_error, "fork failed");
-    }
-    if (pid == 0) {
-      execve(command.executable.c_str(), argv.data(), envp.data());
-      _exit(127);
-    }
     int status = 0;
-    bool passed_on = false;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      // An ending signal meant for this program ends its child too, so that
-      // both end now instead of when the user leaves the child.
-      if (const int sig = g_end_signal; sig != 0 && !passed_on) {
-        kill(pid, sig);
-        passed_on = true;
-      }
+    try {
+      status = run_and_wait(command, environment, [] { return static_cast<int>(g_end_signal); });
+    } catch (...) {
+      take_back_window();
+      throw;
     }
     take_back_window();
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-      throw Fault(ErrorNumber::file_not_found, "child program could not start");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    return status;
   }
 
   void finish(const screen::Screen&, int) override { close_window(); }
