@@ -1,56 +1,28 @@
 // The listing of sfilog with its pager, run in this process on a headless
 // display. F1 turns the pager on while the program reads and lists the log;
-// keys reach the program only when it asks for one, and the first time it
-// does is after the listing, so here the pager is set directly.
+// the headless key script reaches the program only when it asks for a key,
+// the first time after the listing, so here the pager is set directly (the
+// terminal test types F1 during the listing).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
 #include "common/console/console.h"
-#include "common/display/environment.h"
-#include "common/display/headless.h"
+#include "common/testing/in_process_console.h"
 #include "common/text/cp437.h"
 #include "fluxlog/sfilog.h"
 
 namespace soltraza::sfilog {
 namespace {
 
-namespace fs = std::filesystem;
-
-class SfilogListing : public ::testing::Test {
+class SfilogListing : public ::soltraza::testing::InProcessConsole {
  protected:
-  void start(const std::string& keys) {
-    dir_ = fs::temp_directory_path() / ("sfilog_listing_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "keys") << keys;
-    display::Settings settings;
-    settings.display = "headless";
-    settings.clock_start = display::parse_clock_text("12-21-1994 10:00:00");
-    settings.keys_path = (dir_ / "keys").string();
-    settings.dump_dir = dir_.string();
-    display_ = std::make_unique<display::HeadlessDisplay>(settings, "sfilog");
-    console_ = std::make_unique<console::Console>(*display_, screen_);
-    console_->text_mode(80);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string row(int r) {
     std::string out;
     for (int c = 1; c <= screen_.columns(); ++c) out += static_cast<char>(screen_.char_at(r, c));
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return text::cp437_to_utf8(out);
   }
-
-  fs::path dir_;
-  screen::Screen screen_;
-  std::unique_ptr<display::HeadlessDisplay> display_;
-  std::unique_ptr<console::Console> console_;
 };
 
 const std::string pause_line = "                  Pulsa < RETURN > para continuar ..........";

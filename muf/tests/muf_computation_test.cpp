@@ -8,12 +8,12 @@
 #include "muf/menu.h"
 #include "muf/session.h"
 #include "muf/tests/muf_fixture.h"
-#include "muf/tests/muf_in_process.h"
+#include "common/testing/in_process_console.h"
 
 namespace soltraza {
 namespace {
 
-class MufComputation : public muf_test::InProcessConsole {
+class MufComputation : public ::soltraza::testing::InProcessConsole {
  protected:
   void SetUp() override {
     start("");

@@ -9,7 +9,7 @@
 #include "common/testing/headless_run.h"
 #include "muf/personalise.h"
 #include "muf/tests/muf_fixture.h"
-#include "muf/tests/muf_in_process.h"
+#include "common/testing/in_process_console.h"
 
 namespace soltraza {
 namespace {
@@ -147,7 +147,7 @@ TEST(MufPersonalise, FailedWriteKeepsTheStationFileAndSaysSo) {
 
 // The message of a failed write stands on the last row until the dialog
 // hands back to the help screen, which clears it.
-class MufPersonaliseInProcess : public muf_test::InProcessConsole {};
+class MufPersonaliseInProcess : public ::soltraza::testing::InProcessConsole {};
 
 TEST_F(MufPersonaliseInProcess, FailedWriteIsShownOnTheLastRow) {
   start(first_station + "S");

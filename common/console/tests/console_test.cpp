@@ -2,48 +2,21 @@
 // headless display in this process.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "common/console/console.h"
-#include "common/display/environment.h"
-#include "common/display/headless.h"
+#include "common/testing/in_process_console.h"
 #include "common/text/cp437.h"
 
 namespace soltraza::console {
 namespace {
 
-namespace fs = std::filesystem;
-
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public ::soltraza::testing::InProcessConsole {
  protected:
-  void start(const std::string& keys) {
-    dir_ = fs::temp_directory_path() / ("console_test_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "keys") << keys;
-    display::Settings settings;
-    settings.display = "headless";
-    settings.clock_start = display::parse_clock_text("12-21-1994 10:00:00");
-    settings.keys_path = (dir_ / "keys").string();
-    settings.dump_dir = dir_.string();
-    display_ = std::make_unique<display::HeadlessDisplay>(settings, "test");
-    console_ = std::make_unique<Console>(*display_, screen_);
-    console_->text_mode(80);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string row_text(int row, int from = 1, int count = -1) {
     if (count < 0) count = screen_.columns() - from + 1;
     std::string out;
     for (int c = from; c < from + count; ++c) out += static_cast<char>(screen_.char_at(row, c));
     return out;
   }
-
-  fs::path dir_;
-  screen::Screen screen_;
-  std::unique_ptr<display::HeadlessDisplay> display_;
-  std::unique_ptr<Console> console_;
 };
 
 TEST_F(ConsoleTest, LastColumnLeavesAPendingWrap) {

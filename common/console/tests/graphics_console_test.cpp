@@ -12,6 +12,7 @@
 #include "common/display/dump.h"
 #include "common/display/environment.h"
 #include "common/display/headless.h"
+#include "common/testing/in_process_console.h"
 #include "common/screen/font8x8.h"
 #include "common/screen/image_file.h"
 
@@ -20,37 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class GraphicsConsoleTest : public ::testing::Test {
+class GraphicsConsoleTest : public ::soltraza::testing::InProcessConsole {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("graphics_console_test_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    start("");
-  }
-  // A new console on the key script.
-  void start(const std::string& keys) {
-    std::ofstream(dir_ / "keys") << keys;
-    display::Settings settings;
-    settings.display = "headless";
-    settings.clock_start = display::parse_clock_text("12-21-1994 10:00:00");
-    settings.keys_path = (dir_ / "keys").string();
-    settings.dump_dir = dir_.string();
-    display_ = std::make_unique<display::HeadlessDisplay>(settings, "test");
-    console_ = std::make_unique<Console>(*display_, screen_);
-    console_->text_mode(80);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { start(""); }
 
   std::string file_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-
-  fs::path dir_;
-  screen::Screen screen_;
-  std::unique_ptr<display::HeadlessDisplay> display_;
-  std::unique_ptr<Console> console_;
 };
 
 TEST_F(GraphicsConsoleTest, DumpsOfTheGraphicsModeHoldTheExactPixelsAndTheText) {

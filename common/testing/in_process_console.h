@@ -1,5 +1,8 @@
 #pragma once
-// A console of the test's own process, for what no screen dump can show.
+// A console of the test's own process on the headless display, for what a
+// whole-program run cannot show: a key script, a fixed clock, and a folder
+// of its own (dumps in dir_, the program's files in dir_/work, which is the
+// current directory while the test runs).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,27 +15,33 @@
 #include "common/display/environment.h"
 #include "common/display/headless.h"
 
-namespace soltraza::muf_test {
+namespace soltraza::testing {
 
-// A console on the headless display in the test's process, with a key
-// script, in a folder of its own that is the current directory meanwhile.
 class InProcessConsole : public ::testing::Test {
  protected:
-  void start(const std::string& keys) {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("muf_in_process_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_ / "work");
+  // A new console on the key script, in 80-column text.
+  void start(const std::string& keys, const std::string& clock = "12-21-1994 10:00:00",
+             const std::string& program = "test") {
+    if (dir_.empty()) {
+      dir_ = std::filesystem::temp_directory_path() /
+             ("in_process_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      std::filesystem::remove_all(dir_);
+      std::filesystem::create_directories(dir_ / "work");
+      previous_dir_ = std::filesystem::current_path();
+      std::filesystem::current_path(dir_ / "work");
+    }
     std::ofstream(dir_ / "keys") << keys;
     display::Settings settings;
     settings.display = "headless";
-    settings.clock_start = display::parse_clock_text("12-21-1994 10:00:00");
+    settings.clock_start = display::parse_clock_text(clock);
     settings.keys_path = (dir_ / "keys").string();
     settings.dump_dir = dir_.string();
-    display_ = std::make_unique<display::HeadlessDisplay>(settings, "muf");
+    console_.reset();
+    display_ = std::make_unique<display::HeadlessDisplay>(settings, program);
     console_ = std::make_unique<console::Console>(*display_, screen_);
-    previous_dir_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_ / "work");
+    console_->text_mode(80);
   }
   void TearDown() override {
     if (dir_.empty()) return;
@@ -59,4 +68,4 @@ class InProcessConsole : public ::testing::Test {
   std::unique_ptr<console::Console> console_;
 };
 
-}  // namespace soltraza::muf_test
+}  // namespace soltraza::testing
