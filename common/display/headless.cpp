@@ -1,6 +1,5 @@
 #include "common/display/headless.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/display/child_process.h"
 #include "common/display/dump.h"
 #include "common/text/fault.h"
 
-extern char** environ;
 
 namespace soltraza::display {
 
@@ -108,38 +107,20 @@ int HeadlessDisplay::run_child(const console::ChildCommand& command, const scree
   const std::string report = report_template;
   const auto offset = program_time - now_;
 
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e; ++e) {
-    const std::string_view entry(*e);
-    if (entry.starts_with("SOLTRAZA_CLOCK=") || entry.starts_with("SOLTRAZA_DISPLAY=")) continue;
-    env_strings.emplace_back(entry);
-  }
-  env_strings.push_back("SOLTRAZA_DISPLAY=headless");
-  env_strings.push_back("SOLTRAZA_CLOCK=" + clock_text(program_time));
-  env_strings.push_back(std::string(resume_variable) + "=" + std::to_string(next_) + " " + std::to_string(idle_left_) +
-                        " " + std::to_string(to_ms(program_time)));
-  env_strings.push_back(std::string(return_variable) + "=" + report);
-  for (const auto& [k, v] : command.environment) env_strings.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& s : env_strings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> arg_strings{command.executable};
-  arg_strings.insert(arg_strings.end(), command.arguments.begin(), command.arguments.end());
-  std::vector<char*> argv;
-  for (auto& s : arg_strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-
-  const pid_t pid = fork();
-  if (pid < 0) {
-    std::filesystem::remove(report);
-    throw Fault(ErrorNumber::device_io_error, "fork failed");
-  }
-  if (pid == 0) {
-    execve(command.executable.c_str(), argv.data(), envp.data());
-    _exit(127);
-  }
+  const auto environment = child_environment(
+      {"SOLTRAZA_CLOCK", "SOLTRAZA_DISPLAY"},
+      {"SOLTRAZA_DISPLAY=headless", "SOLTRAZA_CLOCK=" + clock_text(program_time),
+       std::string(resume_variable) + "=" + std::to_string(next_) + " " + std::to_string(idle_left_) + " " +
+           std::to_string(to_ms(program_time)),
+       std::string(return_variable) + "=" + report},
+      command);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  try {
+    // No signal ends a headless run early: its child is waited for.
+    status = run_and_wait(command, environment, [] { return 0; });
+  } catch (...) {
+    std::filesystem::remove(report);
+    throw;
   }
   // Continue after the last key the child took, at the child's time.
   std::ifstream in(report);
@@ -153,9 +134,7 @@ int HeadlessDisplay::run_child(const console::ChildCommand& command, const scree
   }
   in.close();
   std::filesystem::remove(report);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
-    throw Fault(ErrorNumber::file_not_found, "child program could not start");
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  return status;
 }
 
 void HeadlessDisplay::finish(const screen::Screen& screen, int) {
