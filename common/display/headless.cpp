@@ -11,7 +11,6 @@
 #include "common/display/dump.h"
 #include "common/text/fault.h"
 
-
 namespace soltraza::display {
 
 namespace {
