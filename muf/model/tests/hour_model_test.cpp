@@ -11,23 +11,10 @@
 #include <vector>
 
 #include "muf/model/model_arithmetic.h"
+#include "muf/model/tests/circuit_of.h"
 
 namespace soltraza::muf {
 namespace {
-
-Circuit circuit_of(float lat_local_deg, float lon_local_deg, float lat_dx_deg, float lon_dx_deg,
-                   int path = short_path, float month = 12.0f, float day = 15.0f, float wolf = 100.0f) {
-  Circuit c;
-  c.lat_local_deg = lat_local_deg;
-  c.lon_local_deg = lon_local_deg;
-  c.lat_dx_deg = lat_dx_deg;
-  c.lon_dx_deg = lon_dx_deg;
-  c.path = path;
-  c.month = month;
-  c.day = day;
-  c.wolf = wolf;
-  return c;
-}
 
 std::string describe(const Circuit& c) {
   return "(" + std::to_string(c.lat_local_deg) + ", " + std::to_string(c.lon_local_deg) + ") to (" +

@@ -2,22 +2,12 @@
 #include <benchmark/benchmark.h>
 
 #include "muf/model/hour_model.h"
+#include "muf/model/tests/circuit_of.h"
 
 namespace soltraza::muf {
 namespace {
 
-Circuit example_circuit(int path) {
-  Circuit c;
-  c.lat_local_deg = 40.4f;
-  c.lon_local_deg = 3.7f;
-  c.lat_dx_deg = 40.7f;
-  c.lon_dx_deg = 74.0f;
-  c.path = path;
-  c.month = 12.0f;
-  c.day = 15.0f;
-  c.wolf = 100.0f;
-  return c;
-}
+Circuit example_circuit(int path) { return circuit_of(40.4f, 3.7f, 40.7f, 74.0f, path); }
 
 void hour_model_of_a_circuit(benchmark::State& run, int path) {
   for (auto _ : run) {

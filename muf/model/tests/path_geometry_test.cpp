@@ -10,25 +10,12 @@
 #include <string>
 
 #include "muf/model/model_arithmetic.h"
+#include "muf/model/tests/circuit_of.h"
 
 namespace soltraza::muf {
 namespace {
 
 constexpr float degrees = 180.0f / pi;
-
-Circuit circuit_of(float lat_local_deg, float lon_local_deg, float lat_dx_deg, float lon_dx_deg,
-                   int path = short_path, float month = 12.0f, float day = 15.0f, float wolf = 100.0f) {
-  Circuit c;
-  c.lat_local_deg = lat_local_deg;
-  c.lon_local_deg = lon_local_deg;
-  c.lat_dx_deg = lat_dx_deg;
-  c.lon_dx_deg = lon_dx_deg;
-  c.path = path;
-  c.month = month;
-  c.day = day;
-  c.wolf = wolf;
-  return c;
-}
 
 // The circuit of the worked example: 40.4 N 3.7 W to 40.7 N 74.0 W, 15 December, R = 100.
 Circuit example_circuit(int path = short_path) { return circuit_of(40.4f, 3.7f, 40.7f, 74.0f, path); }
