@@ -253,6 +253,8 @@ void leave(Console& con, LogSession& s) {
     if (!bulletin) return;
     files::replace_file(*bulletin, bulletin_text(s.log.flux.back()));
   });
+  // The message stays long enough to read before the program ends.
+  if (!failed.empty()) con.pause_ms(Console::message_pause_ms);
 }
 
 void run(Console& con) {
