@@ -97,9 +97,12 @@ void replace_file(const fs::path& path, std::string_view bytes,
     return fault_for(error, ErrorNumber::path_not_found, what, path);
   };
 
-  // It takes the permissions of the file it replaces.
+  // It takes the owner, the group and the permissions of the file it
+  // replaces: an administrator who saves in another user's folder leaves
+  // the file that user's (where the owner cannot be given, it is ours).
   struct stat old_info {};
   if (::stat(path.c_str(), &old_info) == 0 && S_ISREG(old_info.st_mode)) {
+    (void)::fchown(fd, old_info.st_uid, old_info.st_gid);
     (void)::fchmod(fd, old_info.st_mode & 07777);
   }
 
