@@ -6,6 +6,13 @@
 
 namespace soltraza::sfilog {
 
+void FluxLog::add(float value, std::string_view text) {
+  if (text.size() > UINT32_MAX - dates_.size()) throw Fault(ErrorNumber::overflow, "flux log too long");
+  flux.push_back(value);
+  dates_.append(text);
+  date_ends_.push_back(static_cast<std::uint32_t>(dates_.size()));
+}
+
 bool read_log_record(files::FieldReader& reader, LogRecord& record) {
   record = LogRecord{};
   if (reader.at_end()) return false;
@@ -34,11 +41,13 @@ std::string log_line(float flux, std::string_view date) {
 
 std::string log_text(const FluxLog& log) {
   files::FileText out;
+  // Most lines are the 14 columns of the value, the date and CR LF; room for
+  // quotes around each date too, so that the text is built without moving.
+  out.reserve(static_cast<std::size_t>(log.count()) * (14 + 2 + 2) + log.date_bytes());
   for (long i = 1; i <= log.count(); ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    out.number(log.flux[k]).zone().text(log.date[k]).end_line();
+    out.number(log.flux[static_cast<std::size_t>(i)]).zone().text(log.date(i)).end_line();
   }
-  return out.bytes();
+  return out.take_bytes();
 }
 
 float eight_day_mean(const FluxLog& log) {

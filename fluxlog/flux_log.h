@@ -9,6 +9,7 @@
 // written in double quotes and a double quote in it as an apostrophe, so a
 // typed date never splits or swallows records. The log keeps any number of
 // records.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,20 +22,34 @@ inline constexpr std::string_view log_file_name = "VAL.FS";
 inline constexpr std::string_view bulletin_path = "C:\\JQ\\WWV.DAT";
 
 // The logged values and their dates, oldest first, from index 1; element 0
-// exists and stays 0 (and an empty date).
-struct FluxLog {
+// exists and stays 0 (and an empty date). The dates are kept one after the
+// other in one text, so a log of a million records takes a few bytes a record.
+class FluxLog {
+ public:
   std::vector<float> flux{0.0f};
-  std::vector<std::string> date{std::string()};
 
   long count() const { return static_cast<long>(flux.size()) - 1; }
-  void add(float value, std::string text) {
-    flux.push_back(value);
-    date.push_back(std::move(text));
+  // The date text of record i (0 to count).
+  std::string_view date(long i) const {
+    const auto k = static_cast<std::size_t>(i);
+    const std::size_t start = k == 0 ? 0 : date_ends_[k - 1];
+    return std::string_view(dates_).substr(start, date_ends_[k] - start);
   }
-  void drop_last() {
-    flux.pop_back();
-    date.pop_back();
+  // A log whose dates pass 4 GiB is a Fault (overflow).
+  void add(float value, std::string_view text);
+  // All the date texts together, in bytes.
+  std::size_t date_bytes() const { return dates_.size(); }
+  // Room for that many more records with date_bytes bytes of dates between them.
+  void reserve(std::size_t records, std::size_t date_bytes) {
+    flux.reserve(flux.size() + records);
+    date_ends_.reserve(date_ends_.size() + records);
+    dates_.reserve(dates_.size() + date_bytes);
   }
+
+ private:
+  std::string dates_;
+  // Where the date of each record ends in dates_; element 0 is the empty date.
+  std::vector<std::uint32_t> date_ends_{0};
 };
 
 // One record of the log as the field rule reads it.

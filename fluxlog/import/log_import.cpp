@@ -18,7 +18,7 @@ int day_key(const CalendarDay& day) { return (day.year * 100 + day.month) * 100 
 // The day of a logged record, when its date text is a day of the suite's form.
 std::optional<CalendarDay> logged_day(const sfilog::FluxLog& log, long i) {
   CalendarDay day;
-  if (!fluxfiles::parse_suite_date(log.date[static_cast<std::size_t>(i)], day)) return std::nullopt;
+  if (!fluxfiles::parse_suite_date(log.date(i), day)) return std::nullopt;
   return day;
 }
 
@@ -42,8 +42,7 @@ void insert_days(sfilog::FluxLog& log, std::vector<DailyFlux>& fresh) {
   std::size_t next = 0;
   if (latest && fresh.front().day < *latest) {
     sfilog::FluxLog merged;
-    merged.flux.reserve(log.flux.size() + fresh.size());
-    merged.date.reserve(log.date.size() + fresh.size());
+    merged.reserve(log.flux.size() + fresh.size(), log.date_bytes() + fresh.size() * 10);
     for (long i = 1; i <= log.count(); ++i) {
       const auto k = static_cast<std::size_t>(i);
       if (auto day = logged_day(log, i)) {
@@ -51,7 +50,7 @@ void insert_days(sfilog::FluxLog& log, std::vector<DailyFlux>& fresh) {
           merged.add(fresh[next].flux_sfu, fresh[next].day.text());
         }
       }
-      merged.add(log.flux[k], std::move(log.date[k]));
+      merged.add(log.flux[k], log.date(i));
     }
     log = std::move(merged);
   }

@@ -32,7 +32,7 @@ sfilog::FluxLog log_of(const std::vector<std::pair<float, std::string>>& records
 std::vector<std::pair<float, std::string>> records_of(const sfilog::FluxLog& log) {
   std::vector<std::pair<float, std::string>> records;
   for (long i = 1; i <= log.count(); ++i) {
-    records.emplace_back(log.flux[static_cast<std::size_t>(i)], log.date[static_cast<std::size_t>(i)]);
+    records.emplace_back(log.flux[static_cast<std::size_t>(i)], std::string(log.date(i)));
   }
   return records;
 }
@@ -77,7 +77,7 @@ TEST(LogImport, AnotherValueIsReportedAndWrittenOnlyWhenAsked) {
     EXPECT_EQ(result.replaced, replace ? 1 : 0);
     EXPECT_EQ(result.changed(), replace);
     EXPECT_EQ(log.flux[2], replace ? 155.2f : 149.0f);
-    EXPECT_EQ(log.date[2], "01-01-2024");
+    EXPECT_EQ(log.date(2), "01-01-2024");
   }
 }
 
