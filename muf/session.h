@@ -12,12 +12,24 @@
 #include <string>
 #include <vector>
 
-#include "muf/geometry/great_circle.h"
-#include "muf/model/hour_model.h"
-#include "muf/model/model_arithmetic.h"
-#include "muf/model/path_geometry.h"
+#include "propagation/great_circle.h"
+#include "propagation/hour_model.h"
+#include "propagation/model_math.h"
+#include "propagation/path_geometry.h"
 
 namespace soltraza::muf {
+
+// The circuit model that the screens show.
+using propagation::acs;
+using propagation::Circuit;
+using propagation::CircuitShifts;
+using propagation::hour_model;
+using propagation::HourTables;
+using propagation::long_path;
+using propagation::ModelState;
+using propagation::pi;
+using propagation::prepare_circuit;
+using propagation::short_path;
 
 // The operator's own station as QTH.DAT holds it (first record).
 struct StoredStation {
@@ -112,11 +124,11 @@ struct MufSession {
   float lon_local_whole_deg = 0.0f;
   float lat_dx_whole_deg = 0.0f;
   float lon_dx_whole_deg = 0.0f;
-  geometry::GreatCircle path_circle;
-  geometry::GreatCircle terminator_circle;
-  geometry::PathEnds path_ends;
-  geometry::TraceState trace;
-  geometry::SunPosition sun;   // declination for the entered date
+  propagation::GreatCircle path_circle;
+  propagation::GreatCircle terminator_circle;
+  propagation::PathEnds path_ends;
+  propagation::TraceState trace;
+  propagation::SunPosition sun;   // declination for the entered date
   float subsolar_lon_deg = 0.0f;
   float clock_minutes = 0.0f;  // minutes of the terminator's clock time
 
@@ -132,13 +144,13 @@ struct MufSession {
 
 // Great-circle distance of the circuit, km: floor(d * 6370).
 inline long distance_km(const MufSession& s) {
-  return static_cast<long>(std::floor(s.model.geometry.dist_rad * 6370.0f));
+  return static_cast<long>(std::floor(s.model.geometry.dist_rad * propagation::earth_radius_km));
 }
 
 // F-hops shown: the smallest k >= 1 with floor(distance / k) <= 3500.
 inline long f_hops(long dist_km) {
   long k = 1;
-  while (dist_km / k > 3500) ++k;  // whole-number division is the floor here
+  while (dist_km / k > propagation::longest_f_hop_km) ++k;  // whole-number division is the floor here
   return k;
 }
 

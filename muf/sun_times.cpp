@@ -5,7 +5,7 @@
 
 #include "common/text/number_text.h"
 #include "muf/chart.h"
-#include "muf/model/model_arithmetic.h"
+#include "propagation/model_math.h"
 
 namespace soltraza::muf {
 
@@ -86,7 +86,7 @@ int sun_mark_column(float hour_utc, float minutes, int local_hour_shift) {
 void compute_sun_times(Console& con, MufSession& s) {
   // 1. The month table, once in a run.
   if (s.sun_first_pass != 3) {
-    s.month_table = geometry::days_before_month;
+    s.month_table = propagation::days_before_month;
     s.sun_first_pass = 3;
   }
   // 2. The working day, for both stations.

@@ -14,7 +14,7 @@
 #include "common/display/headless.h"
 #include "muf/chart.h"
 #include "muf/circuit_map.h"
-#include "muf/model/hour_model.h"
+#include "propagation/hour_model.h"
 #include "muf/session.h"
 #include "muf/sun_times.h"
 

@@ -21,7 +21,7 @@
 #include "common/display/environment.h"
 #include "common/display/headless.h"
 #include "common/text/cp437.h"
-#include "muf/model/hour_model.h"
+#include "propagation/hour_model.h"
 #include "muf/session.h"
 
 namespace soltraza::muf_screens_test {
