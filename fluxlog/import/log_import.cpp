@@ -7,7 +7,7 @@
 #include "common/files/file_names.h"
 #include "common/files/file_ops.h"
 #include "common/text/fault.h"
-#include "fluxmean/wolf/wolf_file.h"
+#include "propagation/wolf_file.h"
 
 namespace soltraza::fluximport {
 
