@@ -82,25 +82,32 @@ void wipe_answer(Console& con, int row, int from) {
   con.print(std::string(static_cast<std::size_t>(81 - from), ' '));
 }
 
-// The search loop: offers each record whose prefix begins with the search
-// text. Returns true when a record was accepted, false at the end record.
-bool find_prefix(Console& con, MufSession& s) {
+// Whether a record's prefix begins with the search text (an empty text
+// begins every prefix).
+bool prefix_begins_with(const std::string& prefix, const std::string& text) {
+  return prefix.size() >= text.size() && prefix.compare(0, text.size(), text) == 0;
+}
+
+enum class Search { accepted, rejected, met_nothing };
+
+// One pass through the table: offers each record whose prefix begins with
+// text, in file order, until one is accepted or the end record is reached.
+Search search_table(Console& con, MufSession& s, const std::string& text) {
   PrefixTable table;
   // The record is read into the DX values: a field that cannot be read keeps
   // the value it had.
   PrefixRecord rec{s.dx_name, s.dx_locality, s.lat_dx_found_deg, s.lon_dx_found_deg};
+  bool offered = false;
   for (;;) {
     table.next(rec);
     s.dx_name = rec.prefix;
     s.dx_locality = rec.name;
     s.lat_dx_found_deg = rec.lat_deg;
     s.lon_dx_found_deg = rec.lon_deg;
-    const bool matches = rec.prefix.compare(0, s.search_text.size(), s.search_text) == 0 &&
-                         rec.prefix.size() >= s.search_text.size();
-    if (!matches) {
+    if (!prefix_begins_with(rec.prefix, text)) {
       if (rec.prefix == end_prefix) {
         s.dx_locality.clear();
-        return false;
+        return offered ? Search::rejected : Search::met_nothing;
       }
       continue;
     }
@@ -122,14 +129,30 @@ bool find_prefix(Console& con, MufSession& s) {
     con.print(cp(" ¿ (S/N) ? "));
     con.color(15, 0);
     const std::string answer = con.input_line("", false);
-    if (answer != "N" && answer != "n") return true;
+    if (answer != "N" && answer != "n") return Search::accepted;
+    offered = true;
     con.locate(21, 1);
     con.print(std::string(80, ' '));
     if (rec.prefix == end_prefix) {
       // Nothing follows the end record: the search ends as there.
       s.dx_locality.clear();
-      return false;
+      return Search::rejected;
     }
+  }
+}
+
+// The search loop. A text that meets no record before the end record (a
+// whole call such as EA4ABC, a call area the table lacks) is searched again
+// one character shorter, down to one character, so that the call finds its
+// country. Returns true when a record was accepted, false when the search
+// ends at the end record. The search text itself stays as typed.
+bool find_prefix(Console& con, MufSession& s) {
+  std::string text = s.search_text;
+  for (;;) {
+    const Search result = search_table(con, s, text);
+    if (result == Search::accepted) return true;
+    if (result == Search::rejected || text.size() <= 1) return false;
+    text.pop_back();
   }
 }
 
