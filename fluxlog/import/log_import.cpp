@@ -50,7 +50,8 @@ void insert_days(sfilog::FluxLog& log, std::vector<DailyFlux>& fresh) {
           merged.add(fresh[next].flux_sfu, fresh[next].day.text());
         }
       }
-      merged.add(log.flux[k], log.date(i));
+      const auto kept = log.kept_as_read.find(i);
+      merged.add(log.flux[k], log.date(i), kept == log.kept_as_read.end() ? std::string() : std::move(kept->second));
     }
     log = std::move(merged);
   }
@@ -85,6 +86,8 @@ MergeResult merge_days(sfilog::FluxLog& log, std::vector<DailyFlux> days, bool r
     result.differences.push_back({day.day, value, day});
     if (replace_differing) {
       value = day.flux_sfu;
+      // A record kept as it was read is written anew with its new value.
+      log.kept_as_read.erase(found->second);
       ++result.replaced;
     }
   }
@@ -101,7 +104,7 @@ LoggedFile read_logged_file(const std::filesystem::path& dir) {
     file.bytes = fluxfiles::read_whole_file(*path);
     auto reader = files::FieldReader::from_bytes(*file.bytes);
     sfilog::LogRecord record;
-    while (sfilog::read_log_record(reader, record)) file.log.add(record.flux, std::move(record.date));
+    while (sfilog::read_log_record(reader, record)) file.log.add(record.flux, record.date, std::move(record.bytes_as_read));
   } catch (const Fault& fault) {
     throw UnreadableLog(std::string(sfilog::log_file_name) + ": " + fault.what());
   }
@@ -110,12 +113,12 @@ LoggedFile read_logged_file(const std::filesystem::path& dir) {
 
 void write_log_and_wolf(const std::filesystem::path& dir, const LoggedFile& before, const sfilog::FluxLog& log,
                         const std::string& today) {
-  const std::string wolf_name(wolf::wolf_file_name), log_name(sfilog::log_file_name);
+  const std::string wolf_name(propagation::wolf_file_name), log_name(sfilog::log_file_name);
   // The eight-day mean as sfilog hands it on; one beyond whole numbers has
   // no field, and then nothing is written.
   std::string field;
   try {
-    field = wolf::flux_field(sfilog::eight_day_mean(log));
+    field = propagation::flux_field(sfilog::eight_day_mean(log));
   } catch (const Fault&) {
     throw WriteFailed(wolf_name);
   }
@@ -128,7 +131,7 @@ void write_log_and_wolf(const std::filesystem::path& dir, const LoggedFile& befo
   }
 
   try {
-    wolf::write_wolf_quoted(dir, field, today);
+    propagation::write_wolf_quoted(dir, field, today);
   } catch (const Fault&) {
     // The log goes back to what it was, so the two files still agree.
     try {
