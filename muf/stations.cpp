@@ -25,8 +25,8 @@ void read_field(Read&& read) {
 }
 }  // namespace
 
-StoredStation read_local_station() {
-  auto reader = files::open_field_reader(".", "QTH.DAT");
+StoredStation read_local_station(const std::filesystem::path& folder) {
+  auto reader = files::open_field_reader(folder, "QTH.DAT");
   StoredStation st;
   try {
     read_field([&] { st.call = reader.read_text(); });
@@ -40,9 +40,9 @@ StoredStation read_local_station() {
   return st;
 }
 
-PrefixTable::PrefixTable() {
+PrefixTable::PrefixTable(const std::filesystem::path& folder) {
   try {
-    reader_.emplace(files::open_field_reader(".", "LATLONG"));
+    reader_.emplace(files::open_field_reader(folder, "LATLONG"));
   } catch (const Fault&) {
     ended_ = true;
   }
@@ -66,6 +66,10 @@ void PrefixTable::next(PrefixRecord& rec) {
   rec.prefix = std::string(end_prefix);
 }
 
+bool prefix_begins_with(std::string_view prefix, std::string_view text) {
+  return prefix.size() >= text.size() && prefix.compare(0, text.size(), text) == 0;
+}
+
 std::string upper_case(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -80,12 +84,6 @@ namespace {
 void wipe_answer(Console& con, int row, int from) {
   con.locate(row, from);
   con.print(std::string(static_cast<std::size_t>(81 - from), ' '));
-}
-
-// Whether a record's prefix begins with the search text (an empty text
-// begins every prefix).
-bool prefix_begins_with(const std::string& prefix, const std::string& text) {
-  return prefix.size() >= text.size() && prefix.compare(0, text.size(), text) == 0;
 }
 
 enum class Search { accepted, rejected, met_nothing };

@@ -3,6 +3,7 @@
 // one record: call sign, locality, latitude, longitude, a spare number) and
 // LATLONG (the DX prefixes: prefix, name, latitude, longitude, in search
 // order, ended by the record "ZZZ"), and the DX dialogue of the entry screen.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,9 +18,10 @@ using console::Console;
 
 inline constexpr std::string_view end_prefix = "ZZZ";
 
-// The first record of QTH.DAT in the current directory. A missing file is a
-// Fault; a short record gives what it holds (the rest empty or 0).
-StoredStation read_local_station();
+// The first record of QTH.DAT in the folder (the current directory for the
+// programs). A missing file is a Fault; a short record gives what it holds
+// (the rest empty or 0).
+StoredStation read_local_station(const std::filesystem::path& folder = ".");
 
 // One LATLONG record.
 struct PrefixRecord {
@@ -34,7 +36,7 @@ struct PrefixRecord {
 // after the end record: the search always ends there.
 class PrefixTable {
  public:
-  PrefixTable();
+  explicit PrefixTable(const std::filesystem::path& folder = ".");
   // Reads the next record into rec; a number beyond range keeps the value
   // rec had. At the end the prefix becomes "ZZZ" and the rest stays.
   void next(PrefixRecord& rec);
@@ -43,6 +45,10 @@ class PrefixTable {
   std::optional<files::FieldReader> reader_;
   bool ended_ = false;
 };
+
+// Whether a record's prefix begins with the search text (an empty text
+// begins every prefix).
+bool prefix_begins_with(std::string_view prefix, std::string_view text);
 
 // Capital letters for a to z; every other character, accented ones too, stays.
 std::string upper_case(std::string_view text);
