@@ -11,7 +11,7 @@
 #include "common/text/cp437.h"
 #include "common/text/fault.h"
 #include "common/text/number_text.h"
-#include "fluxmean/wolf/wolf_file.h"
+#include "propagation/wolf_file.h"
 
 namespace soltraza::cli {
 
@@ -242,7 +242,7 @@ namespace {
 Activity interpret(std::string_view t) {
   Activity a;
   a.text = std::string(t);
-  const wolf::SolarActivity read = wolf::interpret_wolf_field(t);
+  const propagation::SolarActivity read = propagation::interpret_wolf_field(t);
   a.wolf = read.wolf;
   a.flux_given = read.flux_entered;
   a.flux_sfu = read.typed_flux;
@@ -285,7 +285,7 @@ Activity parse_activity(std::string_view t, WolfFloor floor, std::string_view op
 Activity activity_from_wolf_file(const fs::path& folder, WolfFloor floor) {
   std::string field1;
   try {
-    field1 = wolf::read_wolf_field1(folder);
+    field1 = propagation::read_wolf_field1(folder);
   } catch (const Fault&) {
     throw Failure("no se pudo leer WOLF en " + folder.string() + "; indique --actividad");
   }

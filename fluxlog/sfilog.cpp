@@ -14,10 +14,10 @@
 #include "common/files/file_names.h"
 #include "common/files/file_ops.h"
 #include "common/text/cp437.h"
-#include "common/text/fault.h"
+#include "common/text/checked_arithmetic.h"
 #include "common/text/number_text.h"
 #include "fluxlog/flux_log.h"
-#include "fluxmean/wolf/wolf_file.h"
+#include "propagation/wolf_file.h"
 
 namespace soltraza::sfilog {
 
@@ -27,17 +27,6 @@ using console::TrapState;
 using text::cp;
 
 namespace {
-
-// A result that left the single-precision range is a failed step.
-float finite(float value) {
-  if (!std::isfinite(value)) throw Fault(ErrorNumber::overflow, "overflow");
-  return value;
-}
-
-float divide(float dividend, float divisor) {
-  if (divisor == 0.0f) throw Fault(ErrorNumber::division_by_zero, "division by zero");
-  return finite(dividend / divisor);
-}
 
 float rounded(float value) { return static_cast<float>(text::round_whole(value)); }
 
@@ -65,12 +54,12 @@ void start_up(Console& con, LogSession& s) {
 // The previous value, as the last run left it in WOLF.
 void read_previous(Console& con, LogSession& s) {
   con.step([&] {
-    auto fields = wolf::read_wolf_fields(".");
+    auto fields = propagation::read_wolf_fields(".");
     s.prev_field1 = std::move(fields.field1);
     s.prev_date = std::move(fields.date);
   });
-  con.step([&] { s.prev_flux = wolf::field_flux(s.prev_field1); });
-  con.step([&] { s.prev_wolf = rounded(wolf::wolf_from_flux(s.prev_flux)); });
+  con.step([&] { s.prev_flux = propagation::field_flux(s.prev_field1); });
+  con.step([&] { s.prev_wolf = rounded(propagation::wolf_from_flux(s.prev_flux)); });
 }
 
 // Reads every record of VAL.FS; false when there is no log yet. A log that
@@ -167,7 +156,7 @@ void add_values(Console& con, LogSession& s) {
 void compute_means(Console& con, LogSession& s) {
   con.step([&] { s.mean_all = divide(s.sum_all, static_cast<float>(s.log.count())); });
   s.mean8 = eight_day_mean(s.log);
-  con.step([&] { s.wolf8 = rounded(wolf::wolf_from_flux(s.mean8)); });
+  con.step([&] { s.wolf8 = rounded(propagation::wolf_from_flux(s.mean8)); });
 }
 
 namespace {
@@ -236,9 +225,9 @@ void leave(Console& con, LogSession& s) {
   std::string failed;
   std::string wolf_field;
   // An eight-day mean beyond whole numbers has no field 1: the old file stays.
-  if (!con.step([&] { wolf_field = wolf::flux_field(s.mean8); }) ||
-      !con.step([&] { wolf::write_wolf_quoted(".", wolf_field, con.date_text()); }, "WOLF"))
-    report_failed_write(con, failed, wolf::wolf_file_name);
+  if (!con.step([&] { wolf_field = propagation::flux_field(s.mean8); }) ||
+      !con.step([&] { propagation::write_wolf_quoted(".", wolf_field, con.date_text()); }, "WOLF"))
+    report_failed_write(con, failed, propagation::wolf_file_name);
 
   con.color(7);
   // A log that was not read whole is never replaced by a shorter one.

@@ -12,7 +12,7 @@
 
 #include "common/testing/headless_run.h"
 #include "fluxmean/tests/tmux_pane.h"
-#include "fluxmean/wolf/wolf_file.h"
+#include "propagation/wolf_file.h"
 
 namespace soltraza {
 namespace {
