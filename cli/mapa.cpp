@@ -104,8 +104,8 @@ void draw(const MapRequest& q, orbica::MapRun& run, screen::Screen& screen) {
 }
 
 std::string hour_text(float hour_utc) {
-  const int minutes = static_cast<int>(std::lround(hour_utc * 60.0f));
-  char buf[8];
+  const int minutes = static_cast<int>(std::lround(hour_utc * 60.0f)) % (24 * 60);
+  char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d", minutes / 60, minutes % 60);
   return buf;
 }
