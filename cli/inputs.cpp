@@ -99,37 +99,18 @@ std::optional<LatLon> locator_centre(std::string_view t) {
 
 StationFinder::StationFinder(fs::path folder) : folder_(std::move(folder)) {}
 
-void StationFinder::load_prefixes() {
-  if (prefixes_loaded_) return;
-  prefixes_loaded_ = true;
-  if (!files::find_file(folder_, "LATLONG"))
-    throw Failure("no se encuentra LATLONG en " + folder_.string());
-  muf::PrefixTable table(folder_);
-  muf::PrefixRecord rec;
-  for (;;) {
-    table.next(rec);
-    if (rec.prefix == muf::end_prefix) break;
-    records_.push_back(rec);
-  }
-}
-
-const muf::PrefixRecord* StationFinder::search_prefix(std::string_view text) {
-  load_prefixes();
+std::optional<muf::PrefixRecord> StationFinder::search_prefix(std::string_view text) {
   const std::string search = muf::upper_case(text);
-  if (const auto it = found_.find(search); it != found_.end())
-    return it->second < 0 ? nullptr : &records_[static_cast<std::size_t>(it->second)];
-  std::ptrdiff_t index = -1;
-  // The whole text first; when no record begins with it, one character less.
-  for (std::size_t n = search.size(); n >= 1 && index < 0; --n) {
-    const std::string_view part(search.data(), n);
-    for (std::size_t i = 0; i < records_.size(); ++i)
-      if (muf::prefix_begins_with(records_[i].prefix, part)) {
-        index = static_cast<std::ptrdiff_t>(i);
-        break;
-      }
-  }
-  found_.emplace(search, index);
-  return index < 0 ? nullptr : &records_[static_cast<std::size_t>(index)];
+  if (const auto it = found_.find(search); it != found_.end()) return it->second;
+  if (!files::find_file(folder_, "LATLONG")) throw Failure("no se encuentra LATLONG en " + folder_.string());
+  // The first record muf's DX search offers for the text; its end record
+  // is no station.
+  muf::PrefixSearch search_table(search, folder_);
+  muf::PrefixRecord rec;
+  std::optional<muf::PrefixRecord> found;
+  if (search_table.next_offer(rec) && rec.prefix != muf::end_prefix) found = rec;
+  found_.emplace(search, found);
+  return found;
 }
 
 Station StationFinder::find(std::string_view text, bool west_positive) {
@@ -175,7 +156,7 @@ Station StationFinder::find(std::string_view text, bool west_positive) {
     check_latitude(st.lat_deg, text);
     return st;
   }
-  const muf::PrefixRecord* rec = search_prefix(text);
+  const std::optional<muf::PrefixRecord> rec = search_prefix(text);
   if (!rec) throw UsageError("prefijo no encontrado en LATLONG: " + shown(text));
   st.form = StationForm::prefix;
   st.name = rec->prefix;

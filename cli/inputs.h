@@ -47,10 +47,10 @@ struct Station {
 //   "40.4,-3.7"     decimal degrees, north and east positive (west positive
 //                   when west_positive is set)
 //   "IN80", "IN80dk" a Maidenhead locator of 4 or 6 characters: its centre
-//   anything else   a prefix or a full call, looked up in LATLONG as the DX
-//                   search of muf does: the first record whose prefix begins
-//                   with the upper-cased text; when none does, the text one
-//                   character shorter, down to one character
+//   anything else   a prefix or a full call, looked up in LATLONG by the DX
+//                   search of muf (muf::PrefixSearch): the first record it
+//                   offers for the upper-cased text (when no record begins
+//                   with the text, the text shortened)
 // Latitudes beyond 89 degrees north or south are refused, as muf's entries
 // refuse them (the model is not defined at the poles). LATLONG and QTH.DAT
 // are read from the folder once, when first needed.
@@ -59,16 +59,13 @@ class StationFinder {
   explicit StationFinder(std::filesystem::path folder);
   Station find(std::string_view text, bool west_positive);
 
-  // The record a prefix search settles on (nullptr when none matches):
-  // exposed for the tests of the search.
-  const muf::PrefixRecord* search_prefix(std::string_view text);
+  // The record a prefix search settles on; none when the search ends at the
+  // end record. Each search text is searched once.
+  std::optional<muf::PrefixRecord> search_prefix(std::string_view text);
 
  private:
-  void load_prefixes();
   std::filesystem::path folder_;
-  bool prefixes_loaded_ = false;
-  std::vector<muf::PrefixRecord> records_;  // LATLONG in file order, without the end record
-  std::unordered_map<std::string, std::ptrdiff_t> found_;  // search text -> record index, -1 none
+  std::unordered_map<std::string, std::optional<muf::PrefixRecord>> found_;  // by upper-cased search text
 };
 
 // The centre of a Maidenhead locator of 4 or 6 characters (letters in either

@@ -63,7 +63,8 @@ void read_previous(Console& con, LogSession& s) {
 }
 
 // Reads every record of VAL.FS; false when there is no log yet. A log that
-// exists but cannot be read to its end is kept as it is on leaving.
+// exists but cannot be read to its end is said so at once, and on leaving
+// neither it nor a mean of the part that was read is written.
 bool read_log(Console& con, LogSession& s) {
   std::optional<files::FieldReader> reader;
   try {
@@ -75,7 +76,7 @@ bool read_log(Console& con, LogSession& s) {
   LogRecord record;
   try {
     while (reader && read_log_record(*reader, record)) {
-      s.log.add(record.flux, std::move(record.date));
+      s.log.add(record.flux, std::move(record.date), std::move(record.bytes_as_read));
       con.step([&] { s.sum_all = finite(s.sum_all + s.log.flux.back()); });
       con.step([&] { s.mean_old = rounded(divide(s.sum_all, static_cast<float>(s.log.count()))); });
     }
@@ -124,6 +125,13 @@ void list_log(Console& con, LogSession& s) {
   if (s.pager) {
     s.pager_lines = pager_page_lines;
     count_pager_line(con, s);
+  }
+  // A log not read to its end is said so under what was read of it.
+  if (s.log_unreadable) {
+    con.beep();
+    con.color(15);
+    con.print_line("ERROR: NO SE PUDO LEER " + std::string(log_file_name));
+    con.color(7);
   }
   con.print_line();
   con.next_zone();
@@ -206,11 +214,11 @@ void show_results(Console& con, LogSession& s) {
 
 namespace {
 // A file that could not be replaced keeps its old contents; the user is told
-// on the last row.
+// on the last row, all such files on one line.
 void report_failed_write(Console& con, std::string& failed, std::string_view file_name) {
   con.beep();
-  if (!failed.empty()) failed += "  ";
-  failed += "ERROR: NO SE PUDO GRABAR " + std::string(file_name);
+  failed += failed.empty() ? "ERROR: NO SE PUDO GRABAR " : ", ";
+  failed += file_name;
   con.locate(25, 1);
   con.print(failed);
 }
@@ -224,8 +232,9 @@ void leave(Console& con, LogSession& s) {
   }
   std::string failed;
   std::string wolf_field;
-  // An eight-day mean beyond whole numbers has no field 1: the old file stays.
-  if (!con.step([&] { wolf_field = propagation::flux_field(s.mean8); }) ||
+  // An eight-day mean beyond whole numbers has no field 1, and one of a log
+  // read in part is no mean of the log: the old file stays.
+  if (s.log_unreadable || !con.step([&] { wolf_field = propagation::flux_field(s.mean8); }) ||
       !con.step([&] { propagation::write_wolf_quoted(".", wolf_field, con.date_text()); }, "WOLF"))
     report_failed_write(con, failed, propagation::wolf_file_name);
 
@@ -236,12 +245,20 @@ void leave(Console& con, LogSession& s) {
                 "VAL.FS"))
     report_failed_write(con, failed, log_file_name);
 
-  // A machine without the bulletin's folder gets no bulletin, silently.
+  // A machine without the bulletin's folder gets no bulletin, silently; any
+  // other failure is told as the others are.
+  bool bulletin_failed = false;
   con.step([&] {
     const auto bulletin = files::map_drive_path(bulletin_path);
     if (!bulletin) return;
-    files::replace_file(*bulletin, bulletin_text(s.log.flux.back()));
+    try {
+      files::replace_file(*bulletin, bulletin_text(s.log.flux.back()));
+    } catch (const Fault& fault) {
+      bulletin_failed = fault.number() != ErrorNumber::path_not_found;
+      throw;
+    }
   });
+  if (bulletin_failed) report_failed_write(con, failed, bulletin_file_name);
 }
 
 void run(Console& con) {

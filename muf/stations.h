@@ -36,6 +36,7 @@ struct PrefixRecord {
 // after the end record: the search always ends there.
 class PrefixTable {
  public:
+  // LATLONG of the folder (the current directory for the programs).
   explicit PrefixTable(const std::filesystem::path& folder = ".");
   // Reads the next record into rec; a number beyond range keeps the value
   // rec had. At the end the prefix becomes "ZZZ" and the rest stays.
@@ -46,9 +47,27 @@ class PrefixTable {
   bool ended_ = false;
 };
 
-// Whether a record's prefix begins with the search text (an empty text
-// begins every prefix).
-bool prefix_begins_with(std::string_view prefix, std::string_view text);
+// The records a search text offers, in file order: those whose prefix begins
+// with the text. A text that meets no record before the end record (a whole
+// call such as EA4ABC, a call area the table lacks) is searched again one
+// character shorter, down to one character (in one more pass: the longest
+// beginning of the text that any record begins with); the end record itself is met
+// like any other record, and nothing follows it.
+class PrefixSearch {
+ public:
+  explicit PrefixSearch(std::string text, std::filesystem::path folder = ".");
+  // Reads records into rec up to the next one to offer and returns true; at
+  // the end of the search returns false with the end record's prefix in rec.
+  bool next_offer(PrefixRecord& rec);
+
+ private:
+  std::string text_;
+  std::filesystem::path folder_;
+  std::optional<PrefixTable> table_;
+  std::size_t longest_met_ = 0;  // the longest beginning of the text a record began with
+  bool offered_ = false;
+  bool ended_ = false;
+};
 
 // Capital letters for a to z; every other character, accented ones too, stays.
 std::string upper_case(std::string_view text);
