@@ -4,7 +4,7 @@
 # line naming the packages to install.
 set -eu
 
-required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev"
+required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev"
 optional="libsdl2-dev libvterm-dev tmux"
 [ "${SOLTRAZA_CI:-}" = 1 ] && optional="$optional clang libclang-rt-dev xvfb xauth xdotool"
 

@@ -76,21 +76,33 @@ TEST(SuppliedLatlong, APrefixComesBeforeTheLongerOnesThatBeginWithIt) {
   }
 }
 
-TEST(SuppliedLatlong, SpainAndItsIslandsInSearchOrder) {
-  // The search for EA offers the records whose prefix begins with EA in file order.
+TEST(SuppliedLatlong, SpainItsCallAreasAndItsIslandsInSearchOrder) {
+  // The search for EA offers the records whose prefix begins with EA in file
+  // order: Spain first, then its call areas and the islands, each once.
   std::vector<PrefixRecord> offered;
   for (const PrefixRecord& r : read_latlong()) {
     if (r.prefix.compare(0, 2, "EA") == 0) offered.push_back(r);
   }
-  ASSERT_EQ(offered.size(), 4u);
+  ASSERT_EQ(offered.size(), 10u);
   EXPECT_EQ(offered[0].prefix, "EA");
   EXPECT_EQ(offered[0].name, "Espa\xa4" "a");  // code page 437
-  EXPECT_FLOAT_EQ(offered[0].lat_deg, 40.32f);
-  EXPECT_FLOAT_EQ(offered[0].lon_deg, 3.43f);  // west positive
-  EXPECT_EQ(offered[1].prefix, "EA6");
-  EXPECT_EQ(offered[2].prefix, "EA8");
-  EXPECT_EQ(offered[2].name, "Islas Canarias");
-  EXPECT_EQ(offered[3].prefix, "EA9");
+  EXPECT_NEAR(offered[0].lat_deg, 40.42f, 0.01f);  // Madrid
+  EXPECT_NEAR(offered[0].lon_deg, 3.70f, 0.01f);   // west positive
+  std::map<std::string, std::string> names;
+  for (const PrefixRecord& r : offered) EXPECT_TRUE(names.emplace(r.prefix, r.name).second) << r.prefix;
+  EXPECT_EQ(names["EA4"], "Espa\xa4" "a 4 (Centro)");
+  EXPECT_EQ(names["EA6"], "Islas Baleares");
+  EXPECT_EQ(names["EA8"], "Islas Canarias");
+  EXPECT_EQ(names["EA9"], "Ceuta y Melilla");
+}
+
+TEST(SuppliedLatlong, EachPrefixOnceAndNoAntarcticRecordAtThePole) {
+  std::map<std::string, int> count;
+  for (const PrefixRecord& r : read_latlong()) {
+    SCOPED_TRACE(r.prefix);
+    EXPECT_EQ(++count[r.prefix], 1);
+    EXPECT_GT(r.lat_deg, -80.0f);  // the southernmost station, Scott Base, is at 77.9 S
+  }
 }
 
 TEST(SuppliedLatlong, EastLongitudesAreNegative) {

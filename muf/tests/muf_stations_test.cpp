@@ -94,6 +94,7 @@ TEST(MufStations, ATextThatMeetsNothingIsSearchedAgainOneCharacterShorter) {
       {"EA8XYZ", "EA8           CANARIAS"},
       {"ea4abc", "EA            ESPANA"},
       {"KH6ABC", "KH6           HAWAII"},
+      {"EA8ABCDEFGHIJKLMNOPQRSTUVWXYZ", "EA8           CANARIAS"},
       // A call area the table lacks: the country.
       {"KL7", "K             ESTADOS UNIDOS"},
       // The shorter text offers the first of the records that begin with it.
