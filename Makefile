@@ -8,7 +8,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PROGRAM ?= $(shell [ -e muf/CMakeLists.txt ] && echo muf || echo fotcalc)
+PROGRAM ?= muf
 
 .PHONY: all deps configure test run bench clean install uninstall package
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "map/model/cell_muf.h"
-#include "muf/geometry/great_circle.h"
+#include "propagation/cell_muf.h"
+#include "propagation/great_circle.h"
 
 namespace soltraza::orbica {
 
@@ -45,11 +45,11 @@ struct Tile {
 // Everything of one run: a restart (key R) starts a fresh one.
 struct MapRun {
   MapSession session;
-  map::CellMufState model;
+  propagation::CellMufState model;
   std::array<Tile, 4> tiles{};
-  geometry::SunPosition sun;
-  geometry::GreatCircle terminator;
-  geometry::TraceState trace;
+  propagation::SunPosition sun;
+  propagation::GreatCircle terminator;
+  propagation::TraceState trace;
   float terminator_minutes = 0.0f;  // 0, or 0.01 once an hour of 0, 12 or 24 was drawn
   float sun_lon_deg = 0.0f;         // subsolar longitude, west positive
   int station_x = 0, station_y = 0;  // XS, YS

@@ -44,6 +44,27 @@ class PrefixTable {
   bool ended_ = false;
 };
 
+// The records a search text offers, in file order: those whose prefix begins
+// with the text. A text that meets no record before the end record (a whole
+// call such as EA4ABC, a call area the table lacks) is searched again one
+// character shorter, down to one character (in one more pass: the longest
+// beginning of the text that any record begins with); the end record itself is met
+// like any other record, and nothing follows it.
+class PrefixSearch {
+ public:
+  explicit PrefixSearch(std::string text);
+  // Reads records into rec up to the next one to offer and returns true; at
+  // the end of the search returns false with the end record's prefix in rec.
+  bool next_offer(PrefixRecord& rec);
+
+ private:
+  std::string text_;
+  std::optional<PrefixTable> table_;
+  std::size_t longest_met_ = 0;  // the longest beginning of the text a record began with
+  bool offered_ = false;
+  bool ended_ = false;
+};
+
 // Capital letters for a to z; every other character, accented ones too, stays.
 std::string upper_case(std::string_view text);
 

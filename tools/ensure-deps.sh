@@ -7,7 +7,7 @@
 # Usage: tools/ensure-deps.sh [package]   (package: also what `make package` needs)
 set -eu
 
-required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev"
+required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev"
 [ "${1:-}" = package ] && required="$required dpkg-dev file"
 # What each optional package adds, for the line that names the missing ones.
 optional="libsdl2-dev:la_ventana libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal"

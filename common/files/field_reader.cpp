@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "common/files/file_calls.h"
 #include "common/files/file_names.h"
 #include "common/text/fault.h"
 #include "common/text/number_text.h"
@@ -25,9 +26,11 @@ constexpr int end_of_file_byte = 0x1A;
 FieldReader::FieldReader() = default;
 
 FieldReader::FieldReader(const std::filesystem::path& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  path_ = path;
+  const int injected = injected_error(FileCall::open_read, path);
+  fd_ = injected != 0 ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
-    const int error = errno;
+    const int error = injected != 0 ? injected : errno;
     if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) {
       throw Fault(ErrorNumber::file_not_found, "File not found: " + path.string());
     }
@@ -56,7 +59,11 @@ FieldReader::FieldReader(FieldReader&& other) noexcept
       buffer_(std::move(other.buffer_)),
       pos_(std::exchange(other.pos_, 0)),
       ended_(std::exchange(other.ended_, true)),
-      line_bytes_(std::exchange(other.line_bytes_, 0)) {
+      line_bytes_(std::exchange(other.line_bytes_, 0)),
+      cut_bytes_(std::exchange(other.cut_bytes_, 0)),
+      recording_(std::exchange(other.recording_, false)),
+      recorded_(std::move(other.recorded_)),
+      path_(std::move(other.path_)) {
   other.buffer_.clear();
 }
 
@@ -69,6 +76,10 @@ FieldReader& FieldReader::operator=(FieldReader&& other) noexcept {
     pos_ = std::exchange(other.pos_, 0);
     ended_ = std::exchange(other.ended_, true);
     line_bytes_ = std::exchange(other.line_bytes_, 0);
+    cut_bytes_ = std::exchange(other.cut_bytes_, 0);
+    recording_ = std::exchange(other.recording_, false);
+    recorded_ = std::move(other.recorded_);
+    path_ = std::move(other.path_);
   }
   return *this;
 }
@@ -82,7 +93,9 @@ bool FieldReader::refill() {
   buffer_.resize(read_chunk_bytes);
   pos_ = 0;
   while (true) {
-    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    const int injected = injected_error(FileCall::read, path_);
+    if (injected != 0) errno = injected;
+    const ssize_t got = injected != 0 ? -1 : ::read(fd_, buffer_.data(), buffer_.size());
     if (got > 0) {
       buffer_.resize(static_cast<std::size_t>(got));
       return true;
@@ -105,7 +118,20 @@ int FieldReader::raw_peek() {
   return static_cast<unsigned char>(buffer_[pos_]);
 }
 
-void FieldReader::raw_next() { ++pos_; }
+void FieldReader::raw_next() {
+  if (recording_) recorded_.push_back(buffer_[pos_]);
+  ++pos_;
+}
+
+void FieldReader::start_recording() {
+  recorded_.clear();
+  recording_ = true;
+}
+
+std::string FieldReader::take_recording() {
+  recording_ = false;
+  return std::exchange(recorded_, std::string());
+}
 
 int FieldReader::peek() {
   while (true) {
@@ -123,6 +149,7 @@ int FieldReader::peek() {
     if (line_bytes_ >= max_line_bytes) {
       // The rest of an over-long line is skipped.
       raw_next();
+      ++cut_bytes_;
       continue;
     }
     return byte;

@@ -12,7 +12,7 @@
 
 #include "common/testing/headless_run.h"
 #include "fluxmean/tests/tmux_pane.h"
-#include "fluxmean/wolf/wolf_file.h"
+#include "propagation/wolf_file.h"
 
 namespace soltraza {
 namespace {
@@ -296,9 +296,10 @@ TEST(SfilogScreen, OddLinesAreReadByTheFieldRuleAndNeverStopTheProgram) {
     EXPECT_EQ(trimmed(list.row(r)), listed(r, flux, date));
   }
   EXPECT_EQ(trimmed(list.row(9)), blanks(20) + "AÑADIR NUEVOS VALORES DE FLUJO SOLAR");
-  // Rewritten in the regular form, nothing dropped.
+  // Rewritten in the regular form, nothing dropped; the value that is no
+  // number stays as it was rather than becoming 0.
   EXPECT_EQ(run.session.file("VAL.FS"), log_line("140", "12-14-1994") + log_line("145", "12-15-1994") +
-                                            log_line("0", "12-16-1994") + log_line("155", "12-17-1994") +
+                                            "mucho         12-16-1994\r\n" + log_line("155", "12-17-1994") +
                                             log_line("160", "\"12,18,1994\"") + log_line("150", "12-19-1994") +
                                             log_line("148", "\"\"") + log_line("149", "12-21-1994"));
   // (140 + 145 + 0 + 155 + 160 + 150 + 148 + 149) / 8

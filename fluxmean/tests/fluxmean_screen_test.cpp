@@ -7,7 +7,7 @@
 
 #include "common/testing/headless_run.h"
 #include "fluxmean/tests/tmux_pane.h"
-#include "fluxmean/wolf/wolf_file.h"
+#include "propagation/wolf_file.h"
 
 namespace soltraza {
 namespace {
@@ -181,7 +181,7 @@ TEST(FluxmeanScreen, AnyOtherClosingAnswerWritesAndEnds) {
     EXPECT_EQ(session.file("wolf"), "F120,12-21-1994\r\n");
     EXPECT_FALSE(session.has_file("WOLF"));
     // What every reader makes of it.
-    const auto fields = wolf::read_wolf_fields(session.work_dir());
+    const auto fields = propagation::read_wolf_fields(session.work_dir());
     EXPECT_EQ(fields.field1, "F120");
     EXPECT_EQ(fields.date, "12-21-1994");
   }

@@ -19,7 +19,7 @@ printf '#!/bin/sh\nexit 1\n' > "$scratch/bin/sudo"
 printf '#!/bin/sh\necho "apt-get $*" >> "$APT_LOG"\n' > "$scratch/bin/apt-get"
 chmod +x "$scratch/bin/"*
 
-all_required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev"
+all_required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev"
 all_optional="libsdl2-dev libvterm-dev tmux"
 failures=0
 
@@ -45,11 +45,11 @@ check() {
 check "everything there: silent" 1000 "$all_required $all_optional" "" "" 0 "" ""
 check "optional missing: one line, nothing installed" 0 "$all_required libvterm-dev" "" "" 0 \
   "soltraza: paquetes opcionales que faltan: libsdl2-dev (la ventana), tmux (las pruebas de la terminal); se instalan con: sudo apt-get install libsdl2-dev tmux" ""
-check "required missing as root: only it is installed" 0 "cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux" "" "" 0 \
+check "required missing as root: only it is installed" 0 "cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libvterm-dev tmux" "" "" 0 \
   "soltraza: paquetes opcionales que faltan: libsdl2-dev (la ventana); se instalan con: sudo apt-get install libsdl2-dev
 soltraza: instalando libpng-dev" \
   "apt-get install -y -q libpng-dev"
-check "required missing, no rights: one line and status 1" 1000 "cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev $all_optional" "" "" 1 \
+check "required missing, no rights: one line and status 1" 1000 "cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev $all_optional" "" "" 1 \
   "soltraza: faltan paquetes para compilar; instálelos con: sudo apt-get install g++ libpng-dev" ""
 check "the package needs dpkg-dev and file" 0 "$all_required $all_optional" "" package 0 \
   "soltraza: instalando dpkg-dev file" "apt-get install -y -q dpkg-dev file"
