@@ -34,7 +34,8 @@ std::string usage_text(std::string_view program_name) {
   text += "\nUn programa de pantalla completa: no toma nada más de la línea de órdenes.\n\n";
   text += "Carpeta de datos: lee y escribe sus ficheros (WOLF, QTH.DAT, LATLONG, EMU,\n"
           "VAL.FS...) en la carpeta actual. «soltraza " + name + "» lo arranca en la carpeta\n"
-          "del usuario, con los ficheros de la suite que le falten (los suyos se quedan):\n"
+          "del usuario, completada y puesta al día con los ficheros de la suite (los del\n"
+          "usuario se quedan como están):\n"
           "  " + data + "\n\n";
   text += "Variables de la pantalla:\n"
           "  SOLTRAZA_DISPLAY  terminal, window o headless (por omisión, la ventana si\n"

@@ -3,9 +3,14 @@
 # libraries the programs link, and only those), stripped programs, lintian
 # where it is installed; then unpacks it into a scratch root and runs the
 # installed suite there (check_installed.sh).
-# Usage: check_package.sh PACKAGE.deb
+# Usage: check_package.sh PACKAGE.deb PROGRAMS.txt (the names of the build's
+# programs, one a line: packaging/programs.txt of the package's build folder)
 set -eu
 deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+programs=$2
+for program in muf orbica sfilog fluxmean fotcalc; do
+  grep -qx "$program" "$programs" || { echo "FAILED: $programs lacks $program"; exit 1; }
+done
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
 scratch=$(mktemp -d)
@@ -13,25 +18,26 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-# The file list: the programs, the launcher, the documents, the desktop
-# entry and icons, and the files of data/ as supplied files.
+# The file list: the programs, the launcher and its seeding, the documents,
+# the desktop entry and icons, and the files of data/ and data/versions/ as
+# supplied files.
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; /\/$/d' | sort > "$scratch/files"
 {
   cat <<LIST
 /usr/bin/soltraza
-/usr/libexec/soltraza/fluxmean
-/usr/libexec/soltraza/fotcalc
-/usr/libexec/soltraza/muf
-/usr/libexec/soltraza/orbica
-/usr/libexec/soltraza/sfilog
+/usr/libexec/soltraza/seed-data
 /usr/share/applications/soltraza.desktop
 /usr/share/doc/soltraza/changelog.gz
 /usr/share/doc/soltraza/copyright
 /usr/share/lintian/overrides/soltraza
 /usr/share/man/man1/soltraza.1.gz
 LIST
+  # The programs of the build (packaging/programs.txt of its build folder).
+  sed 's|^|/usr/libexec/soltraza/|' "$programs"
   for size in 16 22 24 32 48 64 128 256; do echo "/usr/share/icons/hicolor/${size}x${size}/apps/soltraza.png"; done
-  for f in "$source"/data/*; do [ -f "$f" ] && echo "/usr/share/soltraza/supplied/$(basename "$f")"; done
+  for f in "$source"/data/* "$source"/data/versions/*; do
+    [ -f "$f" ] && echo "/usr/share/soltraza/supplied/${f#"$source"/data/}"
+  done
 } | sort > "$scratch/expected"
 diff -u "$scratch/expected" "$scratch/files" > "$scratch/diff" || fail "the file list differs: $(cat "$scratch/diff")"
 
@@ -41,12 +47,14 @@ dpkg-deb -x "$deb" "$root"
 
 # The programs are stripped.
 for program in "$root"/usr/libexec/soltraza/*; do
+  [ "$(head -c 4 "$program" | tail -c 3)" = ELF ] || continue
   if readelf -S "$program" | grep -q '\.symtab\|\.debug_'; then fail "$(basename "$program") is not stripped"; fi
 done
 
 # Depends: the packages that hold the libraries the programs name (not those
 # the libraries need in turn), as found on this machine, and nothing else.
 for program in "$root"/usr/libexec/soltraza/*; do
+  [ "$(head -c 4 "$program" | tail -c 3)" = ELF ] || continue
   ldd "$program" > "$scratch/ldd"
   readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | while read -r name; do
     path=$(awk -v n="$name" '$1 == n && $3 ~ /^\// { print $3 }' "$scratch/ldd")
