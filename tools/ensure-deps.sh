@@ -6,7 +6,11 @@ set -eu
 
 required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev"
 optional="libsdl2-dev libvterm-dev tmux"
-[ "${SOLTRAZA_CI:-}" = 1 ] && optional="$optional clang libclang-rt-dev xvfb xauth xdotool"
+if [ "${SOLTRAZA_CI:-}" = 1 ]; then
+  # The fuzzers, the window tests, the format check and the data generators.
+  optional="$optional clang libclang-rt-dev clang-format xvfb xauth xdotool hamradio-files kbd python3"
+  command -v npm >/dev/null 2>&1 || optional="$optional nodejs npm"
+fi
 
 missing=""
 for p in $required $optional; do
