@@ -6,6 +6,13 @@
 
 namespace soltraza::sfilog {
 
+void FluxLog::add(float value, std::string_view text) {
+  if (text.size() > UINT32_MAX - dates_.size()) throw Fault(ErrorNumber::overflow, "flux log too long");
+  flux.push_back(value);
+  dates_.append(text);
+  date_ends_.push_back(static_cast<std::uint32_t>(dates_.size()));
+}
+
 namespace {
 // The number field at the start of a record's bytes: line ends, blanks and
 // NUL bytes before it skipped, NUL bytes in it left out.
@@ -62,7 +69,18 @@ std::string log_line(float flux, std::string_view date) {
 
 std::string log_text(const FluxLog& log) {
   files::FileText out;
+  // Most lines are the 14 columns of the value, the date and CR LF; room for
+  // quotes around each date too, so that the text is built without moving.
+  const std::size_t expected_bytes = static_cast<std::size_t>(log.count()) * (14 + 2 + 2) + log.date_bytes();
+  if (log.kept_as_read.empty()) {
+    out.reserve(expected_bytes);
+    for (long i = 1; i <= log.count(); ++i) {
+      out.number(log.flux[static_cast<std::size_t>(i)]).zone().text(log.date(i)).end_line();
+    }
+    return out.take_bytes();
+  }
   std::string bytes;
+  bytes.reserve(expected_bytes);
   for (long i = 1; i <= log.count(); ++i) {
     if (const auto kept = log.kept_as_read.find(i); kept != log.kept_as_read.end()) {
       bytes += out.bytes();
@@ -70,8 +88,7 @@ std::string log_text(const FluxLog& log) {
       out = files::FileText();
       continue;
     }
-    const auto k = static_cast<std::size_t>(i);
-    out.number(log.flux[k]).zone().text(log.date[k]).end_line();
+    out.number(log.flux[static_cast<std::size_t>(i)]).zone().text(log.date(i)).end_line();
   }
   return bytes + out.bytes();
 }

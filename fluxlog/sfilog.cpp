@@ -110,7 +110,7 @@ void list_record(Console& con, const LogSession& s, long i) {
   con.next_zone();
   con.print("Flujo Solar:" + text::plain_number(s.log.flux[k]));
   con.next_zone();
-  con.print_line("Fecha: " + s.log.date[k]);
+  con.print_line("Fecha: " + std::string(s.log.date(i)));
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ Pattern pattern_of_class(int muf_class_mhz) {
   }
 }
 
-void shade_cell(Console& con, MapRun& run, float lat_deg, float lon_deg) {
+void shade_cell(Console& con, MapRun& run, float lat_deg, float lon_deg, MapCell& cell) {
   const MapSession& s = run.session;
   // Progress line.
   con.locate(24, 33);
@@ -185,7 +185,9 @@ void shade_cell(Console& con, MapRun& run, float lat_deg, float lon_deg) {
   q.local_time_h = run.local_time_h;
   q.wolf = s.wolf;
   q.path = s.path;
-  const int band = muf_class(propagation::cell_muf(run.model, q));
+  const float value_mhz = propagation::cell_muf(run.model, q);
+  const int band = muf_class(value_mhz);
+  cell = MapCell{lat_deg, lon_deg, value_mhz, band};
   if (band == 0) return;
   // The tile: the 10 m band inverts the map under it, the others add to it.
   const TilePlace place = tile_place(lat_deg, lon_deg);
@@ -245,9 +247,10 @@ void draw_map(Console& con, MapRun& run) {
   // 10. The time the model reads day and night by.
   run.local_time_h = model_local_time(s.hour_utc, s.lon_station_deg);
   // 11. The cells, south to north, west to east.
+  std::size_t cell = 0;
   for (float lat_deg = -89.99f; lat_deg <= 90.0f; lat_deg = lat_deg + 15.0f) {
     for (float lon_deg = 180.0f; lon_deg >= -180.0f; lon_deg = lon_deg - 15.0f) {
-      shade_cell(con, run, lat_deg, lon_deg);
+      shade_cell(con, run, lat_deg, lon_deg, run.cells.at(cell++));
       // The user sees the map fill in cell by cell.
       con.display().refresh(con.screen());
     }

@@ -28,8 +28,8 @@ void read_field(Read&& read) {
 }
 }  // namespace
 
-StoredStation read_local_station() {
-  auto reader = files::open_field_reader(".", "QTH.DAT");
+StoredStation read_local_station(const std::filesystem::path& folder) {
+  auto reader = files::open_field_reader(folder, "QTH.DAT");
   StoredStation st;
   try {
     read_field([&] { st.call = reader.read_text(); });
@@ -43,9 +43,9 @@ StoredStation read_local_station() {
   return st;
 }
 
-PrefixTable::PrefixTable() {
+PrefixTable::PrefixTable(const std::filesystem::path& folder) {
   try {
-    reader_.emplace(files::open_field_reader(".", "LATLONG"));
+    reader_.emplace(files::open_field_reader(folder, "LATLONG"));
   } catch (const Fault&) {
     ended_ = true;
   }
@@ -77,7 +77,10 @@ std::size_t common_length(const std::string& prefix, const std::string& text) {
 }
 }  // namespace
 
-PrefixSearch::PrefixSearch(std::string text) : text_(std::move(text)) { table_.emplace(); }
+PrefixSearch::PrefixSearch(std::string text, std::filesystem::path folder)
+    : text_(std::move(text)), folder_(std::move(folder)) {
+  table_.emplace(folder_);
+}
 
 bool PrefixSearch::next_offer(PrefixRecord& rec) {
   while (!ended_) {
@@ -97,7 +100,7 @@ bool PrefixSearch::next_offer(PrefixRecord& rec) {
     // record begins with), so that a long text costs two passes, not one a
     // character.
     text_.resize(longest_met_);
-    table_.emplace();
+    table_.emplace(folder_);
   }
   ended_ = true;
   rec.prefix = std::string(end_prefix);

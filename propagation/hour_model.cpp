@@ -91,7 +91,8 @@ void hour_step(ModelState& state, const Circuit& circuit, int h, HourTables& tab
   if (luf < 1.8f) luf = 1.8f;
   tables.luf[static_cast<std::size_t>(h)] = luf;
   tables.fot[static_cast<std::size_t>(h)] = std::floor(w.m_min * 0.6688964f - 3.5742476f);
-  tables.muf[static_cast<std::size_t>(h)] = std::floor(w.m_min * 0.78740156f - 2.6062992f);
+  tables.muf_unfloored[static_cast<std::size_t>(h)] = w.m_min * 0.78740156f - 2.6062992f;
+  tables.muf[static_cast<std::size_t>(h)] = std::floor(tables.muf_unfloored[static_cast<std::size_t>(h)]);
 }
 
 void hour_model(ModelState& state, const Circuit& circuit, HourTables& tables,

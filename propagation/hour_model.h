@@ -19,6 +19,9 @@ struct HourTables {
   std::array<float, 49> luf{};  // max(1.8, floor(l_max + 0.5) * 0.8), MHz
   std::array<float, 49> fot{};  // floor(m_min * 0.6688964 - 3.5742476), MHz
   std::array<float, 49> muf{};  // floor(m_min * 0.78740156 - 2.6062992), MHz
+  // The MUF before it is cut to whole MHz, m_min * 0.78740156 - 2.6062992:
+  // what an observed MUF is matched with.
+  std::array<float, 49> muf_unfloored{};
 };
 
 // Working values of one hour step, shared by both control points.

@@ -37,10 +37,13 @@ constexpr microseconds pause_slice{10000};
 // The longest wait for the terminal's answer to the device attributes query.
 constexpr milliseconds reply_wait{300};
 
+std::string_view environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
 ColourStyle colour_style_of_environment() {
-  const char* colorterm = std::getenv("COLORTERM");
-  const std::string_view c = colorterm ? colorterm : "";
-  return c == "truecolor" || c == "24bit" ? ColourStyle::rgb : ColourStyle::palette16;
+  return colour_style_of(environment("TERM"), environment("COLORTERM"), !environment("NO_COLOR").empty());
 }
 
 bool is_linux_console() {
@@ -107,7 +110,9 @@ void TerminalDisplay::refresh(const screen::Screen& screen) {
       image_shown_ = false;
       renderer_.invalidate();
     }
-    renderer_.render(frame_of(screen, symbols_), size_, out_);
+    const TerminalFrame frame = frame_of(screen, symbols_, size_, left_out_row_);
+    left_out_row_ = frame.left_out_row;
+    renderer_.render(frame, size_, out_);
   }
   write_out(out_);
   drawn_generation_ = screen.generation();

@@ -63,6 +63,7 @@ FieldReader::FieldReader(FieldReader&& other) noexcept
       cut_bytes_(std::exchange(other.cut_bytes_, 0)),
       recording_(std::exchange(other.recording_, false)),
       recorded_(std::move(other.recorded_)),
+      record_from_(std::exchange(other.record_from_, 0)),
       path_(std::move(other.path_)) {
   other.buffer_.clear();
 }
@@ -79,6 +80,7 @@ FieldReader& FieldReader::operator=(FieldReader&& other) noexcept {
     cut_bytes_ = std::exchange(other.cut_bytes_, 0);
     recording_ = std::exchange(other.recording_, false);
     recorded_ = std::move(other.recorded_);
+    record_from_ = std::exchange(other.record_from_, 0);
     path_ = std::move(other.path_);
   }
   return *this;
@@ -90,6 +92,9 @@ FieldReader::~FieldReader() {
 
 bool FieldReader::refill() {
   if (fd_ < 0) return false;
+  // The bytes recorded so far leave the buffer before it is filled anew.
+  if (recording_) recorded_.append(buffer_, record_from_, pos_ - record_from_);
+  record_from_ = 0;
   buffer_.resize(read_chunk_bytes);
   pos_ = 0;
   while (true) {
@@ -118,22 +123,26 @@ int FieldReader::raw_peek() {
   return static_cast<unsigned char>(buffer_[pos_]);
 }
 
-void FieldReader::raw_next() {
-  if (recording_) recorded_.push_back(buffer_[pos_]);
-  ++pos_;
-}
+void FieldReader::raw_next() { ++pos_; }
 
 void FieldReader::start_recording() {
   recorded_.clear();
+  record_from_ = pos_;
   recording_ = true;
 }
 
 std::string FieldReader::take_recording() {
+  if (recording_) recorded_.append(buffer_, record_from_, std::min(pos_, buffer_.size()) - record_from_);
   recording_ = false;
   return std::exchange(recorded_, std::string());
 }
 
 int FieldReader::peek() {
+  // The common case first: an ordinary byte of a line within its bound.
+  if (!ended_ && pos_ < buffer_.size() && line_bytes_ < max_line_bytes) {
+    const int byte = static_cast<unsigned char>(buffer_[pos_]);
+    if (byte != 0 && byte != end_of_file_byte && byte != '\r' && byte != '\n') return byte;
+  }
   while (true) {
     const int byte = raw_peek();
     if (byte == end) return end;

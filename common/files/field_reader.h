@@ -88,6 +88,7 @@ class FieldReader {
   std::size_t cut_bytes_ = 0;
   bool recording_ = false;
   std::string recorded_;
+  std::size_t record_from_ = 0;  // where the recorded bytes start in buffer_
   std::filesystem::path path_;
 };
 

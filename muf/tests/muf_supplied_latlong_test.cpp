@@ -79,6 +79,10 @@ TEST(SuppliedLatlongSearch, CallsLeadToTheirCountryNearTheMainCityOfTheirArea) {
       {"LU1HAB", "Argentina (C", "Cordoba", -31.4201, 64.1888},
       {"UA0AB", "Rusia 0", "Krasnoyarsk", 56.0153, -92.8932},
       {"RA3ABC", "Rusia 3", "Moscow", 55.7558, -37.6173},
+      // Countries without call areas, at the city most of their people live near.
+      {"UN7ABC", "Kazajist", "Almaty", 43.2220, -76.8512},
+      {"OX3XR", "Groenlandia", "Nuuk", 64.1814, 51.6941},
+      {"7X2ABC", "Argelia", "Algiers", 36.7538, -3.0588},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " " + c.city);

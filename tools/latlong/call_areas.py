@@ -32,6 +32,22 @@ ENTITY_PLACES = {
     "VU": ("IN", "16", "Mumbai"),  # Indian calls carry no area
     "YB": ("ID", "04", "Jakarta"),
     "EA": ("ES", "29", "Madrid"),
+    # Countries without call areas whose point in the country file lies more
+    # than 500 km from their main city, where most of their people live.
+    "UN": ("KZ", "02", "Almaty"),
+    "7X": ("DZ", "01", "Algiers"),
+    "5A": ("LY", "77", "Tripoli"),
+    "TZ": ("ML", "01", "Bamako"),
+    "5U": ("NE", "08", "Niamey"),
+    "5T": ("MR", "", "Nouakchott"),
+    "9Q": ("CD", "06", "Kinshasa"),
+    "D2": ("AO", "20", "Luanda"),
+    "OX": ("GL", "07", "Nuuk"),
+    "AP": ("PK", "05", "Karachi"),
+    "3W": ("VN", "20", "Ho Chi Minh City"),
+    "5N": ("NG", "05", "Lagos"),
+    "C9": ("MZ", "11", "Maputo"),
+    "5H": ("TZ", "23", "Dar es Salaam"),
 }
 
 # The United States: W, K, N and AA to AK with every second letter, less the

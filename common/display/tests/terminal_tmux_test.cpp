@@ -110,7 +110,7 @@ TEST(TerminalTmux, GraphicsScreenIsLegible) {
   ASSERT_NE(at, std::string::npos) << rows[2];
   EXPECT_EQ(::soltraza::testing::utf8_length(rows[2].substr(0, at)), 29u) << rows[2];
   EXPECT_NE(rows[0].find("⠉⠉⠉"), std::string::npos) << rows[0];
-  EXPECT_NE(rows[24].find("___"), std::string::npos) << rows[24];  // the bottom line is the glyph of _
+  EXPECT_NE(rows[24].find("⣀⣀⣀"), std::string::npos) << rows[24];  // the bottom line, drawn (no _ read into it)
   EXPECT_NE(rows[16].find("████"), std::string::npos) << rows[16];
   pane.keys("q");
   ASSERT_TRUE(pane.wait_for_text("pane-done"));
