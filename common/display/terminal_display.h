@@ -41,6 +41,7 @@ class TerminalDisplay : public console::Display {
   TerminalSize read_size();
   // Whether the graphics mode is shown as a picture in this terminal now.
   bool image_fits() const;
+  ImagePlace image_place() const;
   // Waits up to the time for input, reads what came and decodes it.
   void wait_and_read(std::chrono::microseconds timeout);
   // A lone Esc is told from a sequence by the quiet after it.
