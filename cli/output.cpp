@@ -44,8 +44,8 @@ int create_temporary(const fs::path& path, fs::path& temporary) {
   return fd;
 }
 
-Failure write_failure(const fs::path& path, int error_number) {
-  return Failure("no se pudo escribir " + path.string() + ": " + failure_reason(error_number));
+Failure write_failure(const std::string& shown, int error_number) {
+  return Failure("no se pudo escribir " + shown + ": " + failure_reason(error_number));
 }
 
 }  // namespace
@@ -76,9 +76,10 @@ Output::Output(const std::optional<std::string>& file) {
   if (file && !file->empty() && *file != "-") {
     // Absolute, so that the command may change its directory meanwhile.
     path_ = fs::absolute(fs::path(*file));
-    if (fs::is_directory(*path_)) throw write_failure(*path_, EISDIR);
+    shown_ = *file;
+    if (fs::is_directory(*path_)) throw write_failure(shown_, EISDIR);
     fd_ = create_temporary(*path_, temporary_);
-    if (fd_ < 0) throw write_failure(*path_, errno);
+    if (fd_ < 0) throw write_failure(shown_, errno);
   } else {
     const char* no_colour = std::getenv("NO_COLOR");
     const char* term = std::getenv("TERM");
@@ -98,7 +99,7 @@ void Output::write_pending() {
   const int fd = path_ ? fd_ : STDOUT_FILENO;
   if (!write_all(fd, pending_)) {
     const int error = errno;
-    if (path_) throw write_failure(*path_, error);
+    if (path_) throw write_failure(shown_, error);
     throw Failure("no se pudo escribir la salida: " + failure_reason(error));
   }
   pending_.clear();
@@ -118,12 +119,12 @@ void Output::finish() {
   if (::close(fd) != 0) {
     const int error = errno;
     ::unlink(temporary_.c_str());
-    throw write_failure(*path_, error);
+    throw write_failure(shown_, error);
   }
   if (::rename(temporary_.c_str(), path_->c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary_.c_str());
-    throw write_failure(*path_, error);
+    throw write_failure(shown_, error);
   }
 }
 

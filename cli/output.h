@@ -33,7 +33,8 @@ class Output {
 
  private:
   void write_pending();
-  std::optional<std::filesystem::path> path_;
+  std::optional<std::filesystem::path> path_;  // absolute: the command may change its directory
+  std::string shown_;                           // the name as given, for messages
   std::filesystem::path temporary_;
   int fd_ = -1;
   bool colour_ = false;

@@ -280,11 +280,14 @@ int TerminalDisplay::run_child(const console::ChildCommand& command, const scree
   };
   int status = 0;
   try {
-    status = run_and_wait(command, environment, &TtyHold::end_signal, [] {
-      // Ctrl-C and Ctrl-\ are the child's to act on.
-      signal(SIGINT, SIG_DFL);
-      signal(SIGQUIT, SIG_DFL);
-    });
+    status = run_and_wait(
+        command, environment, &TtyHold::end_signal,
+        [] {
+          // Ctrl-C and Ctrl-\ are the child's to act on.
+          signal(SIGINT, SIG_DFL);
+          signal(SIGQUIT, SIG_DFL);
+        },
+        input_fd_);
   } catch (...) {
     take_back();
     throw;
