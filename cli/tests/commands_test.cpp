@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "cli/tests/cli_process.h"
-#include "common/files/tests/temp_folder.h"
+#include "common/testing/temp_folder.h"
 
 namespace soltraza::cli_test {
 namespace {
 
 namespace fs = std::filesystem;
-using files::testing::TempFolder;
+using testing::TempFolder;
 
 const std::string latlong =
     "EA,\"Madrid\",40.4,3.7\r\n"
