@@ -6,9 +6,35 @@
 
 namespace soltraza::sfilog {
 
+void FluxLog::add(float value, std::string_view text) {
+  if (text.size() > UINT32_MAX - dates_.size()) throw Fault(ErrorNumber::overflow, "flux log too long");
+  flux.push_back(value);
+  dates_.append(text);
+  date_ends_.push_back(static_cast<std::uint32_t>(dates_.size()));
+}
+
+namespace {
+// The number field at the start of a record's bytes: line ends, blanks and
+// NUL bytes before it skipped, NUL bytes in it left out.
+std::string number_field(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\0')) ++i;
+  std::string field;
+  for (; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == ' ' || c == ',' || c == '\r' || c == '\n') break;
+    if (c != '\0') field.push_back(c);
+  }
+  return field;
+}
+}  // namespace
+
 bool read_log_record(files::FieldReader& reader, LogRecord& record) {
   record = LogRecord{};
   if (reader.at_end()) return false;
+  const std::size_t cut_before = reader.cut_bytes();
+  reader.start_recording();
+  bool faithful = true;
   try {
     record.flux = reader.read_number();
   } catch (const Fault& fault) {
@@ -16,12 +42,21 @@ bool read_log_record(files::FieldReader& reader, LogRecord& record) {
     // and line ends left ends the log; a file that cannot be read is a Fault.
     if (fault.number() == ErrorNumber::input_past_end) return false;
     if (fault.number() != ErrorNumber::overflow) throw;
+    faithful = false;
   }
   try {
     record.date = reader.read_text();
   } catch (const Fault& fault) {
     // The last record may have no date.
     if (fault.number() != ErrorNumber::input_past_end) throw;
+  }
+  const std::string& bytes = reader.take_recording();
+  // A value that is no number, or a line cut, would not be written back as it was.
+  if (const std::string field = number_field(bytes); field.empty() || !text::is_numeric_text(field) || reader.cut_bytes() != cut_before) faithful = false;
+  if (!faithful) {
+    const char last = bytes.empty() ? '\0' : bytes.back();
+    record.bytes_as_read = bytes;
+    if (last != '\n' && last != '\r' && last != ',') record.bytes_as_read += "\r\n";
   }
   return true;
 }
@@ -34,11 +69,28 @@ std::string log_line(float flux, std::string_view date) {
 
 std::string log_text(const FluxLog& log) {
   files::FileText out;
-  for (long i = 1; i <= log.count(); ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    out.number(log.flux[k]).zone().text(log.date[k]).end_line();
+  // Most lines are the 14 columns of the value, the date and CR LF; room for
+  // quotes around each date too, so that the text is built without moving.
+  const std::size_t expected_bytes = static_cast<std::size_t>(log.count()) * (14 + 2 + 2) + log.date_bytes();
+  if (log.kept_as_read.empty()) {
+    out.reserve(expected_bytes);
+    for (long i = 1; i <= log.count(); ++i) {
+      out.number(log.flux[static_cast<std::size_t>(i)]).zone().text(log.date(i)).end_line();
+    }
+    return out.take_bytes();
   }
-  return out.bytes();
+  std::string bytes;
+  bytes.reserve(expected_bytes);
+  for (long i = 1; i <= log.count(); ++i) {
+    if (const auto kept = log.kept_as_read.find(i); kept != log.kept_as_read.end()) {
+      bytes += out.bytes();
+      bytes += kept->second;
+      out = files::FileText();
+      continue;
+    }
+    out.number(log.flux[static_cast<std::size_t>(i)]).zone().text(log.date(i)).end_line();
+  }
+  return bytes + out.bytes();
 }
 
 float eight_day_mean(const FluxLog& log) {

@@ -14,10 +14,10 @@
 #include "common/files/file_names.h"
 #include "common/files/file_ops.h"
 #include "common/text/cp437.h"
-#include "common/text/fault.h"
+#include "common/text/checked_arithmetic.h"
 #include "common/text/number_text.h"
 #include "fluxlog/flux_log.h"
-#include "fluxmean/wolf/wolf_file.h"
+#include "propagation/wolf_file.h"
 
 namespace soltraza::sfilog {
 
@@ -27,17 +27,6 @@ using console::TrapState;
 using text::cp;
 
 namespace {
-
-// A result that left the single-precision range is a failed step.
-float finite(float value) {
-  if (!std::isfinite(value)) throw Fault(ErrorNumber::overflow, "overflow");
-  return value;
-}
-
-float divide(float dividend, float divisor) {
-  if (divisor == 0.0f) throw Fault(ErrorNumber::division_by_zero, "division by zero");
-  return finite(dividend / divisor);
-}
 
 float rounded(float value) { return static_cast<float>(text::round_whole(value)); }
 
@@ -65,16 +54,17 @@ void start_up(Console& con, LogSession& s) {
 // The previous value, as the last run left it in WOLF.
 void read_previous(Console& con, LogSession& s) {
   con.step([&] {
-    auto fields = wolf::read_wolf_fields(".");
+    auto fields = propagation::read_wolf_fields(".");
     s.prev_field1 = std::move(fields.field1);
     s.prev_date = std::move(fields.date);
   });
-  con.step([&] { s.prev_flux = wolf::field_flux(s.prev_field1); });
-  con.step([&] { s.prev_wolf = rounded(wolf::wolf_from_flux(s.prev_flux)); });
+  con.step([&] { s.prev_flux = propagation::field_flux(s.prev_field1); });
+  con.step([&] { s.prev_wolf = rounded(propagation::wolf_from_flux(s.prev_flux)); });
 }
 
 // Reads every record of VAL.FS; false when there is no log yet. A log that
-// exists but cannot be read to its end is kept as it is on leaving.
+// exists but cannot be read to its end is said so at once, and on leaving
+// neither it nor a mean of the part that was read is written.
 bool read_log(Console& con, LogSession& s) {
   std::optional<files::FieldReader> reader;
   try {
@@ -86,7 +76,7 @@ bool read_log(Console& con, LogSession& s) {
   LogRecord record;
   try {
     while (reader && read_log_record(*reader, record)) {
-      s.log.add(record.flux, std::move(record.date));
+      s.log.add(record.flux, std::move(record.date), std::move(record.bytes_as_read));
       con.step([&] { s.sum_all = finite(s.sum_all + s.log.flux.back()); });
       con.step([&] { s.mean_old = rounded(divide(s.sum_all, static_cast<float>(s.log.count()))); });
     }
@@ -120,7 +110,7 @@ void list_record(Console& con, const LogSession& s, long i) {
   con.next_zone();
   con.print("Flujo Solar:" + text::plain_number(s.log.flux[k]));
   con.next_zone();
-  con.print_line("Fecha: " + s.log.date[k]);
+  con.print_line("Fecha: " + std::string(s.log.date(i)));
 }
 
 }  // namespace
@@ -135,6 +125,13 @@ void list_log(Console& con, LogSession& s) {
   if (s.pager) {
     s.pager_lines = pager_page_lines;
     count_pager_line(con, s);
+  }
+  // A log not read to its end is said so under what was read of it.
+  if (s.log_unreadable) {
+    con.beep();
+    con.color(15);
+    con.print_line("ERROR: NO SE PUDO LEER " + std::string(log_file_name));
+    con.color(7);
   }
   con.print_line();
   con.next_zone();
@@ -167,7 +164,7 @@ void add_values(Console& con, LogSession& s) {
 void compute_means(Console& con, LogSession& s) {
   con.step([&] { s.mean_all = divide(s.sum_all, static_cast<float>(s.log.count())); });
   s.mean8 = eight_day_mean(s.log);
-  con.step([&] { s.wolf8 = rounded(wolf::wolf_from_flux(s.mean8)); });
+  con.step([&] { s.wolf8 = rounded(propagation::wolf_from_flux(s.mean8)); });
 }
 
 namespace {
@@ -217,11 +214,11 @@ void show_results(Console& con, LogSession& s) {
 
 namespace {
 // A file that could not be replaced keeps its old contents; the user is told
-// on the last row.
+// on the last row, all such files on one line.
 void report_failed_write(Console& con, std::string& failed, std::string_view file_name) {
   con.beep();
-  if (!failed.empty()) failed += "  ";
-  failed += "ERROR: NO SE PUDO GRABAR " + std::string(file_name);
+  failed += failed.empty() ? "ERROR: NO SE PUDO GRABAR " : ", ";
+  failed += file_name;
   con.locate(25, 1);
   con.print(failed);
 }
@@ -235,10 +232,11 @@ void leave(Console& con, LogSession& s) {
   }
   std::string failed;
   std::string wolf_field;
-  // An eight-day mean beyond whole numbers has no field 1: the old file stays.
-  if (!con.step([&] { wolf_field = wolf::flux_field(s.mean8); }) ||
-      !con.step([&] { wolf::write_wolf_quoted(".", wolf_field, con.date_text()); }, "WOLF"))
-    report_failed_write(con, failed, wolf::wolf_file_name);
+  // An eight-day mean beyond whole numbers has no field 1, and one of a log
+  // read in part is no mean of the log: the old file stays.
+  if (s.log_unreadable || !con.step([&] { wolf_field = propagation::flux_field(s.mean8); }) ||
+      !con.step([&] { propagation::write_wolf_quoted(".", wolf_field, con.date_text()); }, "WOLF"))
+    report_failed_write(con, failed, propagation::wolf_file_name);
 
   con.color(7);
   // A log that was not read whole is never replaced by a shorter one.
@@ -247,12 +245,20 @@ void leave(Console& con, LogSession& s) {
                 "VAL.FS"))
     report_failed_write(con, failed, log_file_name);
 
-  // A machine without the bulletin's folder gets no bulletin, silently.
+  // A machine without the bulletin's folder gets no bulletin, silently; any
+  // other failure is told as the others are.
+  bool bulletin_failed = false;
   con.step([&] {
     const auto bulletin = files::map_drive_path(bulletin_path);
     if (!bulletin) return;
-    files::replace_file(*bulletin, bulletin_text(s.log.flux.back()));
+    try {
+      files::replace_file(*bulletin, bulletin_text(s.log.flux.back()));
+    } catch (const Fault& fault) {
+      bulletin_failed = fault.number() != ErrorNumber::path_not_found;
+      throw;
+    }
   });
+  if (bulletin_failed) report_failed_write(con, failed, bulletin_file_name);
   // The message stays long enough to read before the program ends.
   if (!failed.empty()) con.pause_ms(Console::message_pause_ms);
 }

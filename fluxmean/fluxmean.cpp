@@ -8,9 +8,9 @@
 
 #include "common/console/console.h"
 #include "common/text/cp437.h"
-#include "common/text/fault.h"
+#include "common/text/checked_arithmetic.h"
 #include "common/text/number_text.h"
-#include "fluxmean/wolf/wolf_file.h"
+#include "propagation/wolf_file.h"
 
 namespace soltraza::fluxmean {
 
@@ -38,22 +38,6 @@ struct Run {
   std::string flux_text;
   std::string choice;
 };
-
-// A result that left the single-precision range is a failed step.
-float finite(float value) {
-  if (!std::isfinite(value)) throw Fault(ErrorNumber::overflow, "overflow");
-  return value;
-}
-
-float divide(float dividend, float divisor) {
-  if (divisor == 0.0f) throw Fault(ErrorNumber::division_by_zero, "division by zero");
-  return finite(dividend / divisor);
-}
-
-float square_root(float value) {
-  if (value < 0.0f) throw Fault(ErrorNumber::illegal_function_call, "square root of a negative number");
-  return std::sqrt(value);
-}
 
 // The day counter as it prints: a blank, the digits, a blank.
 std::string counter_text(long count) {
@@ -109,7 +93,7 @@ void enter_values(Console& con, Run& run) {
       return;
     }
     // Below about -85.1 there is no Wolf number: the previous one stays.
-    con.step([&] { run.wolf = wolf::wolf_from_flux(run.value); });
+    con.step([&] { run.wolf = propagation::wolf_from_flux(run.value); });
     con.step([&] { run.sum_flux = finite(run.sum_flux + run.value); });
     con.step([&] { run.sum_wolf = finite(run.sum_wolf + run.wolf); });
     con.step([&] { run.squares_flux = finite(run.squares_flux + finite(run.value * run.value)); });
@@ -154,7 +138,7 @@ void show_results(Console& con, Run& run) {
   }
   print_mean_and_deviation(con, run.mean_flux, run.dev_flux);
   con.print_line();
-  con.step([&] { run.flux_text = wolf::flux_field(run.mean_flux); });
+  con.step([&] { run.flux_text = propagation::flux_field(run.mean_flux); });
   con.print_line();
   if (run.mode == Mode::flux) {
     con.locate(std::nullopt, 16);
@@ -178,8 +162,8 @@ void leave(Console& con, Run& run) {
     // A mean flux beyond whole numbers has no field 1: the old file stays.
     const bool written =
         !run.flux_text.empty() &&
-        con.step([&] { wolf::write_wolf_bare(".", run.flux_text, con.date_text()); }, "WOLF");
-    if (!written) report_failed_write(con, wolf::wolf_file_name);
+        con.step([&] { propagation::write_wolf_bare(".", run.flux_text, con.date_text()); }, "WOLF");
+    if (!written) report_failed_write(con, propagation::wolf_file_name);
   } else {
     con.beep();
   }

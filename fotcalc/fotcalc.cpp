@@ -5,6 +5,7 @@
 
 #include "common/console/console.h"
 #include "common/display/program.h"
+#include "common/text/checked_arithmetic.h"
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
 
@@ -61,19 +62,13 @@ void select_height(Calculation& calc) {
   if ((l == "F1" || l == "F2") && d == "N") calc.improbable = true;
 }
 
-// A value beyond single precision is an overflow, as on the PC.
-float checked(float value) {
-  if (!std::isfinite(value)) throw Fault(ErrorNumber::overflow, "overflow");
-  return value;
-}
-
 // The secant law on a flat layer reached at half the distance, a step at a
 // time, so that a step that overflows is skipped and the next ones go on.
 void compute_optimum_frequency(Console& con, Calculation& calc) {
-  con.step([&] { calc.d2 = checked(calc.distance_km * calc.distance_km); });
-  con.step([&] { calc.h2 = checked(calc.height_km * calc.height_km); });
-  con.step([&] { calc.q = checked(calc.d2 / calc.h2 * 0.25f + 1.0f); });
-  con.step([&] { calc.fot_mhz = checked(std::sqrt(calc.q) * 4.5f); });
+  con.step([&] { calc.d2 = finite(calc.distance_km * calc.distance_km); });
+  con.step([&] { calc.h2 = finite(calc.height_km * calc.height_km); });
+  con.step([&] { calc.q = finite(calc.d2 / calc.h2 * 0.25f + 1.0f); });
+  con.step([&] { calc.fot_mhz = finite(std::sqrt(calc.q) * 4.5f); });
 }
 
 // One calculation; returns false when the user asks to end.
@@ -140,4 +135,6 @@ void run(Console& con) {
 
 }  // namespace soltraza::fotcalc
 
-int main() { return soltraza::display::run_program("fotcalc", soltraza::fotcalc::run); }
+int main(int argc, char** argv) {
+  return soltraza::display::run_program("fotcalc", soltraza::fotcalc::run, argc, argv);
+}

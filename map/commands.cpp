@@ -13,15 +13,6 @@ using text::cp;
 
 constexpr int light_grey = 7;
 
-void prompt(Console& con, const MapSession& s) {
-  con.locate(24, 3);
-  con.print(cp(s.path == long_path ? "¿ C /" : "¿ L /"));
-  con.locate(24, 8);
-  con.print(" W / R / H+ / Esc ?");
-  con.locate(1, 29);
-  con.print(" O R B I C A R T  v 2.5 ");
-}
-
 void station_circles(Console& con, const MapRun& run, int colour) {
   con.step([&] {
     con.circle(run.station_x, run.station_y, 6, colour);
@@ -93,9 +84,18 @@ std::optional<MapCommand> act_on_key(Console& con, MapRun& run, const std::strin
 }
 }  // namespace
 
+void command_prompt(Console& con, const MapSession& s) {
+  con.locate(24, 3);
+  con.print(cp(s.path == long_path ? "¿ C /" : "¿ L /"));
+  con.locate(24, 8);
+  con.print(" W / R / H+ / Esc ?");
+  con.locate(1, 29);
+  con.print(" O R B I C A R T  v 2.5 ");
+}
+
 MapCommand command_loop(Console& con, MapRun& run) {
   MapSession& s = run.session;
-  prompt(con, s);
+  command_prompt(con, s);
   for (;;) {
     const std::string key = con.inkey();
     con.display_colour(light_grey);

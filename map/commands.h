@@ -14,6 +14,9 @@ enum class MapCommand { redraw, reenter_activity };
 // blinks about three times a second and a key still acts at once.
 inline constexpr long loop_pause_ms = 150;
 
+// The prompt under the finished map: the keys, the other path's first.
+void command_prompt(console::Console& con, const MapSession& s);
+
 // Prints the prompt for the path and polls until a key (or the clock)
 // calls for something else.
 MapCommand command_loop(console::Console& con, MapRun& run);

@@ -5,7 +5,7 @@
 
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
-#include "fluxmean/wolf/wolf_file.h"
+#include "propagation/wolf_file.h"
 
 namespace soltraza::orbica {
 
@@ -34,11 +34,11 @@ void capture_tiles(Console& con, MapRun& run) {
 }
 
 // The traced boundary as one polyline in the foreground colour.
-class ScreenPolyline : public geometry::PolylineSink {
+class ScreenPolyline : public propagation::PolylineSink {
  public:
   explicit ScreenPolyline(Console& con) : con_(con) {}
-  void first_point(geometry::ScreenPoint p) override { con_.pset(p.x, p.y); }
-  void line_to(geometry::ScreenPoint p) override { con_.line_to(p.x, p.y); }
+  void first_point(propagation::ScreenPoint p) override { con_.pset(p.x, p.y); }
+  void line_to(propagation::ScreenPoint p) override { con_.line_to(p.x, p.y); }
 
  private:
   Console& con_;
@@ -50,9 +50,9 @@ void carry_month(Console& con, MapSession& s) {
   con.step([&] {
     const long month = text::round_whole(s.month);
     if (month < 1 || month > 12) throw Fault(ErrorNumber::subscript_out_of_range, "month");
-    const float day_number = static_cast<float>(geometry::days_before_month[month - 1]) + s.day;
+    const float day_number = static_cast<float>(propagation::days_before_month[month - 1]) + s.day;
     if (month == 12) return;
-    const float next_month_start = static_cast<float>(geometry::days_before_month[month]);
+    const float next_month_start = static_cast<float>(propagation::days_before_month[month]);
     if (day_number > next_month_start) {
       s.month = s.month + 1.0f;
       s.day = day_number - next_month_start;
@@ -73,14 +73,14 @@ void sun_and_boundary(Console& con, MapRun& run) {
   const float month_entered = s.month;
   const float day_entered = s.day;
   carry_month(con, s);
-  con.step([&] { geometry::sun_position(run.sun, month_entered, day_entered); });
+  con.step([&] { propagation::sun_position(run.sun, month_entered, day_entered); });
   con.step([&] {
-    run.sun_lon_deg = geometry::terminator_plane(run.terminator, run.sun.declination_deg,
+    run.sun_lon_deg = propagation::terminator_plane(run.terminator, run.sun.declination_deg,
                                                  run.sun.equation_of_time_min, s.hour_utc, run.terminator_minutes);
   });
   con.step([&] {
-    run.sun_x = geometry::map_column(run.sun_lon_deg);
-    run.sun_y = geometry::map_row(run.sun.declination_deg);
+    run.sun_x = propagation::map_column(run.sun_lon_deg);
+    run.sun_y = propagation::map_row(run.sun.declination_deg);
   });
   con.step([&] {
     con.circle(run.sun_x, run.sun_y, 3);
@@ -88,7 +88,7 @@ void sun_and_boundary(Console& con, MapRun& run) {
     sun_marker(con, run.sun_x, run.sun_y, 1);
   });
   ScreenPolyline polyline(con);
-  con.step([&] { geometry::trace_great_circle(run.terminator, geometry::NodeSnap::keep, run.trace, polyline); });
+  con.step([&] { propagation::trace_great_circle(run.terminator, propagation::NodeSnap::keep, run.trace, polyline); });
 }
 
 // A station mark: two circles about a set point.
@@ -167,7 +167,7 @@ Pattern pattern_of_class(int muf_class_mhz) {
   }
 }
 
-void shade_cell(Console& con, MapRun& run, float lat_deg, float lon_deg) {
+void shade_cell(Console& con, MapRun& run, float lat_deg, float lon_deg, MapCell& cell) {
   const MapSession& s = run.session;
   // Progress line.
   con.locate(24, 33);
@@ -175,7 +175,7 @@ void shade_cell(Console& con, MapRun& run, float lat_deg, float lon_deg) {
   con.locate(24, 7);
   con.print(text::format_template("Lat####  Lon####", {lat_deg, lon_deg}));
   // The cell's value and band.
-  map::CellQuery q;
+  propagation::CellQuery q;
   q.lat_station_deg = s.lat_station_deg;
   q.lon_station_deg = s.lon_station_deg;
   q.lat_cell_deg = lat_deg;
@@ -185,7 +185,9 @@ void shade_cell(Console& con, MapRun& run, float lat_deg, float lon_deg) {
   q.local_time_h = run.local_time_h;
   q.wolf = s.wolf;
   q.path = s.path;
-  const int band = muf_class(map::cell_muf(run.model, q));
+  const float value_mhz = propagation::cell_muf(run.model, q);
+  const int band = muf_class(value_mhz);
+  cell = MapCell{lat_deg, lon_deg, value_mhz, band};
   if (band == 0) return;
   // The tile: the 10 m band inverts the map under it, the others add to it.
   const TilePlace place = tile_place(lat_deg, lon_deg);
@@ -222,7 +224,7 @@ void draw_map(Console& con, MapRun& run) {
     s.day = s.day + 1.0f;
   }
   // 3. Solar flux of the Wolf number.
-  con.step([&] { s.flux_sfu = wolf::flux_from_wolf(s.wolf); });
+  con.step([&] { s.flux_sfu = propagation::flux_from_wolf(s.wolf); });
   // 4. The pattern tiles.
   capture_tiles(con, run);
   // 5. The world map, seen at once.
@@ -234,8 +236,8 @@ void draw_map(Console& con, MapRun& run) {
   // 7. Station mark.
   const float lon_360 = s.lon_station_deg < 0.0f ? s.lon_station_deg + 360.0f : s.lon_station_deg;
   con.step([&] {
-    run.station_y = geometry::marker_row(s.lat_station_deg);
-    run.station_x = geometry::marker_column(lon_360);
+    run.station_y = propagation::marker_row(s.lat_station_deg);
+    run.station_x = propagation::marker_column(lon_360);
   });
   station_mark(con, run.station_x, run.station_y);
   // 8. Legend.
@@ -245,9 +247,10 @@ void draw_map(Console& con, MapRun& run) {
   // 10. The time the model reads day and night by.
   run.local_time_h = model_local_time(s.hour_utc, s.lon_station_deg);
   // 11. The cells, south to north, west to east.
+  std::size_t cell = 0;
   for (float lat_deg = -89.99f; lat_deg <= 90.0f; lat_deg = lat_deg + 15.0f) {
     for (float lon_deg = 180.0f; lon_deg >= -180.0f; lon_deg = lon_deg - 15.0f) {
-      shade_cell(con, run, lat_deg, lon_deg);
+      shade_cell(con, run, lat_deg, lon_deg, run.cells.at(cell++));
       // The user sees the map fill in cell by cell.
       con.display().refresh(con.screen());
     }

@@ -6,7 +6,7 @@
 #include "common/files/field_reader.h"
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
-#include "fluxmean/wolf/wolf_file.h"
+#include "propagation/wolf_file.h"
 
 namespace soltraza::orbica {
 
@@ -231,13 +231,13 @@ void solar_activity(Console& con, MapSession& s) {
     con.locate(21, 11);
     s.solar_entry = con.input_line(cp("Nùmero de WOLF "));
     if (s.solar_entry.empty()) {
-      con.step([&] { s.solar_entry = wolf::read_wolf_field1("."); });
+      con.step([&] { s.solar_entry = propagation::read_wolf_field1("."); });
       con.locate(21, 27);
       con.print(s.solar_entry);
     }
     // The interpretation every reader of WOLF shares.
     con.step([&] {
-      const auto activity = wolf::interpret_wolf_field(s.solar_entry);
+      const auto activity = propagation::interpret_wolf_field(s.solar_entry);
       s.flux_given = activity.flux_entered;
       s.wolf = activity.wolf;
     });

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "map/model/cell_muf.h"
-#include "muf/geometry/great_circle.h"
+#include "propagation/cell_muf.h"
+#include "propagation/great_circle.h"
 
 namespace soltraza::orbica {
 
@@ -42,20 +42,38 @@ struct Tile {
   std::vector<std::uint8_t> small;
 };
 
+// The grid of map cells: 12 latitude rows from -89.99 to 75.01 degrees, 25
+// longitudes from 180 (west) to -180 (east), in steps of 15 degrees.
+inline constexpr int map_grid_rows = 12;
+inline constexpr int map_grid_columns = 25;
+
+// One cell of the last drawing: its centre (degrees, north and west
+// positive), its value from the cell model (MHz, 0 when no band is open) and
+// its band class (28, 21, 14, 7, or 0 for a cell left untouched).
+struct MapCell {
+  float lat_deg = 0.0f;
+  float lon_deg = 0.0f;
+  float value_mhz = 0.0f;
+  int band = 0;
+};
+
 // Everything of one run: a restart (key R) starts a fresh one.
 struct MapRun {
   MapSession session;
-  map::CellMufState model;
+  propagation::CellMufState model;
   std::array<Tile, 4> tiles{};
-  geometry::SunPosition sun;
-  geometry::GreatCircle terminator;
-  geometry::TraceState trace;
+  propagation::SunPosition sun;
+  propagation::GreatCircle terminator;
+  propagation::TraceState trace;
   float terminator_minutes = 0.0f;  // 0, or 0.01 once an hour of 0, 12 or 24 was drawn
   float sun_lon_deg = 0.0f;         // subsolar longitude, west positive
   int station_x = 0, station_y = 0;  // XS, YS
   int sun_x = 0, sun_y = 0;          // xs, ys
   float local_time_h = 0.0f;        // the time given to the cell model
   int blink_phase = 0;              // T, 0 or 1: the colour of the sun marker's rays
+  // The cells of the last drawing in the order drawn: south to north, and
+  // within a row from 180 W eastwards.
+  std::array<MapCell, map_grid_rows * map_grid_columns> cells{};
 };
 
 // Key R: the program starts again from its first step.

@@ -92,23 +92,6 @@ std::string hour_labels_49() {
   return labels;
 }
 
-int local_hour_shift(float lon_local_deg) {
-  int shift = static_cast<int>(std::floor(std::floor(lon_local_deg) / 15.0f + 0.5f));
-  if (shift < 0) shift = shift + 24;
-  return shift;
-}
-
-int dx_hour_shift(int local_shift, float lon_dx_deg) {
-  const float l = static_cast<float>(local_shift);
-  int shift = static_cast<int>(std::floor(l - std::floor(lon_dx_deg) / 15.0f - 23.5f));
-  if (shift < 0) shift = shift + 24;
-  if (lon_dx_deg > 0.0f) {
-    shift = static_cast<int>(std::floor(l - std::floor(lon_dx_deg) / 15.0f + 0.5f));
-    if (shift < 0) shift = shift + 24;
-  }
-  return shift;
-}
-
 void read_clock_hour(Console& con, MufSession& s) {
   const std::string time = con.time_text();
   // Hours less the local hour shift, and the minutes as a fraction.
@@ -175,21 +158,12 @@ void draw_chart(Console& con, MufSession& s) {
   // 11. The right edge of the hour axis.
   for (const int x : {600, 598, 596, 594}) con.line(x, 166, x, 0);
 
-  // 12. Chart tables: column i is hour step S + i, wrapping past step 24 to
-  // step 1, so that for S > 0 step 24 stands in place of step 0.
-  const int shift = s.shifts.chart_hour_shift;
-  for (int i = 0; i <= 24; ++i) {
-    const int step = shift + i <= 24 ? shift + i : shift + i - 24;
-    con.step([&] {
-      if (step < 0 || step >= static_cast<int>(s.hours.muf.size()))
-        throw Fault(ErrorNumber::subscript_out_of_range, "hour step out of range");
-      const auto k = static_cast<std::size_t>(step);
-      const auto c = static_cast<std::size_t>(i);
-      s.chart_muf[c] = s.hours.muf[k];
-      s.chart_fot[c] = s.hours.fot[k];
-      s.chart_luf[c] = s.hours.luf[k];
-    });
-  }
+  // 12. Chart tables: column i is hour step S + i, FOT and MUF raised to
+  // the LUF of their column.
+  const propagation::ChartTables chart = propagation::chart_tables(s.hours, s.shifts.chart_hour_shift);
+  s.chart_muf = chart.muf;
+  s.chart_fot = chart.fot;
+  s.chart_luf = chart.luf;
 
   // 13. The three curves, column by column. The first segment of each curve
   // starts at column 0 from the curve's value of hour step 1.
@@ -201,11 +175,9 @@ void draw_chart(Console& con, MufSession& s) {
     read_clock_hour(con, s);
     // LUF, dashed.
     draw_curve_step(con, s.pen_luf, i, s.chart_luf[c], 3, luf_style);
-    // FOT, never below the LUF, solid.
-    if (s.chart_fot[c] < s.chart_luf[c]) s.chart_fot[c] = s.chart_luf[c];
+    // FOT, solid.
     draw_curve_step(con, s.pen_fot, i, s.chart_fot[c], 1, std::nullopt);
-    // MUF, never below the LUF, in long dashes.
-    if (s.chart_muf[c] < s.chart_luf[c]) s.chart_muf[c] = s.chart_luf[c];
+    // MUF, in long dashes.
     draw_curve_step(con, s.pen_muf, i, s.chart_muf[c], 3, muf_style);
   }
 }

@@ -35,12 +35,9 @@ inline constexpr std::uint16_t muf_style = 0xFF00;
 std::string hour_labels_25();
 std::string hour_labels_49();
 
-// Local hour shift L of the operator's longitude (west positive):
-// floor(floor(lon) / 15 + 0.5), plus 24 when negative; 0..23.
-int local_hour_shift(float lon_local_deg);
-// DX hour shift X, the first label of the DX row, for the local hour shift
-// and the DX longitude (west positive); 0..23.
-int dx_hour_shift(int local_shift, float lon_dx_deg);
+// The hour shifts of the labels (propagation/circuit_prediction.h).
+using propagation::dx_hour_shift;
+using propagation::local_hour_shift;
 
 // Sets the cursor hour c from the program's clock: hh - L + mm / 60, plus
 // 24 when negative; the current hour of the hourly table is its copy.

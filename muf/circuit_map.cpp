@@ -34,11 +34,11 @@ struct PanelRefresh {};
 
 // A traced great circle drawn on the screen: the first point alone, then
 // lines from point to point, in the foreground colour.
-class ScreenPolyline : public geometry::PolylineSink {
+class ScreenPolyline : public propagation::PolylineSink {
  public:
   explicit ScreenPolyline(Console& con) : con_(con) {}
-  void first_point(geometry::ScreenPoint point) override { con_.pset(point.x, point.y); }
-  void line_to(geometry::ScreenPoint point) override { con_.line_to(point.x, point.y); }
+  void first_point(propagation::ScreenPoint point) override { con_.pset(point.x, point.y); }
+  void line_to(propagation::ScreenPoint point) override { con_.line_to(point.x, point.y); }
 
  private:
   Console& con_;
@@ -57,7 +57,7 @@ void print_at(Console& con, int row, int column, const std::string& text) {
 }
 
 // A small sun: a ring with four short rays.
-void draw_sun_mark(Console& con, geometry::ScreenPoint at) {
+void draw_sun_mark(Console& con, propagation::ScreenPoint at) {
   con.circle(at.x, at.y, 3);
   con.line(at.x - 8, at.y, at.x - 5, at.y);
   con.line(at.x + 5, at.y, at.x + 8, at.y);
@@ -98,10 +98,10 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
   // 4. Station positions of the marks, longitudes in 0..360.
   if (s.lon_local_whole_deg < 0.0f) s.lon_local_whole_deg = s.lon_local_whole_deg + 360.0f;
   if (s.lon_dx_whole_deg < 0.0f) s.lon_dx_whole_deg = s.lon_dx_whole_deg + 360.0f;
-  const int local_x = geometry::marker_column(s.lon_local_whole_deg);
-  const int local_y = geometry::marker_row(s.lat_local_whole_deg);
-  const int dx_x = geometry::marker_column(s.lon_dx_whole_deg);
-  const int dx_y = geometry::marker_row(s.lat_dx_whole_deg);
+  const int local_x = propagation::marker_column(s.lon_local_whole_deg);
+  const int local_y = propagation::marker_row(s.lat_local_whole_deg);
+  const int dx_x = propagation::marker_column(s.lon_dx_whole_deg);
+  const int dx_y = propagation::marker_row(s.lat_dx_whole_deg);
 
   // 5-7. Date and solar activity.
   print_at(con, 21, 32, "Fecha:" + plain_number(s.day) + "de" + s.month_name + ".");
@@ -138,19 +138,19 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
   if (arm_panel) con.on_key(EventKey::f1, [&con, &s] { show_circuit_panel(con, s); });
 
   // 12. The path through both stations, marked again at its offset ends.
-  s.path_ends = geometry::path_plane(s.path_circle, s.lat_local_whole_deg, s.lon_local_whole_deg,
+  s.path_ends = propagation::path_plane(s.path_circle, s.lat_local_whole_deg, s.lon_local_whole_deg,
                                      s.lat_dx_whole_deg, s.lon_dx_whole_deg);
-  const int dx_end_x = geometry::map_column(s.path_ends.lon_dx_deg);
-  const int dx_end_y = geometry::map_row(s.path_ends.lat_dx_deg);
-  const int local_end_x = geometry::map_column(s.path_ends.lon_local_deg);
-  const int local_end_y = geometry::map_row(s.path_ends.lat_local_deg);
+  const int dx_end_x = propagation::map_column(s.path_ends.lon_dx_deg);
+  const int dx_end_y = propagation::map_row(s.path_ends.lat_dx_deg);
+  const int local_end_x = propagation::map_column(s.path_ends.lon_local_deg);
+  const int local_end_y = propagation::map_row(s.path_ends.lat_local_deg);
   con.circle(dx_end_x, dx_end_y, 10);
   con.circle(dx_end_x, dx_end_y, 5);
   con.circle(local_end_x, local_end_y, 10);
   con.circle(local_end_x, local_end_y, 5);
   ScreenPolyline polyline(con);
   if (!s.trace_pass) {
-    con.step([&] { geometry::trace_great_circle(s.path_circle, geometry::NodeSnap::snap, s.trace, polyline); });
+    con.step([&] { propagation::trace_great_circle(s.path_circle, propagation::NodeSnap::snap, s.trace, polyline); });
 
     // 13. Map, stations and path kept; the band of the map cleared and
     // clipped for the grey line, drawn invisibly.
@@ -163,15 +163,15 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
 
   // 14. The grey line for the clock time, and the sun where it stands overhead.
   s.trace_pass = true;
-  geometry::sun_position(s.sun, s.month, s.day);
+  propagation::sun_position(s.sun, s.month, s.day);
   const std::string time = con.time_text();
   float hours = 0.0f;
   con.step([&] { hours = clock_part(time, 0); });
   con.step([&] { s.clock_minutes = clock_part(time, 3); });
   s.subsolar_lon_deg =
-      geometry::terminator_plane(s.terminator_circle, s.sun.declination_deg, s.sun.equation_of_time_min, hours,
+      propagation::terminator_plane(s.terminator_circle, s.sun.declination_deg, s.sun.equation_of_time_min, hours,
                                  s.clock_minutes);
-  con.step([&] { geometry::trace_great_circle(s.terminator_circle, geometry::NodeSnap::snap, s.trace, polyline); });
+  con.step([&] { propagation::trace_great_circle(s.terminator_circle, propagation::NodeSnap::snap, s.trace, polyline); });
   con.step([&] { draw_sun_mark(con, subsolar_point(s.sun.declination_deg, s.subsolar_lon_deg)); });
 
   // 15. Everything shown at once: the kept map combined by exclusive or.
@@ -247,11 +247,11 @@ void write_panel(Console& con, MufSession& s) {
 
 }  // namespace
 
-geometry::ScreenPoint subsolar_point(float declination_deg, float subsolar_lon_deg) {
+propagation::ScreenPoint subsolar_point(float declination_deg, float subsolar_lon_deg) {
   float lon_deg = subsolar_lon_deg;
   if (lon_deg > 180.0f) lon_deg = lon_deg - 360.0f;
   if (lon_deg < -180.0f) lon_deg = lon_deg + 360.0f;
-  return {geometry::map_column(lon_deg), geometry::map_row(declination_deg)};
+  return {propagation::map_column(lon_deg), propagation::map_row(declination_deg)};
 }
 
 void draw_map_screen(Console& con, MufSession& s) { compose_map_screen(con, s, true); }

@@ -35,6 +35,6 @@ void restore_chart_screen(Console& con, MufSession& s);
 
 // Screen position of the subsolar point for the sun's declination and the
 // subsolar longitude (degrees, west positive, brought into -180..180).
-geometry::ScreenPoint subsolar_point(float declination_deg, float subsolar_lon_deg);
+propagation::ScreenPoint subsolar_point(float declination_deg, float subsolar_lon_deg);
 
 }  // namespace soltraza::muf

@@ -7,7 +7,7 @@
 #include "common/files/field_reader.h"
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
-#include "fluxmean/wolf/wolf_file.h"
+#include "propagation/wolf_file.h"
 #include "muf/personalise.h"
 #include "muf/stations.h"
 
@@ -296,13 +296,13 @@ void enter_solar_activity(Console& con, MufSession& s) {
     s.activity_text = con.input_line(cp("  Numero  de  WOLF  Aproximado:"));
     con.color(30, 0);
     if (s.activity_text.empty()) {
-      con.step([&] { s.activity_text = wolf::read_wolf_field1("."); }, "WOLF");
+      con.step([&] { s.activity_text = propagation::read_wolf_field1("."); }, "WOLF");
       con.locate(12, 55);
       con.print_line(s.activity_text);
     }
     // The text as a flux ("F150") or as a Wolf number ("85").
     con.step([&] {
-      const wolf::SolarActivity activity = wolf::interpret_wolf_field(s.activity_text);
+      const propagation::SolarActivity activity = propagation::interpret_wolf_field(s.activity_text);
       s.typed_flux = activity.typed_flux;
       s.flux_entered = activity.flux_entered;
       s.wolf = activity.wolf;
@@ -316,7 +316,7 @@ void enter_solar_activity(Console& con, MufSession& s) {
     break;
   }
   s.activity_class = activity_class(s.wolf);
-  con.step([&] { s.solar_flux = wolf::flux_from_wolf(s.wolf); });
+  con.step([&] { s.solar_flux = propagation::flux_from_wolf(s.wolf); });
 
   con.color(30, 0);
   con.locate(14, s.wolf >= 200.0f ? 24 : 32);

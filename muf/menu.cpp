@@ -57,34 +57,45 @@ void swap_stations(MufSession& s) {
   s.lon_dx_found_deg = s.lon_dx_deg;
   std::swap(s.local_locality, s.dx_locality);
 }
-
-// The question of the computation, from the values of the run.
-Circuit circuit_of(const MufSession& s) {
-  Circuit c;
-  c.lat_local_deg = s.lat_local_deg;
-  c.lon_local_deg = s.lon_local_deg;
-  c.lat_dx_deg = s.lat_dx_deg;
-  c.lon_dx_deg = s.lon_dx_deg;
-  c.path = s.path;
-  c.month = s.month;
-  c.day = s.day;
-  c.wolf = s.wolf;
-  return c;
-}
 }  // namespace
 
+propagation::CircuitInputs circuit_inputs(const MufSession& s) {
+  propagation::CircuitInputs in;
+  in.lat_local_deg = s.lat_local_deg;
+  in.lon_local_deg = s.lon_local_deg;
+  in.lat_dx_deg = s.lat_dx_deg;
+  in.lon_dx_deg = s.lon_dx_deg;
+  in.path = s.path;
+  in.month = s.month;
+  in.day = s.day;
+  in.wolf = s.wolf;
+  return in;
+}
+
+propagation::CircuitCarry circuit_carry(const MufSession& s) { return {s.model, s.sun, s.sun_local, s.sun_dx}; }
+
+void take_prediction(MufSession& s, const propagation::CircuitPrediction& p) {
+  s.lat_local_deg = p.circuit.lat_local_deg;
+  s.lon_local_deg = p.circuit.lon_local_deg;
+  s.lat_dx_deg = p.circuit.lat_dx_deg;
+  s.lon_dx_deg = p.circuit.lon_dx_deg;
+  s.shifts = p.shifts;
+  s.model = p.model;
+  s.hours = p.hours;
+  s.sun_local = p.sun_local.times;
+  s.sun_dx = p.sun_dx.times;
+  s.sun_local_rises_and_sets = p.sun_local.rises_and_sets;
+  s.sun_dx_rises_and_sets = p.sun_dx.rises_and_sets;
+}
+
 void compute_circuit(console::Console& con, MufSession& s) {
-  Circuit circuit = circuit_of(s);
-  s.shifts = prepare_circuit(circuit);
-  s.lat_local_deg = circuit.lat_local_deg;
-  s.lon_local_deg = circuit.lon_local_deg;
-  s.lat_dx_deg = circuit.lat_dx_deg;
-  s.lon_dx_deg = circuit.lon_dx_deg;
-  hour_model(s.model, circuit, s.hours, [&](int h) {
+  // The progress line names each hour step and the path.
+  for (int h = 0; h <= 24; ++h) {
     s.hour_step = h;
     con.locate(24, 22);
     con.print(" QRX, CALCULANDO  UTC:" + plain_number(static_cast<float>(h)) + s.path_text);
-  });
+  }
+  take_prediction(s, propagation::predict_circuit(circuit_inputs(s), circuit_carry(s)));
 }
 
 void computation(console::Console& con, MufSession& s) {

@@ -12,12 +12,27 @@
 #include <string>
 #include <vector>
 
-#include "muf/geometry/great_circle.h"
-#include "muf/model/hour_model.h"
-#include "muf/model/model_arithmetic.h"
-#include "muf/model/path_geometry.h"
+#include "propagation/circuit_prediction.h"
+#include "propagation/great_circle.h"
+#include "propagation/hour_model.h"
+#include "propagation/model_math.h"
+#include "propagation/path_geometry.h"
+#include "propagation/sun_times.h"
 
 namespace soltraza::muf {
+
+// The circuit model that the screens show.
+using propagation::acs;
+using propagation::Circuit;
+using propagation::CircuitShifts;
+using propagation::hour_model;
+using propagation::HourTables;
+using propagation::long_path;
+using propagation::ModelState;
+using propagation::pi;
+using propagation::prepare_circuit;
+using propagation::short_path;
+using propagation::SunTimes;
 
 // The operator's own station as QTH.DAT holds it (first record).
 struct StoredStation {
@@ -26,14 +41,6 @@ struct StoredStation {
   float lat_deg = 0.0f;  // field 3
   float lon_deg = 0.0f;  // field 4
   float spare = 0.0f;    // field 5, kept as read (0 when the file has none)
-};
-
-// Sunrise and sunset of one station, UTC.
-struct SunTimes {
-  float rise_hour = 0.0f;  // hR, whole hours 0..24
-  float rise_min = 0.0f;   // mR, 0 to below 60
-  float set_hour = 0.0f;   // hS
-  float set_min = 0.0f;    // mS
 };
 
 // Previous point of one chart curve: the column and the value it was drawn at.
@@ -112,11 +119,11 @@ struct MufSession {
   float lon_local_whole_deg = 0.0f;
   float lat_dx_whole_deg = 0.0f;
   float lon_dx_whole_deg = 0.0f;
-  geometry::GreatCircle path_circle;
-  geometry::GreatCircle terminator_circle;
-  geometry::PathEnds path_ends;
-  geometry::TraceState trace;
-  geometry::SunPosition sun;   // declination for the entered date
+  propagation::GreatCircle path_circle;
+  propagation::GreatCircle terminator_circle;
+  propagation::PathEnds path_ends;
+  propagation::TraceState trace;
+  propagation::SunPosition sun;   // declination for the entered date
   float subsolar_lon_deg = 0.0f;
   float clock_minutes = 0.0f;  // minutes of the terminator's clock time
 
@@ -126,25 +133,31 @@ struct MufSession {
   float sun_day = 0.0f;    // working day of the computation
   SunTimes sun_local;
   SunTimes sun_dx;
+  bool sun_local_rises_and_sets = false;  // on the entered day; else the times are earlier ones
+  bool sun_dx_rises_and_sets = false;
 };
 
 // ---- Result figures shown on every screen ---------------------------------
 
 // Great-circle distance of the circuit, km: floor(d * 6370).
-inline long distance_km(const MufSession& s) {
-  return static_cast<long>(std::floor(s.model.geometry.dist_rad * 6370.0f));
-}
+inline long distance_km(const MufSession& s) { return propagation::distance_km(s.model.geometry); }
 
 // F-hops shown: the smallest k >= 1 with floor(distance / k) <= 3500.
-inline long f_hops(long dist_km) {
-  long k = 1;
-  while (dist_km / k > 3500) ++k;  // whole-number division is the floor here
-  return k;
-}
+using propagation::f_hops;
 
 // Azimuth in whole degrees: floor(azimuth / pi * 180 + 0.5).
-inline long azimuth_deg(const MufSession& s) {
-  return static_cast<long>(std::floor(s.model.geometry.azimuth_rad / pi * 180.0f + 0.5f));
-}
+inline long azimuth_deg(const MufSession& s) { return propagation::azimuth_deg(s.model.geometry); }
+
+// The question of the computation, from the values of the run.
+propagation::CircuitInputs circuit_inputs(const MufSession& s);
+
+// Takes a prediction into the values of the run: the working coordinates
+// (the stations moved apart), the hour shifts, the model's working values,
+// the hour tables and the sun times. The chart tables come from the hour
+// tables when the chart is drawn.
+void take_prediction(MufSession& s, const propagation::CircuitPrediction& p);
+
+// What the previous computation of the run left for this one.
+propagation::CircuitCarry circuit_carry(const MufSession& s);
 
 }  // namespace soltraza::muf

@@ -1,6 +1,9 @@
 // QTH.DAT, LATLONG and the DX station dialogue.
 #include "muf/stations.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "common/text/cp437.h"
 #include "common/text/fault.h"
 #include "common/text/number_text.h"
@@ -25,8 +28,8 @@ void read_field(Read&& read) {
 }
 }  // namespace
 
-StoredStation read_local_station() {
-  auto reader = files::open_field_reader(".", "QTH.DAT");
+StoredStation read_local_station(const std::filesystem::path& folder) {
+  auto reader = files::open_field_reader(folder, "QTH.DAT");
   StoredStation st;
   try {
     read_field([&] { st.call = reader.read_text(); });
@@ -40,9 +43,9 @@ StoredStation read_local_station() {
   return st;
 }
 
-PrefixTable::PrefixTable() {
+PrefixTable::PrefixTable(const std::filesystem::path& folder) {
   try {
-    reader_.emplace(files::open_field_reader(".", "LATLONG"));
+    reader_.emplace(files::open_field_reader(folder, "LATLONG"));
   } catch (const Fault&) {
     ended_ = true;
   }
@@ -66,6 +69,44 @@ void PrefixTable::next(PrefixRecord& rec) {
   rec.prefix = std::string(end_prefix);
 }
 
+namespace {
+// How many characters a record's prefix and the search text begin with alike.
+std::size_t common_length(const std::string& prefix, const std::string& text) {
+  const auto [p, t] = std::mismatch(prefix.begin(), prefix.end(), text.begin(), text.end());
+  return static_cast<std::size_t>(t - text.begin());
+}
+}  // namespace
+
+PrefixSearch::PrefixSearch(std::string text, std::filesystem::path folder)
+    : text_(std::move(text)), folder_(std::move(folder)) {
+  table_.emplace(folder_);
+}
+
+bool PrefixSearch::next_offer(PrefixRecord& rec) {
+  while (!ended_) {
+    table_->next(rec);
+    const bool end = rec.prefix == end_prefix;
+    const std::size_t met = common_length(rec.prefix, text_);
+    if (met == text_.size()) {
+      offered_ = true;
+      ended_ = end;  // nothing follows the end record
+      return true;
+    }
+    longest_met_ = std::max(longest_met_, met);
+    if (!end) continue;
+    if (offered_ || longest_met_ == 0) break;
+    // Nothing met: again with the text shorter, at once by as many characters
+    // as no record begins with (the longest beginning of the text that a
+    // record begins with), so that a long text costs two passes, not one a
+    // character.
+    text_.resize(longest_met_);
+    table_.emplace(folder_);
+  }
+  ended_ = true;
+  rec.prefix = std::string(end_prefix);
+  return false;
+}
+
 std::string upper_case(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -82,27 +123,22 @@ void wipe_answer(Console& con, int row, int from) {
   con.print(std::string(static_cast<std::size_t>(81 - from), ' '));
 }
 
-// The search loop: offers each record whose prefix begins with the search
-// text. Returns true when a record was accepted, false at the end record.
+// The search loop: offers each record the search text meets. Returns true
+// when a record was accepted, false when the search ends at the end record.
 bool find_prefix(Console& con, MufSession& s) {
-  PrefixTable table;
+  PrefixSearch search(s.search_text);
   // The record is read into the DX values: a field that cannot be read keeps
   // the value it had.
   PrefixRecord rec{s.dx_name, s.dx_locality, s.lat_dx_found_deg, s.lon_dx_found_deg};
   for (;;) {
-    table.next(rec);
+    const bool offered = search.next_offer(rec);
     s.dx_name = rec.prefix;
     s.dx_locality = rec.name;
     s.lat_dx_found_deg = rec.lat_deg;
     s.lon_dx_found_deg = rec.lon_deg;
-    const bool matches = rec.prefix.compare(0, s.search_text.size(), s.search_text) == 0 &&
-                         rec.prefix.size() >= s.search_text.size();
-    if (!matches) {
-      if (rec.prefix == end_prefix) {
-        s.dx_locality.clear();
-        return false;
-      }
-      continue;
+    if (!offered) {
+      s.dx_locality.clear();
+      return false;
     }
     // Offer the match.
     con.color(15, 0);
@@ -125,11 +161,6 @@ bool find_prefix(Console& con, MufSession& s) {
     if (answer != "N" && answer != "n") return true;
     con.locate(21, 1);
     con.print(std::string(80, ' '));
-    if (rec.prefix == end_prefix) {
-      // Nothing follows the end record: the search ends as there.
-      s.dx_locality.clear();
-      return false;
-    }
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "common/text/number_text.h"
 #include "muf/chart.h"
-#include "muf/model/model_arithmetic.h"
+#include "propagation/model_math.h"
 
 namespace soltraza::muf {
 
@@ -19,14 +19,6 @@ void put_mark(Console& con, int row, int column, const std::string& mark) {
     con.locate(row, column);
     con.print(mark);
   });
-}
-
-// Day number of the entered date from the month table; a month that does
-// not round to 1..12 is a fault.
-float day_number(const MufSession& s) {
-  const long m = text::round_whole(s.month);
-  if (m < 1 || m > 12) throw Fault(ErrorNumber::subscript_out_of_range, "month out of range");
-  return static_cast<float>(s.month_table[static_cast<std::size_t>(m - 1)]) + s.sun_day;
 }
 
 // " 6:05" style texts of a stored time: the pattern with the hour and the
@@ -44,36 +36,6 @@ float at_cursor(const std::array<float, 49>& table, float cursor_hour) {
 
 }  // namespace
 
-void sun_clock_time(float value_h, float& hours, float& minutes) {
-  if (value_h > 24.0f) value_h = value_h - 24.0f;
-  if (value_h < 0.0f) value_h = value_h + 24.0f;
-  if (value_h - std::floor(value_h) > 0.99f) value_h = std::floor(value_h * 100.0f + 0.6f) / 100.0f;
-  hours = std::floor(value_h);
-  minutes = (value_h - hours) * 60.0f;
-}
-
-bool station_sun_times(float day_number, float declination_deg, float lat_deg, float lon_deg, SunTimes& times) {
-  const float d = sun_degree_factor;
-  const float lat_rad = lat_deg / d;
-  // Angle of the date, radians.
-  const float t = sun_angle_factor * day_number / 7.0f;
-  // Equation of time, minutes.
-  const float e = 0.008f - 0.242f * std::sin(4.0f * t) - 0.391f * std::sin(3.0f * t) - 9.471f * std::sin(2.0f * t) -
-                  7.317f * std::sin(t) - 0.15f * std::cos(4.0f * t) - 0.106f * std::cos(3.0f * t) -
-                  3.197f * std::cos(2.0f * t) + 0.51f * std::cos(t);
-  // The sun neither rises nor sets where the product reaches 1.
-  const float p = std::tan(declination_deg / d) * std::tan(lat_rad);
-  if (!(p < 1.0f && p > -1.0f)) return false;
-  // Hour angle, degrees.
-  const float h = acs(p) * d;
-  // Sunrise and sunset, hours UTC.
-  const float rise = lon_deg / 15.0f + h / 15.0f - e / 60.0f;
-  const float set = lon_deg / 15.0f - h / 15.0f - e / 60.0f;
-  sun_clock_time(rise, times.rise_hour, times.rise_min);
-  sun_clock_time(set, times.set_hour, times.set_min);
-  return true;
-}
-
 int sun_mark_column(float hour_utc, float minutes, int local_hour_shift) {
   // Offset within the three columns of an hour: the half hour after it from 30 minutes on.
   const float offset = minutes >= 30.0f ? 3.0f : 1.0f;
@@ -86,31 +48,27 @@ int sun_mark_column(float hour_utc, float minutes, int local_hour_shift) {
 void compute_sun_times(Console& con, MufSession& s) {
   // 1. The month table, once in a run.
   if (s.sun_first_pass != 3) {
-    s.month_table = geometry::days_before_month;
+    s.month_table = propagation::days_before_month;
     s.sun_first_pass = 3;
   }
   // 2. The working day, for both stations.
   s.sun_day = s.day;
 
-  // 3. The local station, then the DX station.
-  float n = 0.0f;
+  // 3. The local station, then the DX station, with the times of the
+  // computation.
   for (const bool local : {true, false}) {
     const float lat_deg = local ? s.lat_local_deg : s.lat_dx_deg;
-    const float lon_deg = local ? s.lon_local_deg : s.lon_dx_deg;
-    con.step([&] { n = day_number(s); });
-    SunTimes times = local ? s.sun_local : s.sun_dx;
     // No sunrise or no sunset: nothing for this station, its times stay.
-    if (!station_sun_times(n, s.sun.declination_deg, lat_deg, lon_deg, times)) continue;
+    if (!(local ? s.sun_local_rises_and_sets : s.sun_dx_rises_and_sets)) continue;
+    const SunTimes& times = local ? s.sun_local : s.sun_dx;
     const int rise_column = sun_mark_column(times.rise_hour, times.rise_min, s.local_hour_shift);
     const int set_column = sun_mark_column(times.set_hour, times.set_min, s.local_hour_shift);
     if (local) {
       // Local marks on the local-time row.
       put_mark(con, 23, rise_column, s.sunrise_symbol);
       put_mark(con, 23, set_column, s.sunset_symbol);
-      s.sun_local = times;
       continue;
     }
-    s.sun_dx = times;
     // A DX station far into the polar regions gets no marks.
     if (lat_deg > polar_lat_deg || lat_deg < -polar_lat_deg) continue;
     // DX marks on the DX row; in the Greenwich band also on the GMT row.

@@ -12,24 +12,13 @@ namespace soltraza::muf {
 
 using console::Console;
 
-// Degrees per radian (D) and the angle of a day number (T / 7 radians a day,
-// one turn in 364 days).
-inline constexpr float sun_degree_factor = 57.2958f;
-inline constexpr float sun_angle_factor = 0.1208304f;
 // Beyond this latitude the DX station's times are not shown (continuous day
 // or night for most of the year).
 inline constexpr float polar_lat_deg = 65.0f;
 
-// A time of day in hours UTC brought into 0..24 (24 added or taken once), a
-// fraction just short of the next whole hour rounded up to it (5.995 h is
-// 6:00, not 5:60), then split into whole hours and minutes.
-void sun_clock_time(float value_h, float& hours, float& minutes);
-
-// The sunrise and sunset of one station, UTC, for a day number, the sun's
-// declination (degrees) and the station's latitude and longitude (degrees,
-// west positive). False when the sun does not rise or does not set there
-// (the times are then left as they were).
-bool station_sun_times(float day_number, float declination_deg, float lat_deg, float lon_deg, SunTimes& times);
+// Sunrise and sunset of a station (propagation/sun_times.h).
+using propagation::station_sun_times;
+using propagation::sun_clock_time;
 
 // Text column (1-based) of a mark on the hour rows for a UTC time of whole
 // hours and minutes: the chart column of that time, round(3 ((h - L) mod 24) + c)

@@ -1,9 +1,12 @@
 #include "common/display/child_process.h"
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <string_view>
 
@@ -28,8 +31,36 @@ std::vector<std::string> child_environment(const std::vector<std::string>& repla
   return environment;
 }
 
+namespace {
+
+// Makes the group the terminal's foreground; a program not in front may do
+// so only with SIGTTOU held off.
+void give_terminal(int terminal_fd, pid_t group) {
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
+  (void)tcsetpgrp(terminal_fd, group);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// How long a child may take to end after the ending signal was passed on.
+constexpr auto ending_grace = std::chrono::seconds(3);
+
+// Waits for the child; false when the deadline passed first.
+bool wait_until(pid_t pid, int& status, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    const pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == pid || (got < 0 && errno != EINTR)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    ::usleep(10000);
+  }
+}
+
+}  // namespace
+
 int run_and_wait(const console::ChildCommand& command, const std::vector<std::string>& environment,
-                 int (*end_signal)(), void (*in_child)()) {
+                 int (*end_signal)(), void (*in_child)(), int terminal_fd) {
   std::vector<std::string> env_strings = environment;
   std::vector<char*> envp;
   for (auto& s : env_strings) envp.push_back(s.data());
@@ -40,21 +71,48 @@ int run_and_wait(const console::ChildCommand& command, const std::vector<std::st
   for (auto& s : arg_strings) argv.push_back(s.data());
   argv.push_back(nullptr);
 
+  // The terminal is handed to the child only when it is ours to hand.
+  const bool in_front = terminal_fd >= 0 && tcgetpgrp(terminal_fd) == getpgrp();
+  const int death_signal = command.interactive ? SIGHUP : SIGTERM;
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) throw Fault(ErrorNumber::device_io_error, "fork failed");
   if (pid == 0) {
+    // Ends with its parent; a parent already gone before that was armed
+    // ends it at once.
+    prctl(PR_SET_PDEATHSIG, death_signal);
+    if (getppid() != parent) _exit(128 + death_signal);
+    if (in_front) {
+      setpgid(0, 0);
+      give_terminal(terminal_fd, getpid());
+    }
     if (in_child) in_child();
     execve(command.executable.c_str(), argv.data(), envp.data());
     _exit(127);
   }
+  // Set on both sides, so that neither waits for the other.
+  if (in_front) {
+    setpgid(pid, pid);
+    give_terminal(terminal_fd, pid);
+  }
+  const pid_t target = in_front ? -pid : pid;
   int status = 0;
   bool passed_on = false;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    if (const int sig = end_signal(); sig != 0 && !passed_on) {
-      kill(pid, sig);
-      passed_on = true;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) break;
+    const int sig = end_signal();
+    if (sig == 0 || passed_on) continue;
+    passed_on = true;
+    // A shell ignores SIGTERM and SIGINT; SIGHUP ends it and its jobs.
+    kill(target, command.interactive ? SIGHUP : sig);
+    kill(target, SIGCONT);
+    if (!wait_until(pid, status, std::chrono::steady_clock::now() + ending_grace)) {
+      kill(target, SIGKILL);
+      continue;
     }
+    break;
   }
+  if (in_front) give_terminal(terminal_fd, getpgrp());
   if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
     throw Fault(ErrorNumber::file_not_found, "child program could not start");
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);

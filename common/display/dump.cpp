@@ -89,11 +89,17 @@ void render_rgb(const screen::Screen& s, bool blink_on, std::uint32_t* pixels) {
     }
 }
 
-bool write_png(const screen::Screen& s, const std::filesystem::path& path, bool double_rows) {
+namespace {
+void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void no_flush(png_structp) {}
+}  // namespace
+
+bool png_image(const screen::Screen& s, std::string& bytes, int scale, bool double_rows) {
+  if (scale < 1) return false;
   std::vector<std::uint32_t> rgb(static_cast<std::size_t>(screen::graphics_width * screen::graphics_height));
   render_rgb(s, true, rgb.data());
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -101,16 +107,19 @@ bool write_png(const screen::Screen& s, const std::filesystem::path& path, bool 
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  const int height = double_rows ? screen::graphics_height * 2 : screen::graphics_height;
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, screen::graphics_width, static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+  bytes.clear();
+  const int rows_per_line = (double_rows ? 2 : 1) * scale;
+  const int width = screen::graphics_width * scale;
+  const int height = screen::graphics_height * rows_per_line;
+  png_set_write_fn(png, &bytes, append_png_bytes, no_flush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<std::size_t>(screen::graphics_width * 3));
+  std::vector<png_byte> row(static_cast<std::size_t>(width * 3));
   for (int y = 0; y < height; ++y) {
-    const int sy = double_rows ? y / 2 : y;
-    for (int x = 0; x < screen::graphics_width; ++x) {
-      const auto p = rgb[static_cast<std::size_t>(sy * screen::graphics_width + x)];
+    const int sy = y / rows_per_line;
+    for (int x = 0; x < width; ++x) {
+      const auto p = rgb[static_cast<std::size_t>(sy * screen::graphics_width + x / scale)];
       row[static_cast<std::size_t>(x * 3)] = static_cast<png_byte>(p >> 16);
       row[static_cast<std::size_t>(x * 3 + 1)] = static_cast<png_byte>(p >> 8);
       row[static_cast<std::size_t>(x * 3 + 2)] = static_cast<png_byte>(p);
@@ -120,6 +129,14 @@ bool write_png(const screen::Screen& s, const std::filesystem::path& path, bool 
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+bool write_png(const screen::Screen& s, const std::filesystem::path& path, bool double_rows) {
+  std::string bytes;
+  if (!png_image(s, bytes, 1, double_rows)) return false;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) return false;
+  return std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
 }
 
 void write_dump(const screen::Screen& s, long beeps, const std::filesystem::path& dir, const std::string& name) {

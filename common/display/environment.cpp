@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 namespace soltraza::display {
 
@@ -21,6 +22,8 @@ std::optional<console::Clock::time_point> parse_clock_text(const std::string& te
                            day{static_cast<unsigned>(num(3, 2))}};
   const int h = num(11, 2), m = num(14, 2), s = num(17, 2);
   if (!ymd.ok() || h > 23 || m > 59 || s > 59) return std::nullopt;
+  // The clock counts nanoseconds in 64 bits: whole years from 1678 to 2261.
+  if (ymd.year() < year{first_clock_year} || ymd.year() > year{last_clock_year}) return std::nullopt;
   return sys_days{ymd} + hours{h} + minutes{m} + seconds{s};
 }
 
@@ -50,7 +53,9 @@ Settings read_settings() {
   if (!clock.empty()) {
     s.clock_start = parse_clock_text(clock);
     if (!s.clock_start)
-      throw EnvironmentError("SOLTRAZA_CLOCK must be 'mm-dd-yyyy hh:mm:ss', not '" + clock + "'");
+      throw EnvironmentError("SOLTRAZA_CLOCK must be 'mm-dd-yyyy hh:mm:ss' of the years " +
+                             std::to_string(first_clock_year) + " to " + std::to_string(last_clock_year) +
+                             ", not '" + clock + "'");
   }
   s.keys_path = variable("SOLTRAZA_KEYS");
   s.dump_dir = variable("SOLTRAZA_DUMP");

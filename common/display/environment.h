@@ -13,7 +13,11 @@ struct EnvironmentError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// "mm-dd-yyyy hh:mm:ss" as UTC; nullopt when malformed.
+// The years the clock can hold whole.
+inline constexpr int first_clock_year = 1678, last_clock_year = 2261;
+
+// "mm-dd-yyyy hh:mm:ss" as UTC; nullopt when malformed or of a year the clock
+// cannot hold.
 std::optional<console::Clock::time_point> parse_clock_text(const std::string& text);
 // The same form of a time point (seconds).
 std::string clock_text(console::Clock::time_point t);

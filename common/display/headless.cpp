@@ -28,10 +28,15 @@ long long to_ms(Clock::time_point t) {
 Clock::time_point from_ms(long long ms) { return Clock::time_point(std::chrono::duration_cast<Clock::duration>(milliseconds(ms))); }
 
 std::string read_whole(const std::filesystem::path& path) {
+  // A folder opens as a stream that reads nothing: it is no script.
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error))
+    throw EnvironmentError("SOLTRAZA_KEYS: cannot read " + path.string() + ": it is a folder");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw EnvironmentError("SOLTRAZA_KEYS: cannot read " + path.string());
   std::ostringstream s;
   s << in.rdbuf();
+  if (in.bad()) throw EnvironmentError("SOLTRAZA_KEYS: cannot read " + path.string());
   return s.str();
 }
 }  // namespace

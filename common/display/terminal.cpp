@@ -37,10 +37,13 @@ constexpr microseconds pause_slice{10000};
 // The longest wait for the terminal's answer to the device attributes query.
 constexpr milliseconds reply_wait{300};
 
+std::string_view environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
 ColourStyle colour_style_of_environment() {
-  const char* colorterm = std::getenv("COLORTERM");
-  const std::string_view c = colorterm ? colorterm : "";
-  return c == "truecolor" || c == "24bit" ? ColourStyle::rgb : ColourStyle::palette16;
+  return colour_style_of(environment("TERM"), environment("COLORTERM"), !environment("NO_COLOR").empty());
 }
 
 bool is_linux_console() {
@@ -85,12 +88,15 @@ void TerminalDisplay::refresh(const screen::Screen& screen) {
   bool force = false;
   if (TtyHold::take_resized()) {
     size_ = read_size();
+    images_.forget();
     force = true;
   }
   if (TtyHold::take_resumed()) {
     renderer_.invalidate();
+    images_.forget();
     force = true;
   }
+  if (force) drawn_generation_ = 0;  // drawn even if a picture must wait
   if (!force && screen.generation() == drawn_generation_ && size_ == drawn_size_) return;
   out_.clear();
   if (screen.mode() == screen::Mode::graphics && image_fits()) {
@@ -98,7 +104,7 @@ void TerminalDisplay::refresh(const screen::Screen& screen) {
     const auto t = steady::now();
     if (t - last_image_ < milliseconds(50)) return;
     last_image_ = t;
-    images_.render(screen, cell_pixels_, out_);
+    images_.render(screen, cell_pixels_, image_place(), out_);
     image_shown_ = true;
     renderer_.invalidate();
   } else {
@@ -107,11 +113,19 @@ void TerminalDisplay::refresh(const screen::Screen& screen) {
       image_shown_ = false;
       renderer_.invalidate();
     }
-    renderer_.render(frame_of(screen, symbols_), size_, out_);
+    const TerminalFrame frame = frame_of(screen, symbols_, size_, left_out_row_);
+    left_out_row_ = frame.left_out_row;
+    renderer_.render(frame, size_, out_);
   }
   write_out(out_);
   drawn_generation_ = screen.generation();
   drawn_size_ = size_;
+}
+
+ImagePlace TerminalDisplay::image_place() const {
+  // In the middle of the terminal, a row to spare below for sixel.
+  const int rows = images_.protocol() == ImageProtocol::sixel ? screen::rows + 1 : screen::rows;
+  return {std::max(0, size_.rows - rows) / 2 + 1, std::max(0, size_.columns - 80) / 2 + 1};
 }
 
 bool TerminalDisplay::image_fits() const {
@@ -258,6 +272,7 @@ int TerminalDisplay::run_child(const console::ChildCommand& command, const scree
     tcflush(input_fd_, TCIFLUSH);
     keys_.reset();
     image_shown_ = false;
+    images_.forget();
     renderer_.invalidate();
     size_ = read_size();
     drawn_generation_ = 0;
@@ -265,11 +280,14 @@ int TerminalDisplay::run_child(const console::ChildCommand& command, const scree
   };
   int status = 0;
   try {
-    status = run_and_wait(command, environment, &TtyHold::end_signal, [] {
-      // Ctrl-C and Ctrl-\ are the child's to act on.
-      signal(SIGINT, SIG_DFL);
-      signal(SIGQUIT, SIG_DFL);
-    });
+    status = run_and_wait(
+        command, environment, &TtyHold::end_signal,
+        [] {
+          // Ctrl-C and Ctrl-\ are the child's to act on.
+          signal(SIGINT, SIG_DFL);
+          signal(SIGQUIT, SIG_DFL);
+        },
+        input_fd_);
   } catch (...) {
     take_back();
     throw;

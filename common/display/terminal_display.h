@@ -1,9 +1,9 @@
 #pragma once
 // The terminal display: any UTF-8 terminal, also over ssh. Raw keys with
-// the function keys, 16 colours and blink, only changed cells written, the
-// graphics mode as text and block or braille cells (pixel-exact where the
-// terminal answers that it shows sixel or kitty images), and the terminal
-// always given back as it was found.
+// the function keys, the PC's colours in the terminal's kind of colours,
+// blink, only changed cells written, the graphics mode as text and block or
+// braille cells (pixel-exact where the terminal answers that it shows sixel
+// or kitty images), and the terminal always given back as it was found.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -41,6 +41,7 @@ class TerminalDisplay : public console::Display {
   TerminalSize read_size();
   // Whether the graphics mode is shown as a picture in this terminal now.
   bool image_fits() const;
+  ImagePlace image_place() const;
   // Waits up to the time for input, reads what came and decodes it.
   void wait_and_read(std::chrono::microseconds timeout);
   // A lone Esc is told from a sequence by the quiet after it.
@@ -58,6 +59,7 @@ class TerminalDisplay : public console::Display {
   KeyDecoder keys_;
   TerminalRenderer renderer_;
   CellSymbols symbols_;
+  int left_out_row_ = 0;
   TerminalImages images_;
   console::Clock::duration clock_offset_{};
   TerminalSize size_{};

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -65,13 +66,15 @@ bool environment_names_kitty() {
 }
 }  // namespace
 
-std::string sixel_image(const screen::Screen& s, CellPixels cell, int columns, int rows) {
-  const int width = columns * cell.width;
-  const int height = rows * cell.height;
+namespace {
+// The pixels x0 <= x < x0 + width, y0 <= y < y0 + height of the screen
+// scaled to a picture of full_width x full_height, as sixels.
+std::string sixel_pixels(const screen::Screen& s, int full_width, int full_height, int x0, int y0, int width,
+                         int height) {
   std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ';' + std::to_string(height);
   out += "#0;2;0;0;0#1;2;" + percent_rgb(screen::pc_colour_rgb(s.display_colour()));
   std::vector<int> source_x(static_cast<std::size_t>(width));
-  for (int x = 0; x < width; ++x) source_x[static_cast<std::size_t>(x)] = x * graphics_width / width;
+  for (int x = 0; x < width; ++x) source_x[static_cast<std::size_t>(x)] = (x0 + x) * graphics_width / full_width;
   for (int band = 0; band < height; band += 6) {
     for (int colour = 0; colour < 2; ++colour) {
       out += colour == 0 ? "#0" : "$#1";
@@ -80,7 +83,7 @@ std::string sixel_image(const screen::Screen& s, CellPixels cell, int columns, i
       for (int x = 0; x < width; ++x) {
         int bits = 0;
         for (int k = 0; k < 6 && band + k < height; ++k) {
-          const int y = (band + k) * graphics_height / height;
+          const int y = (y0 + band + k) * graphics_height / full_height;
           if (lit(s, source_x[static_cast<std::size_t>(x)], y) == (colour == 1)) bits |= 1 << k;
         }
         const char ch = static_cast<char>(63 + bits);
@@ -100,8 +103,23 @@ std::string sixel_image(const screen::Screen& s, CellPixels cell, int columns, i
   out += "\x1b\\";
   return out;
 }
+}  // namespace
 
-std::string graphics_png(const screen::Screen& s) {
+std::string sixel_image(const screen::Screen& s, CellPixels cell, int columns, int rows) {
+  const int width = columns * cell.width;
+  const int height = rows * cell.height;
+  return sixel_pixels(s, width, height, 0, 0, width, height);
+}
+
+std::string sixel_part(const screen::Screen& s, CellPixels cell, int first_column, int columns, int first_row,
+                       int rows) {
+  return sixel_pixels(s, 80 * cell.width, screen::rows * cell.height, first_column * cell.width,
+                      first_row * cell.height, columns * cell.width, rows * cell.height);
+}
+
+std::string graphics_png(const screen::Screen& s) { return graphics_png(s, 0, graphics_height); }
+
+std::string graphics_png(const screen::Screen& s, int first_row, int rows) {
   std::string bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return bytes;
@@ -111,7 +129,7 @@ std::string graphics_png(const screen::Screen& s) {
     return {};
   }
   png_set_write_fn(png, &bytes, append_png_bytes, flush_png);
-  png_set_IHDR(png, info, graphics_width, graphics_height, 1, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, graphics_width, static_cast<png_uint_32>(rows), 1, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   const auto fg = screen::pc_colour_rgb(s.display_colour());
   png_color palette[2] = {{0, 0, 0},
@@ -120,7 +138,7 @@ std::string graphics_png(const screen::Screen& s) {
   png_set_PLTE(png, info, palette, 2);
   png_write_info(png, info);
   std::vector<png_byte> row(graphics_width / 8);
-  for (int y = 0; y < graphics_height; ++y) {
+  for (int y = first_row; y < first_row + rows; ++y) {
     const bool hidden = s.display_colour() == 0;
     const auto memory = s.memory();
     for (int b = 0; b < graphics_width / 8; ++b)
@@ -133,17 +151,20 @@ std::string graphics_png(const screen::Screen& s) {
   return bytes;
 }
 
-std::string kitty_image(const screen::Screen& s, int columns, int rows) {
-  // The PNG in pieces of 4096 base64 characters; image 1 is replaced each time.
+namespace {
+// A PNG sent in pieces of 4096 base64 characters as image id, placed over
+// columns x rows cells at the cursor (the cursor stays).
+std::string kitty_transmit(const std::string& png, int id, int columns, int rows) {
   constexpr std::size_t piece = 4096;
-  const std::string data = base64(graphics_png(s));
+  const std::string data = base64(png);
   std::string out;
   for (std::size_t at = 0; at < data.size() || at == 0; at += piece) {
     const bool first = at == 0;
     const bool more = at + piece < data.size();
     out += "\x1b_G";
     if (first)
-      out += "a=T,f=100,i=1,q=2,C=1,c=" + std::to_string(columns) + ",r=" + std::to_string(rows) + ",";
+      out += "a=T,f=100,i=" + std::to_string(id) + ",q=2,C=1,c=" + std::to_string(columns) + ",r=" +
+             std::to_string(rows) + ",";
     out += more ? "m=1" : "m=0";
     out += ';';
     out.append(data, at, piece);
@@ -151,6 +172,15 @@ std::string kitty_image(const screen::Screen& s, int columns, int rows) {
     if (data.empty()) break;
   }
   return out;
+}
+
+// Image 1 is the full picture; image 2 + r the row of cells r (0-based).
+constexpr int full_picture_id = 1;
+constexpr int first_row_picture_id = 2;
+}  // namespace
+
+std::string kitty_image(const screen::Screen& s, int columns, int rows) {
+  return kitty_transmit(graphics_png(s), full_picture_id, columns, rows);
 }
 
 std::string TerminalImages::queries() {
@@ -173,17 +203,62 @@ bool TerminalImages::update(const TerminalReplies& replies) {
   return true;
 }
 
-void TerminalImages::render(const screen::Screen& s, CellPixels cell, std::string& out) const {
-  out += "\x1b[?25l\x1b[H";
+void TerminalImages::render(const screen::Screen& s, CellPixels cell, ImagePlace place, std::string& out) {
+  if (protocol_ == ImageProtocol::none) return;
+  if (protocol_ == ImageProtocol::sixel && (cell.width <= 0 || cell.height <= 0)) return;
+  const bool same = shown_ && place == place_ && cell == shown_cell_ && s.display_colour() == shown_colour_;
+  place_ = place;
+  out += "\x1b[?25l";
+  if (same) render_changes(s, cell, out);
+  else render_full(s, cell, out);
+  const auto memory = s.memory();
+  std::copy(memory.begin(), memory.end(), shown_memory_.begin());
+  shown_colour_ = s.display_colour();
+  shown_cell_ = cell;
+  shown_ = true;
+}
+
+void TerminalImages::render_full(const screen::Screen& s, CellPixels cell, std::string& out) {
+  // Whatever the terminal showed goes (text about the picture, a notice).
+  out += "\x1b[0m\x1b[2J\x1b[" + std::to_string(place_.top) + ';' + std::to_string(place_.left) + 'H';
   if (protocol_ == ImageProtocol::kitty) {
+    // The rows sent on their own before go with it.
+    out += "\x1b_Ga=d,d=A,q=2\x1b\\";
     out += kitty_image(s, 80, screen::rows);
-  } else if (protocol_ == ImageProtocol::sixel && cell.width > 0 && cell.height > 0) {
-    out += sixel_image(s, cell, 80, screen::rows);
+  } else {
+    out += sixel_part(s, cell, 0, 80, 0, screen::rows);
   }
 }
 
-void TerminalImages::clear(std::string& out) const {
+void TerminalImages::render_changes(const screen::Screen& s, CellPixels cell, std::string& out) {
+  const auto memory = s.memory();
+  for (int row = 0; row < screen::rows; ++row) {
+    // The bytes of the row of cells (8 pixel rows) that changed.
+    int first = 80, last = -1;
+    for (int y = row * 8; y < row * 8 + 8; ++y)
+      for (int b = 0; b < 80; ++b) {
+        const auto at = static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + b);
+        if (memory[at] == shown_memory_[at]) continue;
+        first = std::min(first, b);
+        last = std::max(last, b);
+      }
+    if (last < 0) continue;
+    if (protocol_ == ImageProtocol::kitty) {
+      // The whole row, replacing the row sent before.
+      out += "\x1b[" + std::to_string(place_.top + row) + ';' + std::to_string(place_.left) + 'H';
+      const int id = first_row_picture_id + row;
+      out += "\x1b_Ga=d,d=I,i=" + std::to_string(id) + ",q=2\x1b\\";
+      out += kitty_transmit(graphics_png(s, row * 8, 8), id, 80, 1);
+    } else {
+      out += "\x1b[" + std::to_string(place_.top + row) + ';' + std::to_string(place_.left + first) + 'H';
+      out += sixel_part(s, cell, first, last - first + 1, row, 1);
+    }
+  }
+}
+
+void TerminalImages::clear(std::string& out) {
   if (protocol_ == ImageProtocol::kitty) out += "\x1b_Ga=d,d=A,q=2\x1b\\";
+  shown_ = false;
 }
 
 }  // namespace soltraza::display

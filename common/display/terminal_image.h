@@ -4,6 +4,7 @@
 // only where the terminal said so itself, in its answer to the device
 // attributes query (sixel) or to a kitty graphics query; everywhere else
 // the graphics mode is drawn as text and block or braille cells.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -19,19 +20,33 @@ enum class ImageProtocol { none, sixel, kitty };
 struct CellPixels {
   int width = 0;
   int height = 0;
+  friend bool operator==(const CellPixels&, const CellPixels&) = default;
 };
 
 // The graphics screen as a sixel image of columns x rows cells of the
 // given pixel size (scaled from 640 x 200 by whole pixels, nearest first).
 std::string sixel_image(const screen::Screen& screen, CellPixels cell, int columns, int rows);
 
+// The part of that image (80 x 25 cells) over the cells from first_column
+// and first_row (0-based), columns x rows of them.
+std::string sixel_part(const screen::Screen& screen, CellPixels cell, int first_column, int columns, int first_row,
+                       int rows);
+
 // The graphics screen as a kitty image (a PNG sent in pieces) placed over
 // columns x rows cells, replacing the last one.
 std::string kitty_image(const screen::Screen& screen, int columns, int rows);
 
 // The two-colour PNG of the graphics screen (640 x 200, the display colour
-// on black), in memory.
+// on black), in memory; or of the pixel rows from first_row, rows of them.
 std::string graphics_png(const screen::Screen& screen);
+std::string graphics_png(const screen::Screen& screen, int first_row, int rows);
+
+// Where the picture's top left cell is in the terminal.
+struct ImagePlace {
+  int top = 1;
+  int left = 1;
+  friend bool operator==(const ImagePlace&, const ImagePlace&) = default;
+};
 
 class TerminalImages {
  public:
@@ -44,15 +59,30 @@ class TerminalImages {
   bool update(const TerminalReplies& replies);
   ImageProtocol protocol() const { return protocol_; }
 
-  // Appends the image of the graphics screen over the cells of 80 x 25
-  // from the top left corner (sixel: only with the cell size known).
-  void render(const screen::Screen& screen, CellPixels cell, std::string& out) const;
+  // Appends the picture of the graphics screen over 80 x 25 cells from the
+  // place (sixel: only with the cell size known): in full the first time,
+  // after forget() or clear(), and when the place, the cell size or the
+  // drawing colour changed; else only the cells that changed since (sixel:
+  // their rectangle in each row of cells; kitty: the rows of cells, each a
+  // picture of its own over the full one).
+  void render(const screen::Screen& screen, CellPixels cell, ImagePlace place, std::string& out);
   // Appends what removes a shown image (before text is drawn again).
-  void clear(std::string& out) const;
+  void clear(std::string& out);
+  // The terminal's contents are unknown: the next picture is sent in full.
+  void forget() { shown_ = false; }
 
  private:
+  void render_full(const screen::Screen& screen, CellPixels cell, std::string& out);
+  void render_changes(const screen::Screen& screen, CellPixels cell, std::string& out);
+
   ImageProtocol protocol_ = ImageProtocol::none;
   bool kitty_asked_ = false;
+  // What the terminal shows now.
+  bool shown_ = false;
+  std::array<std::uint8_t, screen::video_memory_bytes> shown_memory_{};
+  int shown_colour_ = -1;
+  CellPixels shown_cell_{};
+  ImagePlace place_{};
 };
 
 }  // namespace soltraza::display

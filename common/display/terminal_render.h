@@ -1,12 +1,21 @@
 #pragma once
 // What the terminal display writes: the screen as terminal cells (text with
 // its colours; the graphics mode as its printed characters and Unicode block
-// and braille cells) and the escape sequences that bring a terminal from the
-// last frame to the next, sending only the cells that changed.
+// and braille cells), placed in the middle of the terminal, and the escape
+// sequences that bring a terminal from the last frame to the next, sending
+// only the cells that changed.
+//
+// A terminal of 24 rows shows 24 of the 25: the row left out is one with
+// nothing to read (the bottom row when it is blank, else the lowest blank
+// row or one that repeats the row beside it; in the graphics mode the
+// bottom or top row when it has no text; else the one with the least
+// text), never the cursor's; the rows below it move up by one.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "common/display/terminal_colours.h"
+#include "common/display/terminal_graphics.h"
 #include "common/screen/screen.h"
 
 namespace soltraza::display {
@@ -17,49 +26,33 @@ struct TerminalSize {
   friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
-// One terminal cell as drawn: a character and PC colours.
-struct TerminalCell {
-  char32_t ch = U' ';
-  std::uint8_t foreground = 7;  // 0-15
-  std::uint8_t background = 0;  // 0-7
-  bool blink = false;
-  bool reverse = false;
-  friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
-};
-
-// The cells of a frame: 80 x 25, or 40 x 25 in the text mode of 40 columns
-// (the graphics mode always has 80 x 25 cells of 8 x 8 pixels).
+// The cells of a frame and where they go in the terminal: 80 x 25 (40 x 25
+// in the text mode of 40 columns; 24 rows in a terminal of 24), or in the
+// graphics mode 80 x 25 times the cells a side each 8 x 8 pixels get.
 struct TerminalFrame {
   int columns = 80;
+  int rows = screen::rows;
+  int top = 1;  // the terminal row and column of the frame's first cell
+  int left = 1;
   std::vector<TerminalCell> cells;  // row by row
+  // The smallest terminal that shows the frame.
+  TerminalSize need{80, 24};
+  // The row of the screen left out (0: none).
+  int left_out_row = 0;
   bool cursor_visible = false;
-  int cursor_row = 1;  // 1-based
+  int cursor_row = 1;  // in the terminal, 1-based
   int cursor_col = 1;
   const TerminalCell& at(int row, int col) const {
     return cells[static_cast<std::size_t>((row - 1) * columns + (col - 1))];
   }
 };
 
-// The characters that draw the graphics mode's pixels.
-enum class CellSymbols {
-  braille,   // block elements and braille patterns: 2 x 4 dots a cell
-  pc_blocks, // only the half blocks of code page 437, which every console
-             // font has (the Linux console): 1 x 2 a cell
-};
-
-TerminalFrame frame_of(const screen::Screen& screen, CellSymbols symbols = CellSymbols::braille);
-
-// The character for an 8 x 8 pixel cell of the graphics mode (rows top to
-// bottom, most significant bit leftmost). Braille: a blank, a block element
-// where each quarter is all on or all off, else the braille pattern with a
-// dot for each 4 x 2 pixel block holding a lit pixel. PC blocks: the upper,
-// lower or full half block for the halves holding a lit pixel.
-char32_t graphics_cell_char(const std::uint8_t (&pixel_rows)[8], CellSymbols symbols = CellSymbols::braille);
-
-enum class ColourStyle {
-  palette16,  // SGR 30-37, 90-97 and 40-47: the terminal's own 16 colours
-  rgb,        // 24-bit colours: the PC's exact colours
-};
+// The frame of a screen in a terminal of the size. The row left out of a
+// terminal of 24 rows stays the same while it still has nothing to read
+// (pass the last frame's left_out_row), so a change elsewhere does not move
+// the rows.
+TerminalFrame frame_of(const screen::Screen& screen, CellSymbols symbols = CellSymbols::braille,
+                       TerminalSize size = {80, 25}, int last_left_out_row = 0);
 
 // The one line shown instead of the screen when the terminal is too small.
 std::string small_terminal_notice(TerminalSize need, TerminalSize have);
@@ -70,8 +63,9 @@ class TerminalRenderer {
 
   // Appends to out the bytes that bring the terminal from the last frame
   // drawn to this one: only the changed cells, or everything after
-  // invalidate(), on the first frame and when the size changed. A terminal
-  // smaller than the frame gets the one-line notice instead.
+  // invalidate(), on the first frame and when the size or the frame's place
+  // changed. A terminal smaller than the frame needs gets the one-line
+  // notice instead.
   void render(const TerminalFrame& frame, TerminalSize size, std::string& out);
 
   // The terminal's contents are unknown (after a child program, a resume):
@@ -80,7 +74,8 @@ class TerminalRenderer {
 
  private:
   void move_to(int row, int col, std::string& out);
-  void set_colours(const TerminalCell& cell, std::string& out);
+  void set_colours(const CellLook& look, std::string& out);
+  void put_cell(const TerminalCell& cell, std::string& out);
   void draw_full(const TerminalFrame& frame, std::string& out);
 
   ColourStyle style_;
@@ -91,7 +86,7 @@ class TerminalRenderer {
   // The terminal's state after what we wrote last.
   int at_row_ = 0, at_col_ = 0;  // 0: unknown
   bool colours_known_ = false;
-  TerminalCell colours_{};
+  CellLook colours_{};
   bool cursor_shown_ = false;
 };
 

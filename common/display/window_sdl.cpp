@@ -241,7 +241,9 @@ class WindowDisplay final : public console::Display {
     SDL_PumpEvents();
     int status = 0;
     try {
-      status = run_and_wait(command, environment, [] { return static_cast<int>(g_end_signal); });
+      // The terminal it was started from goes to the child while it runs.
+      status = run_and_wait(command, environment, [] { return static_cast<int>(g_end_signal); }, nullptr,
+                            isatty(STDIN_FILENO) ? STDIN_FILENO : -1);
     } catch (...) {
       take_back_window();
       throw;

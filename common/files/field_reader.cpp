@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "common/files/file_calls.h"
 #include "common/files/file_names.h"
 #include "common/text/fault.h"
 #include "common/text/number_text.h"
@@ -25,9 +26,11 @@ constexpr int end_of_file_byte = 0x1A;
 FieldReader::FieldReader() = default;
 
 FieldReader::FieldReader(const std::filesystem::path& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  path_ = path;
+  const int injected = injected_error(FileCall::open_read, path);
+  fd_ = injected != 0 ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
-    const int error = errno;
+    const int error = injected != 0 ? injected : errno;
     if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) {
       throw Fault(ErrorNumber::file_not_found, "File not found: " + path.string());
     }
@@ -56,7 +59,12 @@ FieldReader::FieldReader(FieldReader&& other) noexcept
       buffer_(std::move(other.buffer_)),
       pos_(std::exchange(other.pos_, 0)),
       ended_(std::exchange(other.ended_, true)),
-      line_bytes_(std::exchange(other.line_bytes_, 0)) {
+      line_bytes_(std::exchange(other.line_bytes_, 0)),
+      cut_bytes_(std::exchange(other.cut_bytes_, 0)),
+      recording_(std::exchange(other.recording_, false)),
+      recorded_(std::move(other.recorded_)),
+      record_from_(std::exchange(other.record_from_, 0)),
+      path_(std::move(other.path_)) {
   other.buffer_.clear();
 }
 
@@ -69,6 +77,11 @@ FieldReader& FieldReader::operator=(FieldReader&& other) noexcept {
     pos_ = std::exchange(other.pos_, 0);
     ended_ = std::exchange(other.ended_, true);
     line_bytes_ = std::exchange(other.line_bytes_, 0);
+    cut_bytes_ = std::exchange(other.cut_bytes_, 0);
+    recording_ = std::exchange(other.recording_, false);
+    recorded_ = std::move(other.recorded_);
+    record_from_ = std::exchange(other.record_from_, 0);
+    path_ = std::move(other.path_);
   }
   return *this;
 }
@@ -79,10 +92,15 @@ FieldReader::~FieldReader() {
 
 bool FieldReader::refill() {
   if (fd_ < 0) return false;
+  // The bytes recorded so far leave the buffer before it is filled anew.
+  if (recording_) recorded_.append(buffer_, record_from_, pos_ - record_from_);
+  record_from_ = 0;
   buffer_.resize(read_chunk_bytes);
   pos_ = 0;
   while (true) {
-    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    const int injected = injected_error(FileCall::read, path_);
+    if (injected != 0) errno = injected;
+    const ssize_t got = injected != 0 ? -1 : ::read(fd_, buffer_.data(), buffer_.size());
     if (got > 0) {
       buffer_.resize(static_cast<std::size_t>(got));
       return true;
@@ -107,7 +125,24 @@ int FieldReader::raw_peek() {
 
 void FieldReader::raw_next() { ++pos_; }
 
+void FieldReader::start_recording() {
+  recorded_.clear();
+  record_from_ = pos_;
+  recording_ = true;
+}
+
+const std::string& FieldReader::take_recording() {
+  if (recording_) recorded_.append(buffer_, record_from_, std::min(pos_, buffer_.size()) - record_from_);
+  recording_ = false;
+  return recorded_;
+}
+
 int FieldReader::peek() {
+  // The common case first: an ordinary byte of a line within its bound.
+  if (!ended_ && pos_ < buffer_.size() && line_bytes_ < max_line_bytes) {
+    const int byte = static_cast<unsigned char>(buffer_[pos_]);
+    if (byte != 0 && byte != end_of_file_byte && byte != '\r' && byte != '\n') return byte;
+  }
   while (true) {
     const int byte = raw_peek();
     if (byte == end) return end;
@@ -123,6 +158,7 @@ int FieldReader::peek() {
     if (line_bytes_ >= max_line_bytes) {
       // The rest of an over-long line is skipped.
       raw_next();
+      ++cut_bytes_;
       continue;
     }
     return byte;

@@ -54,6 +54,15 @@ class FieldReader {
   // True when nothing is left to read (NUL bytes do not count).
   bool at_end();
 
+  // The bytes of over-long lines skipped so far.
+  std::size_t cut_bytes() const { return cut_bytes_; }
+
+  // Every byte the reads take from now on, as the file holds them, is kept
+  // until take_recording gives them and stops keeping them. The bytes given
+  // stay valid until the next start_recording (which reuses their room).
+  void start_recording();
+  const std::string& take_recording();
+
  private:
   FieldReader();
 
@@ -77,6 +86,11 @@ class FieldReader {
   std::size_t pos_ = 0;
   bool ended_ = false;
   std::size_t line_bytes_ = 0;
+  std::size_t cut_bytes_ = 0;
+  bool recording_ = false;
+  std::string recorded_;
+  std::size_t record_from_ = 0;  // where the recorded bytes start in buffer_
+  std::filesystem::path path_;
 };
 
 // Opens the file of that name (without case) in dir: Fault (file not found)

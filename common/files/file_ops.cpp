@@ -1,14 +1,19 @@
 #include "common/files/file_ops.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <optional>
 #include <random>
 #include <string>
+#include <system_error>
 
+#include "common/files/file_calls.h"
 #include "common/text/fault.h"
 
 namespace soltraza::files {
@@ -45,91 +50,251 @@ fs::path folder_of(const fs::path& path) {
   return folder.empty() ? fs::path(".") : folder;
 }
 
+// False, with errno set, when the test seam makes this call fail.
+bool may_call(FileCall call, const fs::path& path) {
+  if (const int error = injected_error(call, path); error != 0) {
+    errno = error;
+    return false;
+  }
+  return true;
+}
+
+// The file a write of path lands in: symbolic links followed to the end, so
+// that the link stays and its target gets the new contents.
+fs::path link_target(const fs::path& path) {
+  constexpr int most_links = 40;  // as the kernel follows them
+  fs::path current = path;
+  for (int links = 0; links <= most_links; ++links) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(current, ec)) || ec) return current;
+    const fs::path next = fs::read_symlink(current, ec);
+    if (ec) throw fault_for(ec.value(), ErrorNumber::path_not_found, "Cannot follow", path);
+    current = next.is_absolute() ? next : folder_of(current) / next;
+  }
+  throw fault_for(ELOOP, ErrorNumber::path_not_found, "Cannot follow", path);
+}
+
+// Temporary files are named ".NAME.PID-N-R.tmp" beside the file NAME they
+// replace: the prefix for the temporaries of one file.
+std::string temporary_prefix(const fs::path& target) {
+  return "." + target.filename().string().substr(0, 32) + ".";
+}
+
 // A name for the temporary file beside the target that no one else uses.
-std::string temporary_name(const fs::path& path, unsigned attempt) {
+std::string temporary_name(const fs::path& target, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   static thread_local std::mt19937 random{std::random_device{}()};
-  std::string base = path.filename().string().substr(0, 32);
-  return "." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+  return temporary_prefix(target) + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
          std::to_string(random() % 1000000u + attempt) + ".tmp";
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
+// The process number in a temporary's name, when name is one of prefix.
+std::optional<long> temporary_owner(const std::string& name, const std::string& prefix) {
+  constexpr std::string_view suffix = ".tmp";
+  if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return std::nullopt;
   }
-  return true;
+  const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  // PID-N-R: three runs of digits.
+  int runs = 0;
+  bool in_digits = false;
+  for (const char c : middle) {
+    if (c >= '0' && c <= '9') {
+      if (!in_digits) ++runs;
+      in_digits = true;
+    } else if (c == '-' && in_digits) {
+      in_digits = false;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (runs != 3 || !in_digits || middle.size() > 40) return std::nullopt;
+  return std::stol(middle.substr(0, middle.find('-')));
+}
+
+bool process_alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+
+// Removes the temporaries of this file that a killed write left behind. A
+// write holds a lock on its temporary while it lasts, so a temporary whose
+// lock can be taken, of a process that no longer runs (or of this one, which
+// is not writing it), is stale. Failures only leave it for the next write.
+void remove_stale_temporaries(const fs::path& target) {
+  const fs::path folder = folder_of(target);
+  const std::string prefix = temporary_prefix(target);
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const auto owner = temporary_owner(name, prefix);
+    if (!owner || (*owner != ::getpid() && process_alive(*owner))) continue;
+    const fs::path stale = folder / name;
+    const int fd = ::open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        may_call(FileCall::remove, stale)) {
+      (void)::unlink(stale.c_str());
+    }
+    ::close(fd);
+  }
 }
 
 // Flushes the folder's entries to the disk; a folder that cannot be flushed
 // does not undo a rename that has happened.
 void sync_folder(const fs::path& folder) {
+  if (!may_call(FileCall::sync_folder, folder)) return;
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   (void)::fsync(fd);
   ::close(fd);
 }
 
+// Who owns a file and its permission bits.
+struct Ownership {
+  mode_t mode;
+  uid_t uid;
+  gid_t gid;
+};
+
+// A new file beside its target holding the bytes, written, flushed to the
+// disk and closed; removed again unless it is put in the target's place.
+class Temporary {
+ public:
+  // named is the file the user knows, for the Fault.
+  Temporary(const fs::path& target, std::string_view bytes, const fs::path& named,
+            const std::optional<Ownership>& old)
+      : target_(target), named_(named) {
+    remove_stale_temporaries(target);
+    create();
+    // A write holds the lock while it lasts: the mark of a live temporary.
+    (void)::flock(fd_, LOCK_EX);
+    // The old file's owner, group and permissions: an administrator who
+    // saves in another user's folder leaves the file that user's (where the
+    // owner cannot be given, it is ours).
+    if (old) {
+      (void)::fchown(fd_, old->uid, old->gid);
+      (void)::fchmod(fd_, old->mode);
+    }
+    if (!write_all(bytes)) fail("Cannot write");
+    if (!may_call(FileCall::sync, path_) || ::fsync(fd_) != 0) fail("Cannot write");
+    const bool may_close = may_call(FileCall::close, path_);
+    const int injected = errno;
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (!may_close) errno = injected;
+    if (!may_close || closed != 0) fail("Cannot write");
+  }
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+  ~Temporary() { discard(); }
+
+  // Renames it over its target; a Fault (the temporary removed) on failure.
+  void put_in_place(const char* what) {
+    if (!may_call(FileCall::rename, path_) || ::rename(path_.c_str(), target_.c_str()) != 0) fail(what);
+    placed_ = true;
+  }
+
+ private:
+  void create() {
+    const fs::path folder = folder_of(target_);
+    for (unsigned attempt = 0; fd_ < 0; ++attempt) {
+      path_ = folder / temporary_name(target_, attempt);
+      fd_ = may_call(FileCall::create, path_)
+                ? ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
+                : -1;
+      if (fd_ < 0 && (errno != EEXIST || attempt >= 100)) {
+        throw fault_for(errno, ErrorNumber::path_not_found, "Cannot create", named_);
+      }
+    }
+  }
+
+  bool write_all(std::string_view bytes) {
+    do {
+      if (!may_call(FileCall::write, path_)) return false;
+      const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    } while (!bytes.empty());
+    return true;
+  }
+
+  [[noreturn]] void fail(const char* what) {
+    const int error = errno;
+    discard();
+    throw fault_for(error, ErrorNumber::path_not_found, what, named_);
+  }
+
+  void discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!placed_ && !path_.empty() && may_call(FileCall::remove, path_)) (void)::unlink(path_.c_str());
+    placed_ = true;
+  }
+
+  fs::path target_, named_, path_;
+  int fd_ = -1;
+  bool placed_ = false;
+};
+
+// The whole contents of a regular file; none when there is no file.
+std::optional<std::string> read_whole(const fs::path& path) {
+  const int fd = may_call(FileCall::open_read, path) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throw fault_for(errno, ErrorNumber::file_not_found, "Cannot read", path);
+  }
+  std::string bytes;
+  char piece[65536];
+  for (;;) {
+    const ssize_t got = may_call(FileCall::read, path) ? ::read(fd, piece, sizeof piece) : -1;
+    if (got > 0) {
+      bytes.append(piece, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    const int error = errno;
+    ::close(fd);
+    if (got < 0) throw fault_for(error, ErrorNumber::device_io_error, "Cannot read", path);
+    return bytes;
+  }
+}
+
+// The owner, group and permission bits of a regular file, none when there is none.
+std::optional<Ownership> ownership_of(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    return Ownership{info.st_mode & 07777, info.st_uid, info.st_gid};
+  return std::nullopt;
+}
+
 }  // namespace
 
-void replace_file(const fs::path& path, std::string_view bytes,
-                  const std::optional<fs::path>& backup) {
-  const fs::path folder = folder_of(path);
+void replace_file(const fs::path& path, std::string_view bytes, const std::optional<fs::path>& backup) {
+  const fs::path target = link_target(path);
+  const std::optional<Ownership> old_owner = ownership_of(target);
 
-  // The new text goes to a temporary file of its own in the same folder.
-  fs::path temporary;
-  int fd = -1;
-  for (unsigned attempt = 0; fd < 0; ++attempt) {
-    temporary = folder / temporary_name(path, attempt);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt >= 100)) {
-      throw fault_for(errno, ErrorNumber::path_not_found, "Cannot create", path);
-    }
-  }
-  const auto give_up = [&](int error, const char* what) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temporary.c_str());
-    return fault_for(error, ErrorNumber::path_not_found, what, path);
-  };
+  // The new contents go to a temporary file beside the target first: until it
+  // is renamed over the target, the old file stands as it was.
+  Temporary fresh(target, bytes, path, old_owner);
 
-  // It takes the owner, the group and the permissions of the file it
-  // replaces: an administrator who saves in another user's folder leaves
-  // the file that user's (where the owner cannot be given, it is ours).
-  struct stat old_info {};
-  if (::stat(path.c_str(), &old_info) == 0 && S_ISREG(old_info.st_mode)) {
-    (void)::fchown(fd, old_info.st_uid, old_info.st_gid);
-    (void)::fchmod(fd, old_info.st_mode & 07777);
-  }
-
-  // Written, flushed to the disk and closed.
-  if (!write_all(fd, bytes)) throw give_up(errno, "Cannot write");
-  if (::fsync(fd) != 0) throw give_up(errno, "Cannot write");
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) throw give_up(errno, "Cannot write");
-
-  // The old file goes to the backup name, when one is asked for.
-  bool backed_up = false;
+  // The backup is a copy of the old file put in place by one rename, so the
+  // old file never leaves its name.
   if (backup) {
-    if (::rename(path.c_str(), backup->c_str()) == 0) {
-      backed_up = true;
-    } else if (errno != ENOENT) {
-      throw give_up(errno, "Cannot rename");
+    if (const auto old_bytes = read_whole(target)) {
+      const fs::path backup_target = link_target(*backup);
+      Temporary copy(backup_target, *old_bytes, *backup, old_owner);
+      copy.put_in_place("Cannot back up");
+      sync_folder(folder_of(backup_target));
     }
   }
 
-  // The new file takes the old one's place.
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    if (backed_up) (void)::rename(backup->c_str(), path.c_str());
-    throw give_up(error, "Cannot replace");
-  }
-  sync_folder(folder);
+  // One rename puts the new file in the old one's place.
+  fresh.put_in_place("Cannot replace");
+  sync_folder(folder_of(target));
 }
 
 void remove_file(const fs::path& path) {

@@ -14,11 +14,14 @@ std::string without_double_quotes(std::string_view text) {
 
 void FileText::append(std::string_view bytes) {
   bytes_.append(bytes);
-  const std::size_t last_end = bytes.find_last_of("\r\n");
-  if (last_end == std::string_view::npos) {
+  // The column after the last line end of the bytes (a plain loop: the
+  // bytes are short, and this runs for every field of a long file).
+  std::size_t after_end = bytes.size();
+  while (after_end > 0 && bytes[after_end - 1] != '\r' && bytes[after_end - 1] != '\n') --after_end;
+  if (after_end == 0) {
     column_ += bytes.size();
   } else {
-    column_ = bytes.size() - last_end - 1;
+    column_ = bytes.size() - after_end;
     record_has_field_ = false;
   }
 }
@@ -72,7 +75,8 @@ FileText& FileText::number(float value) {
 
 FileText& FileText::zone() {
   const std::size_t next = (column_ / zone_width + 1) * zone_width;
-  append(std::string(next - column_, ' '));
+  bytes_.append(next - column_, ' ');
+  column_ = next;
   return *this;
 }
 

@@ -44,6 +44,10 @@ class FileText {
   FileText& end_line();
 
   const std::string& bytes() const { return bytes_; }
+  // The bytes, moved out (the text is then empty).
+  std::string take_bytes() { return std::move(bytes_); }
+  // Room for that many bytes, so that a long text is built without moving.
+  void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
 
  private:
   void append(std::string_view bytes);

@@ -1,6 +1,7 @@
 #include "common/text/number_text.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +21,8 @@ struct Significant {
   int exponent = 0;    // value = 0.d1d2d3... * 10^(exponent + 1)
 };
 
-Significant round_significant(double magnitude, int significant) {
+// The exact rounding: every digit of the value's decimal expansion.
+Significant round_significant_exactly(double magnitude, int significant) {
   char buffer[256];
   std::snprintf(buffer, sizeof buffer, "%.150e", magnitude);
   const std::string text(buffer);
@@ -40,6 +42,44 @@ Significant round_significant(double magnitude, int significant) {
     }
   }
   return {digits, exponent};
+}
+
+// The same from two more digits than asked for, correctly rounded by
+// std::to_chars, which is many times quicker than the whole expansion. Those
+// two digits decide the rounding unless they are 49 or 50: only then can the
+// value lie on (or next to) an exact half, and the whole expansion decides.
+Significant round_significant(double magnitude, int significant) {
+  char buffer[64];
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, significant + 1);
+  if (error != std::errc()) return round_significant_exactly(magnitude, significant);
+  // d.ddddddddde+XX: the first digit, the point, the others, the exponent.
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const auto e_pos = text.find('e');
+  std::string all;
+  all.reserve(static_cast<std::size_t>(significant) + 2);
+  all += text[0];
+  all.append(text.substr(2, e_pos - 2));
+  const std::string_view next = std::string_view(all).substr(static_cast<std::size_t>(significant), 2);
+  if (next == "49" || next == "50") return round_significant_exactly(magnitude, significant);
+  int exponent = 0;
+  std::from_chars(text.data() + e_pos + (text[e_pos + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+  all.resize(static_cast<std::size_t>(significant + 1));
+  Significant rounded{std::move(all), exponent};
+  const bool up = rounded.digits.back() >= '5';
+  rounded.digits.pop_back();
+  if (up) {
+    int i = significant - 1;
+    while (i >= 0 && rounded.digits[static_cast<std::size_t>(i)] == '9') rounded.digits[static_cast<std::size_t>(i--)] = '0';
+    if (i < 0) {
+      rounded.digits.insert(rounded.digits.begin(), '1');
+      rounded.digits.pop_back();
+      ++rounded.exponent;
+    } else {
+      ++rounded.digits[static_cast<std::size_t>(i)];
+    }
+  }
+  return rounded;
 }
 
 std::string strip_trailing_zeros(std::string digits) {

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/checks.h"
 #include "common/testing/headless_run.h"
-#include "fluxmean/tests/tmux_pane.h"
-#include "fluxmean/wolf/wolf_file.h"
+#include "common/testing/tmux_pane.h"
+#include "propagation/wolf_file.h"
 
 namespace soltraza {
 namespace {
@@ -20,11 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Dump;
 using testing::HeadlessSession;
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using testing::trimmed;
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
@@ -296,9 +293,10 @@ TEST(SfilogScreen, OddLinesAreReadByTheFieldRuleAndNeverStopTheProgram) {
     EXPECT_EQ(trimmed(list.row(r)), listed(r, flux, date));
   }
   EXPECT_EQ(trimmed(list.row(9)), blanks(20) + "AÑADIR NUEVOS VALORES DE FLUJO SOLAR");
-  // Rewritten in the regular form, nothing dropped.
+  // Rewritten in the regular form, nothing dropped; the value that is no
+  // number stays as it was rather than becoming 0.
   EXPECT_EQ(run.session.file("VAL.FS"), log_line("140", "12-14-1994") + log_line("145", "12-15-1994") +
-                                            log_line("0", "12-16-1994") + log_line("155", "12-17-1994") +
+                                            "mucho         12-16-1994\r\n" + log_line("155", "12-17-1994") +
                                             log_line("160", "\"12,18,1994\"") + log_line("150", "12-19-1994") +
                                             log_line("148", "\"\"") + log_line("149", "12-21-1994"));
   // (140 + 145 + 0 + 155 + 160 + 150 + 148 + 149) / 8

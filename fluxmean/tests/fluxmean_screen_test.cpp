@@ -5,20 +5,17 @@
 #include <filesystem>
 #include <string>
 
+#include "common/testing/checks.h"
 #include "common/testing/headless_run.h"
-#include "fluxmean/tests/tmux_pane.h"
-#include "fluxmean/wolf/wolf_file.h"
+#include "common/testing/tmux_pane.h"
+#include "propagation/wolf_file.h"
 
 namespace soltraza {
 namespace {
 
 using testing::Dump;
 using testing::HeadlessSession;
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using testing::trimmed;
 
 // The prompt line of day n with its answer, as it stands on the screen.
 std::string day_line(int day, const std::string& answer) {
@@ -181,7 +178,7 @@ TEST(FluxmeanScreen, AnyOtherClosingAnswerWritesAndEnds) {
     EXPECT_EQ(session.file("wolf"), "F120,12-21-1994\r\n");
     EXPECT_FALSE(session.has_file("WOLF"));
     // What every reader makes of it.
-    const auto fields = wolf::read_wolf_fields(session.work_dir());
+    const auto fields = propagation::read_wolf_fields(session.work_dir());
     EXPECT_EQ(fields.field1, "F120");
     EXPECT_EQ(fields.date, "12-21-1994");
   }

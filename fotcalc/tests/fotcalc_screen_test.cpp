@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "common/testing/checks.h"
 #include "common/testing/headless_run.h"
 
 namespace soltraza {
@@ -12,13 +13,9 @@ namespace {
 
 using testing::Dump;
 using testing::HeadlessSession;
+using testing::trimmed;
 
 const std::string title = "CALCULO DE LA FRECUENCIA OPTIMA MEDIA HASTA 6.000 KMS.";
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 TEST(FotcalcScreen, QuestionsAndResultStandAtTheirRowsAndColumns) {
   HeadlessSession session("fotcalc");
@@ -138,7 +135,13 @@ TEST(FotcalcScreen, MalformedSettingStopsWithOneLine) {
       {{"SOLTRAZA_DISPLAY", "teletype"}},
       {{"SOLTRAZA_CLOCK", "yesterday"}},
       {{"SOLTRAZA_CLOCK", "13-01-1994 10:00:00"}},
+      // Years the clock cannot hold (9999 would come out as 1816).
+      {{"SOLTRAZA_CLOCK", "12-21-9999 10:00:00"}},
+      {{"SOLTRAZA_CLOCK", "12-31-1677 23:59:59"}},
+      {{"SOLTRAZA_CLOCK", "01-01-2262 00:00:00"}},
       {{"SOLTRAZA_DUMP", "/proc/no-such-folder/dumps"}},
+      // The working folder itself as the key script.
+      {{"SOLTRAZA_KEYS", "."}},
   };
   for (const auto& setting : settings) {
     SCOPED_TRACE(setting.begin()->second);
@@ -147,6 +150,14 @@ TEST(FotcalcScreen, MalformedSettingStopsWithOneLine) {
     const std::string& message = session.error_output();
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     EXPECT_NE(message.find(setting.begin()->first), std::string::npos) << message;
+  }
+}
+
+TEST(FotcalcScreen, TheClockTakesTheFirstAndLastYearsItCanHold) {
+  for (const char* clock : {"01-01-1678 00:00:00", "12-31-2261 23:59:59"}) {
+    SCOPED_TRACE(clock);
+    HeadlessSession session("fotcalc");
+    EXPECT_EQ(session.run("E\n", clock), 0) << session.error_output();
   }
 }
 

@@ -8,8 +8,8 @@
 #include "common/console/console.h"
 #include "common/display/headless.h"
 #include "map/draw_map.h"
-#include "map/model/cell_muf.h"
-#include "muf/geometry/great_circle.h"
+#include "propagation/cell_muf.h"
+#include "propagation/great_circle.h"
 
 namespace soltraza::orbica {
 namespace {
@@ -71,11 +71,11 @@ TEST(MapDrawing, ModelTimeRunsAtTwiceTheStationLongitude) {
 
 // Elevation of the sun at a place, degrees, from the sun of the grey line.
 float sun_elevation_deg(float lat_deg, float lon_deg, float month, float day, float hour_utc) {
-  geometry::SunPosition sun;
-  geometry::sun_position(sun, month, day);
-  geometry::GreatCircle plane;
+  propagation::SunPosition sun;
+  propagation::sun_position(sun, month, day);
+  propagation::GreatCircle plane;
   float minutes = 0.0f;
-  const float sun_lon = geometry::terminator_plane(plane, sun.declination_deg, sun.equation_of_time_min, hour_utc, minutes);
+  const float sun_lon = propagation::terminator_plane(plane, sun.declination_deg, sun.equation_of_time_min, hour_utc, minutes);
   const double k = 3.14159265358979 / 180.0;
   const double h = (static_cast<double>(sun_lon) - lon_deg) * k;
   const double s = std::sin(lat_deg * k) * std::sin(sun.declination_deg * k) +
@@ -84,7 +84,7 @@ float sun_elevation_deg(float lat_deg, float lon_deg, float month, float day, fl
 }
 
 // Whether the model reads day at a control point (the layer's day and night).
-bool model_day(const map::CellControlPoint& p, float local_h) {
+bool model_day(const propagation::CellControlPoint& p, float local_h) {
   if (p.set_h >= p.rise_h) return (local_h - p.rise_h) * (p.set_h - local_h) > 0.0f;
   return (local_h - p.set_h) * (p.rise_h - local_h) <= 0.0f;
 }
@@ -96,8 +96,8 @@ TEST(MapDrawing, ShadingDayAndNightAgreeWithTheGreyLineAnywhere) {
     for (float month : {6.0f, 12.0f}) {
       for (int hour = 0; hour < 24; ++hour) {
         SCOPED_TRACE(::testing::Message() << "lon " << lon << " month " << month << " hour " << hour);
-        map::CellMufState state;
-        map::CellQuery q;
+        propagation::CellMufState state;
+        propagation::CellQuery q;
         q.lat_station_deg = 20.0f;
         q.lon_station_deg = lon;
         q.lat_cell_deg = 17.0f;
@@ -107,7 +107,7 @@ TEST(MapDrawing, ShadingDayAndNightAgreeWithTheGreyLineAnywhere) {
         q.wolf = 100.0f;
         q.path = 1.0f;
         q.local_time_h = model_local_time(static_cast<float>(hour), lon);
-        map::cell_muf(state, q);
+        propagation::cell_muf(state, q);
         ASSERT_GT(state.points[0].day_length_h, 0.0f);
         const float elevation = sun_elevation_deg(20.0f, lon, month, 21.0f, static_cast<float>(hour));
         const bool day = model_day(state.points[0], q.local_time_h);
@@ -146,12 +146,12 @@ void point_between(double lat_cell, double lon_cell_w, double lat_st, double lon
 TEST(MapDrawing, ControlPointsAnywhereReadDayAndNightLikeTheGreyLine) {
   for (float lon_station : {120.0f, -120.0f, 60.0f}) {
     for (int hour = 0; hour < 24; hour += 3) {
-      map::CellMufState state;
+      propagation::CellMufState state;
       for (float lat = -44.99f; lat <= 46.0f; lat += 15.0f) {
         for (float lon = 180.0f; lon >= -180.0f; lon -= 15.0f) {
           SCOPED_TRACE(::testing::Message() << "station " << lon_station << " hour " << hour << " cell " << lat << " "
                                             << lon);
-          map::CellQuery q;
+          propagation::CellQuery q;
           q.lat_station_deg = 20.0f;
           q.lon_station_deg = lon_station;
           q.lat_cell_deg = lat;
@@ -161,7 +161,7 @@ TEST(MapDrawing, ControlPointsAnywhereReadDayAndNightLikeTheGreyLine) {
           q.wolf = 100.0f;
           q.path = 1.0f;
           q.local_time_h = model_local_time(static_cast<float>(hour), lon_station);
-          map::cell_muf(state, q);
+          propagation::cell_muf(state, q);
           if (state.points[0].day_length_h == 0.0f || state.dist_rad > 3.0f) continue;
           double cp_lat = 0.0, cp_lon = 0.0;
           point_between(lat, lon, 20.0, lon_station, 1.0 - 0.5 / state.hops, cp_lat, cp_lon);

@@ -15,8 +15,8 @@
 #include "common/testing/headless_run.h"
 #include "map/commands.h"
 #include "map/draw_map.h"
-#include "map/model/cell_muf.h"
-#include "muf/geometry/great_circle.h"
+#include "propagation/cell_muf.h"
+#include "propagation/great_circle.h"
 
 namespace soltraza {
 namespace {
@@ -130,9 +130,9 @@ std::string class_grid(CellFn&& cell) {
 // (Madrid unless told).
 std::string model_grid(float month, float day, float hour, float path, float wolf, float lat_station = 40.4f,
                        float lon_station = 3.7f) {
-  map::CellMufState state;
+  propagation::CellMufState state;
   return class_grid([&](float lat, float lon) {
-    map::CellQuery q;
+    propagation::CellQuery q;
     q.lat_station_deg = lat_station;
     q.lon_station_deg = lon_station;
     q.lat_cell_deg = lat;
@@ -142,7 +142,7 @@ std::string model_grid(float month, float day, float hour, float path, float wol
     q.local_time_h = orbica::model_local_time(hour, lon_station);
     q.wolf = wolf;
     q.path = path;
-    return class_symbol(orbica::muf_class(map::cell_muf(state, q)));
+    return class_symbol(orbica::muf_class(propagation::cell_muf(state, q)));
   });
 }
 
@@ -523,17 +523,17 @@ TEST(OrbicaMap, StationMarkWhereverTheStationIs) {
 }
 
 // Where the sun marker of 21 December stands at a whole hour (UTC).
-geometry::ScreenPoint sun_marker_of_21_december(float hour_utc) {
-  geometry::SunPosition sun;
-  geometry::sun_position(sun, 12.0f, 21.0f);
-  geometry::GreatCircle plane;
+propagation::ScreenPoint sun_marker_of_21_december(float hour_utc) {
+  propagation::SunPosition sun;
+  propagation::sun_position(sun, 12.0f, 21.0f);
+  propagation::GreatCircle plane;
   float minutes = 0.0f;
-  const float sun_lon = geometry::terminator_plane(plane, sun.declination_deg, sun.equation_of_time_min, hour_utc, minutes);
-  return {geometry::map_column(sun_lon), geometry::map_row(sun.declination_deg)};
+  const float sun_lon = propagation::terminator_plane(plane, sun.declination_deg, sun.equation_of_time_min, hour_utc, minutes);
+  return {propagation::map_column(sun_lon), propagation::map_row(sun.declination_deg)};
 }
 
 // Whether the sun marker's rays are drawn (all four of them), or erased (none).
-std::optional<bool> rays_shown(const Pixels& px, geometry::ScreenPoint sun) {
+std::optional<bool> rays_shown(const Pixels& px, propagation::ScreenPoint sun) {
   const bool ends[] = {px.at(sun.x + 10, sun.y), px.at(sun.x - 10, sun.y), px.at(sun.x, sun.y - 5),
                        px.at(sun.x + 7, sun.y + 4), px.at(sun.x - 7, sun.y + 4)};
   for (const bool end : ends)

@@ -9,6 +9,7 @@
 #include "common/testing/headless_run.h"
 #include "muf/personalise.h"
 #include "muf/tests/muf_fixture.h"
+#include "common/testing/file_call_sweep.h"
 #include "common/testing/in_process_console.h"
 
 namespace soltraza {
@@ -181,6 +182,36 @@ TEST_F(MufPersonaliseInProcess, SavedStationGoesOnWithoutAPause) {
   muf::MufSession s;
   muf::personalise_station(*console_, s);
   EXPECT_TRUE(display_->pauses_of_at_least(std::chrono::seconds(1)).empty());
+}
+
+TEST_F(MufPersonaliseInProcess, KilledAtAnyFileCallTheStationFileIsThereWholeWithItsBackup) {
+  const std::string older = "\"OLD\",\"X\",1,2,0\r\n";
+  const auto file = [&](const char* name) {
+    std::ifstream in(dir_ / "work" / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  long at = 0;
+  for (;; ++at) {
+    SCOPED_TRACE(at);
+    start(first_station + "S");
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "work")) std::filesystem::remove(entry.path());
+    put_file("QTH.DAT", qth_dat);
+    put_file("QTH.BAK", older);
+    const bool killed = testing::killed_at_file_call(at, [&] {
+      muf::MufSession s;
+      muf::personalise_station(*console_, s);
+    });
+    ASSERT_TRUE(std::filesystem::exists(dir_ / "work" / "QTH.DAT"));
+    const std::string station = file("QTH.DAT"), backup = file("QTH.BAK");
+    EXPECT_TRUE(station == qth_dat || station == first_record) << station;
+    EXPECT_TRUE(backup == older || backup == qth_dat) << backup;
+    if (!killed) {
+      EXPECT_EQ(station, first_record);
+      EXPECT_EQ(backup, qth_dat);
+      break;
+    }
+  }
+  EXPECT_GE(at, 12);
 }
 
 TEST(MufPersonalise, StationRecordInTheQuotedForm) {

@@ -84,6 +84,51 @@ TEST(MufStations, SearchTextsAndTheRecordOffered) {
   }
 }
 
+TEST(MufStations, ATextThatMeetsNothingIsSearchedAgainOneCharacterShorter) {
+  struct Case {
+    const char* typed;
+    const char* offered;  // the start of row 21, or the not-found line at row 19
+  };
+  const Case cases[] = {
+      // Whole calls find their country.
+      {"EA8XYZ", "EA8           CANARIAS"},
+      {"ea4abc", "EA            ESPANA"},
+      {"KH6ABC", "KH6           HAWAII"},
+      {"EA8ABCDEFGHIJKLMNOPQRSTUVWXYZ", "EA8           CANARIAS"},
+      // A call area the table lacks: the country.
+      {"KL7", "K             ESTADOS UNIDOS"},
+      // The shorter text offers the first of the records that begin with it.
+      {"XX7", "XX8           BORDE"},
+      // Down to one character, never to the empty text that would meet the first record.
+      {"Q1", " PREFIJO NO LOCALIZADO  WPX DX...?"},
+      {"Q", " PREFIJO NO LOCALIZADO  WPX DX...?"},
+      // The end record is met like any other record.
+      {"ZZZ9", "ZZZ           FIN DE TABLA"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    HeadlessSession session("muf");
+    put_station_files(session);
+    ASSERT_EQ(session.run(to_prefix + c.typed + "\n<dump offer>"), 0) << session.error_output();
+    const Dump offer = session.dump("offer");
+    const std::string row = offer_row(offer).empty() ? offer.at(19, 24, 40) : offer_row(offer);
+    EXPECT_EQ(row.substr(0, std::string(c.offered).size()), c.offered);
+  }
+}
+
+TEST(MufStations, ARejectedOfferOfTheShorterTextEndsTheSearchAsBefore) {
+  // EA4ABC meets EA, EA6 and EA8; after the last one is rejected the search
+  // ends at the end record and is not tried with E.
+  HeadlessSession session("muf");
+  put_station_files(session);
+  ASSERT_EQ(session.run(to_prefix + "EA4ABC\n<dump ea>N\n<dump ea6>N\n<dump ea8>N\n<dump label>"), 0)
+      << session.error_output();
+  EXPECT_EQ(offer_row(session.dump("ea")), "EA            ESPANA        LAT. 40.4     LON. 3.7  ¿ (S/N) ?");
+  EXPECT_EQ(offer_row(session.dump("ea6")), "EA6           BALEARES      LAT. 39.5     LON.-2.9  ¿ (S/N) ?");
+  EXPECT_EQ(offer_row(session.dump("ea8")), "EA8           CANARIAS      LAT. 28.1     LON. 15.4  ¿ (S/N) ?");
+  EXPECT_EQ(session.dump("label").at(19, 24, 33), " PREFIJO NO LOCALIZADO  WPX DX...");
+}
+
 TEST(MufStations, AcceptedRecordsAndTheirResultLines) {
   struct Case {
     const char* keys;  // from the prefix question to the chart
@@ -94,6 +139,9 @@ TEST(MufStations, AcceptedRecordsAndTheirResultLines) {
       {"EA8\nS\n", "EA8 CANARIAS  LAT. 28.1   LON. 15.4", 0},
       {"EA\nN\n\n", "EA6 BALEARES  LAT. 39.5   LON.-2.9", 0},
       {"ea8\nsi\n", "EA8 CANARIAS  LAT. 28.1   LON. 15.4", 0},
+      // A whole call: the DX name is the prefix of the accepted record.
+      {"EA8ABC\n\n", "EA8 CANARIAS  LAT. 28.1   LON. 15.4", 0},
+      {"ea4abc\nN\nS\n", "EA6 BALEARES  LAT. 39.5   LON.-2.9", 0},
       // "<": straight to the coordinates by hand, with a label or "???".
       {"<lt>\nMI DX\n12.5\n-30\n", "MI DX   LAT. 12.5   LON.-30", 0},
       {"<lt>\n\n12.5\n-30\n", "???   LAT. 12.5   LON.-30", 0},
@@ -105,6 +153,8 @@ TEST(MufStations, AcceptedRecordsAndTheirResultLines) {
       {"XX8\n\n", "XX8 BORDE  LAT.-10   LON. 180", 0},
       // A record past 180 W: its longitude is typed again, its latitude stays.
       {"XX9\n\n-170\n", "XX9 LEJOS  LAT. 10   LON.-170", 1},
+      // ... and one found by a whole call is labelled with the call typed.
+      {"XX9AB\n\n-170\n", "XX9AB LEJOS  LAT. 10   LON.-170", 1},
       // Typed coordinates out of range are refused with a beep.
       {"<lt>\nA\n90\n-90\n89\n181\n-180\n", "A   LAT. 89   LON.-180", 3},
       {"<lt>\nA\n-89.5\n8\n1000\n5\n", "A   LAT. 8   LON. 5", 2},
@@ -149,9 +199,21 @@ TEST(MufStations, TableWithoutEndRecordOrMissingEndsTheSearch) {
     session.put_file("QTH.DAT", muf_test::qth_dat);
     session.put_file("WOLF", muf_test::wolf_file);
     if (table) session.put_file("LATLONG", table);
-    ASSERT_EQ(session.run(to_prefix + "EA6\n<dump label>"), 0) << session.error_output();
+    // K6 meets nothing, nor does K: every pass ends where the table does.
+    ASSERT_EQ(session.run(to_prefix + "K6\n<dump label>"), 0) << session.error_output();
     EXPECT_EQ(session.dump("label").at(19, 24, 33), " PREFIJO NO LOCALIZADO  WPX DX...");
   }
+}
+
+TEST(MufStations, TableWithoutEndRecordIsSearchedAgainWithTheShorterText) {
+  HeadlessSession session("muf");
+  session.put_file("QTH.DAT", muf_test::qth_dat);
+  session.put_file("WOLF", muf_test::wolf_file);
+  session.put_file("LATLONG", "EA,\"ESPANA\",40.4,3.7\r\nEA8,\"CANARIAS\",28.1,15.4\r\n");
+  ASSERT_EQ(session.run(to_prefix + "EA6\n<dump ea>N\n<dump ea8>N\n<dump label>"), 0) << session.error_output();
+  EXPECT_EQ(offer_row(session.dump("ea")), "EA            ESPANA        LAT. 40.4     LON. 3.7  ¿ (S/N) ?");
+  EXPECT_EQ(offer_row(session.dump("ea8")), "EA8           CANARIAS      LAT. 28.1     LON. 15.4  ¿ (S/N) ?");
+  EXPECT_EQ(session.dump("label").at(19, 24, 33), " PREFIJO NO LOCALIZADO  WPX DX...");
 }
 
 TEST(MufStations, NoRedrawsTheSummaryAndAsksThePrefixAgain) {

@@ -14,7 +14,7 @@
 #include "common/display/headless.h"
 #include "muf/chart.h"
 #include "muf/circuit_map.h"
-#include "muf/model/hour_model.h"
+#include "propagation/circuit_prediction.h"
 #include "muf/session.h"
 #include "muf/sun_times.h"
 
@@ -48,13 +48,11 @@ struct Bench {
     s.dx_name = "K";
     s.sunrise_symbol = "\x02";
     s.sunset_symbol = "\x01";
-    Circuit circuit{40.4f, 3.7f, 40.7f, 74.0f, short_path, 12.0f, 15.0f, 100.0f};
-    s.shifts = prepare_circuit(circuit);
-    s.lat_local_deg = circuit.lat_local_deg;
-    s.lon_local_deg = circuit.lon_local_deg;
-    s.lat_dx_deg = circuit.lat_dx_deg;
-    s.lon_dx_deg = circuit.lon_dx_deg;
-    hour_model(s.model, circuit, s.hours);
+    s.lat_local_deg = 40.4f;
+    s.lon_local_deg = 3.7f;
+    s.lat_dx_deg = 40.7f;
+    s.lon_dx_deg = 74.0f;
+    take_prediction(s, propagation::predict_circuit(circuit_inputs(s)));
   }
   ~Bench() {
     fs::current_path(old_dir);

@@ -22,7 +22,7 @@
 #include "common/display/headless.h"
 #include "common/testing/recording_display.h"
 #include "common/text/cp437.h"
-#include "muf/model/hour_model.h"
+#include "propagation/circuit_prediction.h"
 #include "muf/session.h"
 
 namespace soltraza::muf_screens_test {
@@ -59,21 +59,7 @@ inline muf::MufSession computed_session(float lat_local, float lon_local, float 
   s.lon_dx_deg = lon_dx;
   s.lat_dx_found_deg = lat_dx;
   s.lon_dx_found_deg = lon_dx;
-  muf::Circuit circuit;
-  circuit.lat_local_deg = lat_local;
-  circuit.lon_local_deg = lon_local;
-  circuit.lat_dx_deg = lat_dx;
-  circuit.lon_dx_deg = lon_dx;
-  circuit.path = s.path;
-  circuit.month = month;
-  circuit.day = day;
-  circuit.wolf = wolf;
-  s.shifts = muf::prepare_circuit(circuit);
-  s.lat_local_deg = circuit.lat_local_deg;
-  s.lon_local_deg = circuit.lon_local_deg;
-  s.lat_dx_deg = circuit.lat_dx_deg;
-  s.lon_dx_deg = circuit.lon_dx_deg;
-  muf::hour_model(s.model, circuit, s.hours);
+  muf::take_prediction(s, propagation::predict_circuit(muf::circuit_inputs(s)));
   return s;
 }
 

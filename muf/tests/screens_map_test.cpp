@@ -8,7 +8,7 @@
 #include "muf/chart.h"
 #include "muf/circuit_map.h"
 #include "muf/menu.h"
-#include "muf/geometry/great_circle.h"
+#include "propagation/great_circle.h"
 #include "muf/sun_times.h"
 #include "muf/tests/screens_fixture.h"
 
@@ -22,22 +22,22 @@ using muf::MufSession;
 bool fixture_map_pixel(int x, int y) { return x >= 4 && x <= 632 && ((y >= 90 && y <= 133) || y == 66); }
 
 // The points of a traced great circle.
-class PointRecorder : public geometry::PolylineSink {
+class PointRecorder : public propagation::PolylineSink {
  public:
-  void first_point(geometry::ScreenPoint p) override { points.push_back(p); }
-  void line_to(geometry::ScreenPoint p) override { points.push_back(p); }
-  std::vector<geometry::ScreenPoint> points;
+  void first_point(propagation::ScreenPoint p) override { points.push_back(p); }
+  void line_to(propagation::ScreenPoint p) override { points.push_back(p); }
+  std::vector<propagation::ScreenPoint> points;
 };
 
 // The grey line for a date and a clock time, and the subsolar point as its last point.
-std::vector<geometry::ScreenPoint> terminator_points(float month, float day, float hours, float minutes) {
-  geometry::SunPosition sun;
-  geometry::sun_position(sun, month, day);
-  geometry::GreatCircle circle;
-  const float subsolar_lon = geometry::terminator_plane(circle, sun.declination_deg, sun.equation_of_time_min, hours, minutes);
-  geometry::TraceState trace;
+std::vector<propagation::ScreenPoint> terminator_points(float month, float day, float hours, float minutes) {
+  propagation::SunPosition sun;
+  propagation::sun_position(sun, month, day);
+  propagation::GreatCircle circle;
+  const float subsolar_lon = propagation::terminator_plane(circle, sun.declination_deg, sun.equation_of_time_min, hours, minutes);
+  propagation::TraceState trace;
   PointRecorder recorder;
-  geometry::trace_great_circle(circle, geometry::NodeSnap::snap, trace, recorder);
+  propagation::trace_great_circle(circle, propagation::NodeSnap::snap, trace, recorder);
   recorder.points.push_back(muf::subsolar_point(sun.declination_deg, subsolar_lon));
   return recorder.points;
 }
@@ -76,8 +76,8 @@ TEST_F(MapTest, TextsMarksPathAndTitle) {
   struct Mark {
     int x, y;
   };
-  const Mark local{geometry::marker_column(4.0f), geometry::marker_row(40.0f)};
-  const Mark dx{geometry::marker_column(74.0f), geometry::marker_row(41.0f)};
+  const Mark local{propagation::marker_column(4.0f), propagation::marker_row(40.0f)};
+  const Mark dx{propagation::marker_column(74.0f), propagation::marker_row(41.0f)};
   EXPECT_EQ(local.x, 311);
   EXPECT_EQ(dx.x, 189);
   for (const Mark m : {local, dx}) {
@@ -98,10 +98,10 @@ TEST_F(MapTest, TextsMarksPathAndTitle) {
 
   // The path passes through both offset ends.
   PointRecorder path;
-  geometry::GreatCircle circle;
-  geometry::TraceState trace;
-  geometry::path_plane(circle, 40.0f, 4.0f, 41.0f, 74.0f);
-  geometry::trace_great_circle(circle, geometry::NodeSnap::snap, trace, path);
+  propagation::GreatCircle circle;
+  propagation::TraceState trace;
+  propagation::path_plane(circle, 40.0f, 4.0f, 41.0f, 74.0f);
+  propagation::trace_great_circle(circle, propagation::NodeSnap::snap, trace, path);
   int lit = 0;
   for (const auto& p : path.points) lit += pixel(p.x, p.y);
   EXPECT_GE(lit, static_cast<int>(path.points.size()) - 6);  // but where the grey line crosses it
@@ -161,12 +161,12 @@ TEST_F(MapTest, MarksOfStationsAtTheDateLine) {
     start_with_map("");
     MufSession s = computed_session(20.0f, c.lon_deg, 40.7f, 74.0f, 12.0f, 15.0f, 100.0f);
     muf::draw_map_screen(con(), s);
-    const int y = geometry::marker_row(20.0f);
-    EXPECT_EQ(geometry::marker_column(s.lon_local_whole_deg), c.mark_x);
+    const int y = propagation::marker_row(20.0f);
+    EXPECT_EQ(propagation::marker_column(s.lon_local_whole_deg), c.mark_x);
     EXPECT_TRUE(pixel(c.mark_x + 10, y));
     EXPECT_TRUE(pixel(c.mark_x + 2, y));
-    EXPECT_EQ(geometry::map_column(s.path_ends.lon_local_deg), c.offset_x);
-    EXPECT_TRUE(pixel(c.offset_x - 10, geometry::map_row(s.path_ends.lat_local_deg)));
+    EXPECT_EQ(propagation::map_column(s.path_ends.lon_local_deg), c.offset_x);
+    EXPECT_TRUE(pixel(c.offset_x - 10, propagation::map_row(s.path_ends.lat_local_deg)));
     TearDown();
   }
 }
@@ -186,7 +186,7 @@ TEST_F(MapTest, MissingPictureLeavesTheMapBlack) {
   muf::draw_map_screen(con(), s);
   EXPECT_EQ(row_text(1, 21, 40), " C I R C U I T O  y  L I N E A  G R I S ");
   EXPECT_FALSE(pixel(300, 120));
-  EXPECT_TRUE(pixel(geometry::marker_column(74.0f) + 10, geometry::marker_row(41.0f)));
+  EXPECT_TRUE(pixel(propagation::marker_column(74.0f) + 10, propagation::marker_row(41.0f)));
 }
 
 TEST_F(MapTest, SecondDrawingPutsTheStoredMapBack) {
@@ -366,7 +366,7 @@ TEST_F(MapTest, SunMarkStandsAtTheSubsolarPoint) {
   const auto sun = muf::subsolar_point(s.sun.declination_deg, s.subsolar_lon_deg);
   // Noon at Greenwich, mid December: near Greenwich, some 23 degrees south.
   EXPECT_NEAR(sun.x, 318, 6);
-  EXPECT_EQ(sun.y, geometry::map_row(s.sun.declination_deg));
+  EXPECT_EQ(sun.y, propagation::map_row(s.sun.declination_deg));
   EXPECT_GT(sun.y, 80);
   // The ring's ends and the horizontal rays (on "sea": shown lit).
   EXPECT_TRUE(pixel(sun.x + 3, sun.y) != fixture_map_pixel(sun.x + 3, sun.y));

@@ -8,7 +8,7 @@
 
 #include "common/testing/headless_run.h"
 #include "common/text/number_text.h"
-#include "muf/geometry/great_circle.h"
+#include "propagation/great_circle.h"
 #include "muf/session.h"
 #include "muf/sun_times.h"
 #include "muf/tests/muf_fixture.h"
@@ -35,8 +35,8 @@ Pixels pixels_of(const HeadlessSession& session, const std::string& name) {
 
 // Sunrise and sunset of a station on 15 December, as the chart marks them.
 muf::SunTimes times_on_15_december(float lat_deg, float lon_deg) {
-  geometry::SunPosition sun;
-  geometry::sun_position(sun, 12, 15);
+  propagation::SunPosition sun;
+  propagation::sun_position(sun, 12, 15);
   muf::SunTimes t;
   muf::station_sun_times(sun.day_number, sun.declination_deg, lat_deg, lon_deg, t);
   return t;

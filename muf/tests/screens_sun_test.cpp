@@ -6,7 +6,7 @@
 
 #include "common/text/number_text.h"
 #include "muf/chart.h"
-#include "muf/geometry/great_circle.h"
+#include "propagation/great_circle.h"
 #include "muf/sun_times.h"
 #include "muf/tests/screens_fixture.h"
 
@@ -20,7 +20,7 @@ class SunTimesTest : public ScreensTest {
  protected:
   // The chart of the circuit, as compute_sun_times finds it.
   MufSession chart_of(MufSession s) {
-    geometry::sun_position(s.sun, s.month, s.day);
+    propagation::sun_position(s.sun, s.month, s.day);
     con().graphics_mode(80);
     muf::draw_chart(con(), s);
     return s;
@@ -76,8 +76,8 @@ TEST(SunClockTime, WrapsAndRoundsUpJustBeforeTheHour) {
 TEST(StationSunTimes, EquatorAtTheEquinoxRisesAtSixLessTheEquationOfTime) {
   // Mid April the equation of time is small; with the declination 0 the
   // sun rises at 6 h and sets at 18 h of mean time at Greenwich.
-  geometry::SunPosition sun;
-  geometry::sun_position(sun, 4, 15);
+  propagation::SunPosition sun;
+  propagation::sun_position(sun, 4, 15);
   SunTimes t;
   ASSERT_TRUE(muf::station_sun_times(sun.day_number, 0.0f, 0.0f, 0.0f, t));
   const float shift_h = -sun.equation_of_time_min / 60.0f;

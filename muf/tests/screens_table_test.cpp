@@ -5,7 +5,7 @@
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
 #include "muf/chart.h"
-#include "muf/geometry/great_circle.h"
+#include "propagation/great_circle.h"
 #include "muf/hour_table.h"
 #include "muf/sun_times.h"
 #include "muf/tests/screens_fixture.h"
@@ -45,7 +45,7 @@ class HourTableTest : public ScreensTest {
   // The chart of the worked example with its snapshot, as key T finds it.
   MufSession chart_session() {
     MufSession s = example_session();
-    geometry::sun_position(s.sun, s.month, s.day);
+    propagation::sun_position(s.sun, s.month, s.day);
     con().graphics_mode(80);
     muf::read_clock_hour(con(), s);
     muf::draw_chart(con(), s);

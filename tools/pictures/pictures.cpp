@@ -12,7 +12,7 @@
 #include "common/screen/font8x8.h"
 #include "common/screen/graphics.h"
 #include "common/text/cp437.h"
-#include "muf/geometry/great_circle.h"
+#include "propagation/great_circle.h"
 
 namespace soltraza::pictures {
 
@@ -21,14 +21,14 @@ using screen::Graphics;
 using screen::Screen;
 
 constexpr int foreground = 1;
-constexpr double radians_per_degree = 3.14159265358979323846 / 180.0;
+constexpr double radians_per_degree = std::numbers::pi / 180.0;
 
 // ---- World map -------------------------------------------------------------
 
 // The screen point of a coastline point in the map projection (longitude
 // west positive there).
-geometry::ScreenPoint map_point(GeoPoint p) {
-  return {geometry::map_column(-p.lon_east_deg), geometry::map_row(p.lat_deg)};
+propagation::ScreenPoint map_point(GeoPoint p) {
+  return {propagation::map_column(-p.lon_east_deg), propagation::map_row(p.lat_deg)};
 }
 
 // ---- Globe -----------------------------------------------------------------
@@ -43,14 +43,14 @@ class Globe {
         lon0_(lon0_deg * radians_per_degree) {}
 
   // The screen point of a point of the globe, or nothing on the far side.
-  std::optional<geometry::ScreenPoint> project(double lat_deg, double lon_deg) const {
+  std::optional<propagation::ScreenPoint> project(double lat_deg, double lon_deg) const {
     const double lat = lat_deg * radians_per_degree;
     const double dlon = lon_deg * radians_per_degree - lon0_;
     const double cos_c = std::sin(lat0_) * std::sin(lat) + std::cos(lat0_) * std::cos(lat) * std::cos(dlon);
     if (cos_c < 0.0) return std::nullopt;
     const double x = std::cos(lat) * std::sin(dlon);
     const double y = std::cos(lat0_) * std::sin(lat) - std::sin(lat0_) * std::cos(lat) * std::cos(dlon);
-    return geometry::ScreenPoint{static_cast<int>(std::lround(cx_ + radius_ * x)),
+    return propagation::ScreenPoint{static_cast<int>(std::lround(cx_ + radius_ * x)),
                                  static_cast<int>(std::lround(cy_ - radius_ * 5.0 / 12.0 * y))};
   }
 
@@ -100,7 +100,7 @@ std::vector<std::array<double, 2>> great_circle_points(double lat1_deg, double l
   for (auto& v : n) v /= length;
   std::vector<std::array<double, 2>> points;
   for (double turn = from_turn; turn <= to_turn + 1e-9; turn += 1.0 / 720.0) {
-    const double t = turn * 2.0 * 3.14159265358979323846;
+    const double t = turn * 2.0 * std::numbers::pi;
     std::array<double, 3> p{};
     for (int i = 0; i < 3; ++i) p[static_cast<std::size_t>(i)] = std::cos(t) * a[static_cast<std::size_t>(i)] +
                                                                   std::sin(t) * n[static_cast<std::size_t>(i)];
@@ -115,7 +115,7 @@ double turn_between(double lat1_deg, double lon1_deg, double lat2_deg, double lo
   const double l1 = lat1_deg * radians_per_degree, l2 = lat2_deg * radians_per_degree;
   const double d = (lon2_deg - lon1_deg) * radians_per_degree;
   const double cos_angle = std::sin(l1) * std::sin(l2) + std::cos(l1) * std::cos(l2) * std::cos(d);
-  return std::acos(std::clamp(cos_angle, -1.0, 1.0)) / (2.0 * 3.14159265358979323846);
+  return std::acos(std::clamp(cos_angle, -1.0, 1.0)) / (2.0 * std::numbers::pi);
 }
 
 // ---- Text ------------------------------------------------------------------

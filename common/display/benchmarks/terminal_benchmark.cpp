@@ -1,13 +1,15 @@
 // The cost of the terminal display when nothing changes: a program waiting
 // at a prompt (text) or at a graphics screen polls the keyboard about a
 // thousand times a second. Counts the bytes written to the terminal and the
-// processor time for each second of such waiting; and the cost of drawing
-// a changed screen.
+// processor time for each second of such waiting; the cost of drawing a
+// changed screen; and the bytes of a ticking clock at a graphics screen.
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
+#include <string_view>
 #include <thread>
 
 #include "common/display/terminal_display.h"
@@ -111,6 +113,79 @@ void BM_TerminalGraphicsChange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TerminalGraphicsChange);
+
+// The chart of muf waiting at its prompt with the clock running: each
+// second the clock (row 2, columns 65-72) is printed again, and the display
+// is refreshed and the keyboard polled between. Counts the bytes written to
+// the terminal for each second of the clock: as text cells, and as sixel
+// pictures in a terminal that answers that it shows them.
+void print_clock(screen::Screen& s, int second) {
+  const unsigned t = static_cast<unsigned>(second) % 36000;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", 13 + t / 3600 % 10, t / 60 % 60, t % 60);
+  for (int i = 0; i < 8; ++i) s.put_char(2, 65 + i, static_cast<std::uint8_t>(text[i]), 0x07);
+}
+
+void chart_clock(benchmark::State& state, bool sixel) {
+  int master = -1, slave = -1;
+  winsize size{};
+  size.ws_row = sixel ? 26 : 25;
+  size.ws_col = 80;
+  size.ws_xpixel = 80 * 10;
+  size.ws_ypixel = static_cast<unsigned short>(size.ws_row * 20);
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+    state.SkipWithError("no pseudo terminal");
+    return;
+  }
+  // The terminal: drains the output, and answers the device attributes
+  // query (with sixel graphics or without).
+  std::thread terminal([master, sixel] {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(master, buffer, sizeof buffer)) > 0) {
+      if (std::string_view(buffer, static_cast<std::size_t>(n)).find("\x1b[c") == std::string_view::npos) continue;
+      const std::string_view answer = sixel ? "\x1b[?62;4;22c" : "\x1b[?62;22c";
+      if (::write(master, answer.data(), answer.size()) < 0) return;
+    }
+  });
+  {
+    screen::Screen s;
+    graphics_screen(s);
+    TerminalDisplay display(Settings{}, slave, slave);
+    auto wait_a_little = [&](std::chrono::milliseconds how_long) {
+      const auto until = std::chrono::steady_clock::now() + how_long;
+      while (std::chrono::steady_clock::now() < until) {
+        display.refresh(s);
+        benchmark::DoNotOptimize(display.poll_key(s));
+      }
+    };
+    int second = 0;
+    print_clock(s, second);
+    wait_a_little(std::chrono::milliseconds(400));  // the answer, the first picture
+    double bytes = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+      const auto bytes_before = display.bytes_written();
+      for (int tick = 0; tick < 20; ++tick) {
+        print_clock(s, ++second);
+        // Pictures are sent at most every 50 ms.
+        wait_a_little(std::chrono::milliseconds(60));
+      }
+      bytes += static_cast<double>(display.bytes_written() - bytes_before);
+      seconds += 20;
+    }
+    state.counters["bytes_per_clock_second"] = bytes / seconds;
+    display.finish(s, 0);
+  }
+  close(slave);
+  close(master);
+  terminal.join();
+}
+
+void BM_TerminalChartClockText(benchmark::State& state) { chart_clock(state, false); }
+void BM_TerminalChartClockSixel(benchmark::State& state) { chart_clock(state, true); }
+BENCHMARK(BM_TerminalChartClockText)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TerminalChartClockSixel)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace soltraza::display

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -190,6 +191,110 @@ TEST(TerminalImage, AProtocolOnlyWhereTheTerminalAnswered) {
     EXPECT_EQ(images.protocol(), ImageProtocol::kitty);
   }
   unsetenv("KITTY_WINDOW_ID");
+}
+
+TerminalImages images_answering(bool kitty) {
+  if (kitty) setenv("KITTY_WINDOW_ID", "1", 1);
+  else unsetenv("KITTY_WINDOW_ID");
+  TerminalImages images;
+  images.queries();
+  TerminalReplies replies;
+  replies.device_attributes = true;
+  replies.sixel = !kitty;
+  replies.kitty_graphics = kitty;
+  images.update(replies);
+  unsetenv("KITTY_WINDOW_ID");
+  return images;
+}
+
+// The sixel pictures of the output, each with the cursor position before it.
+struct PlacedSixel {
+  int row = 0, column = 0;
+  std::string sixel;
+};
+std::vector<PlacedSixel> placed_sixels(const std::string& out) {
+  std::vector<PlacedSixel> found;
+  std::size_t at = 0;
+  int row = 0, column = 0;
+  while (at < out.size()) {
+    if (out.compare(at, 2, "\x1bP") == 0) {
+      const auto end = out.find("\x1b\\", at);
+      found.push_back({row, column, out.substr(at, end + 2 - at)});
+      at = end + 2;
+    } else if (out.compare(at, 2, "\x1b[") == 0) {
+      const auto end = out.find_first_of("HJlhm", at + 2);
+      if (out[end] == 'H') std::sscanf(out.c_str() + at + 2, "%d;%d", &row, &column);
+      at = end + 1;
+    } else {
+      ++at;
+    }
+  }
+  return found;
+}
+
+TEST(TerminalImage, AfterTheFirstPictureOnlyTheChangedCellsAreSent) {
+  Screen s = drawing();
+  const CellPixels cell{10, 20};
+  TerminalImages images = images_answering(false);
+  std::string out;
+  images.render(s, cell, {2, 3}, out);
+  auto sixels = placed_sixels(out);
+  ASSERT_EQ(sixels.size(), 1u);
+  EXPECT_EQ(sixels[0].row, 2);
+  EXPECT_EQ(sixels[0].column, 3);
+  EXPECT_EQ(decode_sixel(sixels[0].sixel).width, 800);
+
+  // A clock's seconds: one character of row 2, column 73.
+  s.put_char(2, 73, '7', 0x07);
+  out.clear();
+  images.render(s, cell, {2, 3}, out);
+  sixels = placed_sixels(out);
+  ASSERT_EQ(sixels.size(), 1u);
+  EXPECT_EQ(sixels[0].row, 2 + 1);
+  EXPECT_EQ(sixels[0].column, 3 + 72);
+  const Bitmap b = decode_sixel(sixels[0].sixel);
+  ASSERT_EQ(b.width, 10);
+  ASSERT_EQ(b.height, 20);
+  int wrong = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 10; ++x) wrong += b.at(x, y) != s.pixel(72 * 8 + x * 8 / 10, 8 + y * 8 / 20);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_LT(out.size(), 200u);
+
+  // Nothing changed: nothing but the cursor hidden.
+  out.clear();
+  images.render(s, cell, {2, 3}, out);
+  EXPECT_TRUE(placed_sixels(out).empty());
+
+  // Another colour, another place, or the terminal forgotten: in full.
+  s.set_display_colour(7);
+  out.clear();
+  images.render(s, cell, {2, 3}, out);
+  EXPECT_EQ(decode_sixel(placed_sixels(out).at(0).sixel).width, 800);
+  out.clear();
+  images.render(s, cell, {1, 1}, out);
+  EXPECT_EQ(decode_sixel(placed_sixels(out).at(0).sixel).width, 800);
+  images.forget();
+  out.clear();
+  images.render(s, cell, {1, 1}, out);
+  EXPECT_EQ(decode_sixel(placed_sixels(out).at(0).sixel).width, 800);
+}
+
+TEST(TerminalImage, KittyGetsTheChangedRowsAsPicturesOfTheirOwn) {
+  Screen s = drawing();
+  TerminalImages images = images_answering(true);
+  std::string out;
+  images.render(s, {}, {1, 1}, out);
+  EXPECT_NE(out.find("a=T,f=100,i=1,"), std::string::npos);
+  s.put_char(2, 73, '7', 0x07);
+  s.put_char(24, 1, 'x', 0x07);
+  out.clear();
+  images.render(s, {}, {1, 1}, out);
+  EXPECT_EQ(out.find("i=1,"), std::string::npos);
+  // Rows 2 and 24, each replacing what was sent for it before.
+  EXPECT_NE(out.find("\x1b[2;1H\x1b_Ga=d,d=I,i=3,q=2\x1b\\\x1b_Ga=T,f=100,i=3,q=2,C=1,c=80,r=1,"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[24;1H\x1b_Ga=d,d=I,i=25,q=2\x1b\\\x1b_Ga=T,f=100,i=25,q=2,C=1,c=80,r=1,"), std::string::npos);
+  EXPECT_LT(out.size(), 2000u);
 }
 
 }  // namespace

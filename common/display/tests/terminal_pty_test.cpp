@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "common/display/tests/terminal_oracle.h"
 #include "common/display/tests/terminal_pty.h"
 #include "common/testing/headless_run.h"
 
@@ -23,42 +24,95 @@ bool shows(const testing::EmulatedTerminal& t, int row, const std::string& text)
   return t.row(row, 80).find(text) != std::string::npos;
 }
 
-TEST(TerminalPty, FotcalcShowsTheHeadlessScreenCellForCell) {
+bool shows_anywhere(const testing::EmulatedTerminal& t, const std::string& text) {
+  for (int r = 1; r <= t.rows(); ++r)
+    if (t.row(r, t.columns()).find(text) != std::string::npos) return true;
+  return false;
+}
+
+std::map<std::string, std::string> environment_of(const testing::TerminalKind& kind) {
+  auto environment = terminal_env;
+  environment["TERM"] = kind.term;
+  if (*kind.colorterm) environment["COLORTERM"] = kind.colorterm;
+  return environment;
+}
+
+// The dump's row each terminal row shows: all 25, or at 24 rows all but one
+// row, which must be blank (nothing to read is hidden).
+std::vector<int> rows_shown(const testing::EmulatedTerminal& t, const ::soltraza::testing::Dump& dump) {
+  std::vector<int> shown;
+  if (t.rows() >= 25) {
+    for (int r = 1; r <= 25; ++r) shown.push_back(r);
+    return shown;
+  }
+  for (int out = 1; out <= 25; ++out) {
+    shown.clear();
+    bool same = true;
+    for (int r = 1; r <= 25 && same; ++r) {
+      if (r == out) continue;
+      same = t.row(static_cast<int>(shown.size()) + 1, 80) == dump.row(r);
+      shown.push_back(r);
+    }
+    if (same) {
+      EXPECT_EQ(dump.row(out), std::string(80, ' ')) << "row " << out << " is left out";
+      return shown;
+    }
+  }
+  ADD_FAILURE() << "the rows are not the dump's with one left out";
+  return {};
+}
+
+TEST(TerminalPty, FotcalcShowsTheHeadlessScreenCellForCellInEveryKindOfTerminal) {
   if (!std::filesystem::exists(fotcalc)) GTEST_SKIP() << "fotcalc is not built";
   const std::string answers = "E\rV\rD\r2000\r";
   ::soltraza::testing::HeadlessSession headless("fotcalc");
   ASSERT_EQ(headless.run("E\nV\nD\n2000\n<dump result>"), 0) << headless.error_output();
   const auto dump = headless.dump("result");
   ASSERT_TRUE(dump.present());
+  for (const int rows : {25, 24}) {
+    for (const auto& kind : testing::terminal_kinds) {
+      SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(rows) + " rows");
+      PtyRun run(fotcalc, headless.work_dir(), environment_of(kind), rows, 80);
+      ASSERT_TRUE(run.started());
+      auto& t = run.terminal();
+      testing::set_up_as(t, kind);
+      ASSERT_TRUE(run.read_until([](const auto& e) { return shows_anywhere(e, "SELECCIONA"); }));
+      run.type(answers);
+      ASSERT_TRUE(run.read_until([](const auto& e) { return shows_anywhere(e, "QUIERES OTRO CALCULO"); }));
+      EXPECT_TRUE(t.alternate_screen());
+      const auto shown = rows_shown(t, dump);
+      ASSERT_EQ(static_cast<int>(shown.size()), rows);
+      for (int tr = 1; tr <= rows; ++tr) {
+        const int r = shown[static_cast<std::size_t>(tr - 1)];
+        SCOPED_TRACE("row " + std::to_string(r));
+        EXPECT_EQ(t.row(tr, 80), dump.row(r));
+        for (int c = 1; c <= 80; ++c) {
+          const auto cell = t.cell(tr, c);
+          const int a = dump.attribute(r, c);
+          ASSERT_LE(testing::channel_distance(cell.shown_foreground, testing::pc_rgb(a & 15)), kind.tolerance)
+              << "column " << c << std::hex << " shows " << cell.shown_foreground;
+          ASSERT_LE(testing::channel_distance(cell.shown_background, testing::pc_rgb((a >> 4) & 7)), kind.tolerance)
+              << "column " << c << std::hex << " shows " << cell.shown_background;
+          ASSERT_EQ(cell.blink, (a & 0x80) != 0) << "column " << c;
+        }
+      }
+      const int cursor_row = std::stoi(dump.cursor());
+      int terminal_cursor_row = 0;
+      for (int tr = 1; tr <= rows; ++tr)
+        if (shown[static_cast<std::size_t>(tr - 1)] == cursor_row) terminal_cursor_row = tr;
+      EXPECT_EQ(std::to_string(terminal_cursor_row) + dump.cursor().substr(dump.cursor().find(',')),
+                std::to_string(t.cursor_row()) + "," + std::to_string(t.cursor_col()));
+      EXPECT_TRUE(t.cursor_visible());
 
-  PtyRun run(fotcalc, headless.work_dir(), terminal_env);
-  ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 8, "SELECCIONA"); }));
-  run.type(answers);
-  ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 21, "QUIERES OTRO CALCULO"); }));
-  auto& t = run.terminal();
-  EXPECT_TRUE(t.alternate_screen());
-  for (int r = 1; r <= 25; ++r) {
-    SCOPED_TRACE("row " + std::to_string(r));
-    EXPECT_EQ(t.row(r, 80), dump.row(r));
-    for (int c = 1; c <= 80; ++c) {
-      const auto cell = t.cell(r, c);
-      const int a = dump.attribute(r, c);
-      ASSERT_EQ(cell.foreground, a & 15) << "column " << c;
-      ASSERT_EQ(cell.background, (a >> 4) & 7) << "column " << c;
-      ASSERT_EQ(cell.blink, (a & 0x80) != 0) << "column " << c;
+      run.type("N\r");
+      const int status = run.wait_end();
+      ASSERT_TRUE(run.ended());
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_FALSE(t.alternate_screen());
+      EXPECT_TRUE(t.cursor_visible());
+      EXPECT_TRUE(same_mode(run.mode_now(), run.mode_before()));
     }
   }
-  EXPECT_EQ(std::to_string(t.cursor_row()) + "," + std::to_string(t.cursor_col()), dump.cursor());
-  EXPECT_TRUE(t.cursor_visible());
-
-  run.type("N\r");
-  const int status = run.wait_end();
-  ASSERT_TRUE(run.ended());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_FALSE(t.alternate_screen());
-  EXPECT_TRUE(t.cursor_visible());
-  EXPECT_TRUE(same_mode(run.mode_now(), run.mode_before()));
 }
 
 TEST(TerminalPty, EndSignalsGiveTheTerminalBack) {
@@ -118,7 +172,7 @@ TEST(TerminalPty, ATerminalTooSmallShowsTheNoticeAndTheProgramGoesOn) {
   ::soltraza::testing::HeadlessSession folder("fotcalc");
   PtyRun run(fotcalc, folder.work_dir(), terminal_env, 20, 60);
   ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.read_until([](const auto& t) { return t.row(1, 60).starts_with("Se necesita una terminal de 80 x 25"); }));
+  ASSERT_TRUE(run.read_until([](const auto& t) { return t.row(1, 60).starts_with("Se necesita una terminal de 80 x 24"); }));
   for (int r = 2; r <= 20; ++r) EXPECT_EQ(run.terminal().row(r, 60), std::string(60, ' ')) << "row " << r;
   run.type("E\rV\rD\r2000\rN\r");
   const int status = run.wait_end();
@@ -135,14 +189,17 @@ TEST(TerminalPty, AResizedTerminalGetsTheNoticeThenTheWholeScreenAgain) {
   ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 10, "ESTACION DEL"); }));
   std::vector<std::string> before;
   for (int r = 1; r <= 25; ++r) before.push_back(run.terminal().row(r, 80));
-  run.resize(24, 80);
-  ASSERT_TRUE(run.read_until([](const auto& t) { return t.row(1, 80).starts_with("Se necesita una terminal de 80 x 25 (esta es de 80 x 24)"); }));
+  run.resize(23, 80);
+  ASSERT_TRUE(run.read_until([](const auto& t) { return t.row(1, 80).starts_with("Se necesita una terminal de 80 x 24 (esta es de 80 x 23)"); }));
+  // A larger terminal shows the screen in its middle.
   run.resize(30, 100);
-  ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 3, "CALCULO DE LA FRECUENCIA"); }));
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(run.terminal().row(r, 80), before[static_cast<std::size_t>(r - 1)]) << "row " << r;
-  EXPECT_EQ(run.terminal().row(26, 100), std::string(100, ' '));
-  EXPECT_EQ(run.terminal().row(3, 100).substr(80), std::string(20, ' '));
-  EXPECT_EQ(run.terminal().cursor_row(), 10);
+  ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 5, "CALCULO DE LA FRECUENCIA"); }));
+  for (int r = 1; r <= 25; ++r)
+    EXPECT_EQ(run.terminal().row(r + 2, 100), std::string(10, ' ') + before[static_cast<std::size_t>(r - 1)] + std::string(10, ' '))
+        << "row " << r;
+  EXPECT_EQ(run.terminal().row(1, 100), std::string(100, ' '));
+  EXPECT_EQ(run.terminal().row(28, 100), std::string(100, ' '));
+  EXPECT_EQ(run.terminal().cursor_row(), 12);
   run.type("V\rD\r2000\rN\r");
   const int status = run.wait_end();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -8,6 +8,7 @@
 
 #include "common/display/terminal_render.h"
 #include "common/display/tests/terminal_emulator.h"
+#include "common/display/tests/terminal_oracle.h"
 #include "common/screen/screen.h"
 #include "common/text/cp437.h"
 
@@ -17,6 +18,7 @@ namespace {
 using screen::Mode;
 using screen::Screen;
 using testing::EmulatedTerminal;
+using testing::pc_rgb;
 
 // Every cell of the two emulators alike, or the first that differs.
 std::string first_difference(const EmulatedTerminal& a, const EmulatedTerminal& b) {
@@ -114,19 +116,21 @@ TEST(TerminalRender, ColoursBlinkAndCursorOfTheTextModes) {
   s.set_cursor(21, 75);
   s.set_cursor_visible(true);
   EmulatedTerminal t(25, 80);
+  t.set_palette(testing::vga_terminal_palette);
   t.feed(full_redraw(s, {80, 25}));
   const auto a = t.cell(1, 1), b = t.cell(1, 2), z = t.cell(25, 80), blank = t.cell(10, 10);
   EXPECT_EQ(a.ch, U'A');
-  EXPECT_EQ(a.foreground, 15);
-  EXPECT_EQ(a.background, 1);
+  EXPECT_EQ(a.shown_foreground, pc_rgb(15));
+  EXPECT_EQ(a.shown_background, pc_rgb(1));
   EXPECT_FALSE(a.blink);
-  EXPECT_EQ(b.foreground, 6);
-  EXPECT_EQ(b.background, 7);
+  EXPECT_EQ(b.shown_foreground, pc_rgb(6));
+  EXPECT_EQ(b.shown_background, pc_rgb(7));
   EXPECT_TRUE(b.blink);
   EXPECT_EQ(z.ch, U'Z');
-  EXPECT_EQ(z.foreground, 12);
-  EXPECT_EQ(blank.foreground, 7);
-  EXPECT_EQ(blank.background, 0);
+  EXPECT_EQ(z.shown_foreground, pc_rgb(12));
+  EXPECT_EQ(z.shown_background, pc_rgb(4));
+  EXPECT_EQ(blank.shown_foreground, pc_rgb(7));
+  EXPECT_EQ(blank.shown_background, pc_rgb(0));
   EXPECT_TRUE(t.cursor_visible());
   EXPECT_EQ(t.cursor_row(), 21);
   EXPECT_EQ(t.cursor_col(), 75);
@@ -232,13 +236,15 @@ TEST(TerminalRender, GraphicsModeShowsPrintedTextAndDrawings) {
   for (int x = 0; x < 8; ++x)
     for (int y = 32; y < 40; ++y) s.set_pixel(x, y, !s.pixel(x, y));
   EmulatedTerminal t(25, 80);
+  t.set_palette(testing::vga_terminal_palette);
   t.feed(full_redraw(s, {80, 25}));
   EXPECT_EQ(t.row(2, 8), "    MUF ");
-  EXPECT_EQ(t.cell(2, 5).foreground, 15);
-  // The line is exactly the glyph of a box line: shown as that.
-  EXPECT_EQ(t.cell(13, 1).ch, U'─');
-  EXPECT_EQ(t.cell(13, 80).ch, U'─');
-  EXPECT_EQ(t.cell(14, 2).ch, U'\u2809');  // no glyph: braille
+  EXPECT_EQ(t.cell(2, 5).shown_foreground, pc_rgb(15));
+  // The line is drawn, not read as a printed box line.
+  EXPECT_EQ(t.cell(13, 1).ch, U'\u2824');
+  EXPECT_EQ(t.cell(13, 80).ch, U'\u2824');
+  // The dotted line keeps one dot a cell, told from a solid one.
+  EXPECT_EQ(t.cell(14, 2).ch, U'\u2801');
   EXPECT_EQ(t.cell(5, 1).ch, U'X');
   EXPECT_TRUE(t.cell(5, 1).reverse);
   EXPECT_FALSE(t.cell(2, 5).reverse);
@@ -251,8 +257,9 @@ TEST(TerminalRender, GraphicsModeShowsPrintedTextAndDrawings) {
   EXPECT_EQ(hidden.cell(13, 1).ch, U' ');
   s.set_display_colour(14);
   EmulatedTerminal yellow(25, 80);
+  yellow.set_palette(testing::vga_terminal_palette);
   yellow.feed(full_redraw(s, {80, 25}));
-  EXPECT_EQ(yellow.cell(13, 1).foreground, 14);
+  EXPECT_EQ(yellow.cell(13, 1).shown_foreground, pc_rgb(14));
 
   // At 40 columns a character covers two terminal cells: it shows in the first.
   Screen wide;
@@ -263,12 +270,19 @@ TEST(TerminalRender, GraphicsModeShowsPrintedTextAndDrawings) {
   EXPECT_EQ(w.row(1, 5), "  A  ");
 }
 
-TEST(TerminalRender, TextInAPictureReadsAsText) {
+// A character a terminal cell of a picture may show: a blank, a block, a
+// shade or braille.
+bool drawing_symbol(char32_t ch) {
+  return ch == U' ' || (ch >= 0x2580 && ch <= 0x259F) || (ch >= 0x2800 && ch <= 0x28FF) || ch == U'\u00B7' ||
+         ch == U'\u2219';
+}
+
+TEST(TerminalRender, NoTextInAPictureUnlessACharacterWasPrinted) {
   // Letters drawn into a picture in the cells (as a picture file brings
   // them: no characters remembered), and the same letters inverted.
   Screen s;
   s.set_mode(Mode::graphics, 80);
-  const std::string word = "HOLA, 1994";
+  const std::string word = "HOLA, 1994 _-|";
   for (std::size_t i = 0; i < word.size(); ++i) {
     s.put_char(7, 11 + static_cast<int>(i), static_cast<std::uint8_t>(word[i]), 0x07);
     s.put_char(8, 11 + static_cast<int>(i), static_cast<std::uint8_t>(word[i]), 0x07);
@@ -276,13 +290,18 @@ TEST(TerminalRender, TextInAPictureReadsAsText) {
   for (int x = 80; x < 80 + 8 * static_cast<int>(word.size()); ++x)
     for (int y = 56; y < 64; ++y) s.set_pixel(x, y, !s.pixel(x, y));
   s.forget_graphics_chars();
+  s.put_char(20, 3, 'Q', 0x07);  // printed after: text
   EmulatedTerminal t(25, 80);
   t.feed(full_redraw(s, {80, 25}));
-  EXPECT_EQ(t.row(7, 20), "          " + word);
-  EXPECT_EQ(t.row(8, 20), "          HOLA,█1994");  // the blank inverted is a full cell
-  EXPECT_FALSE(t.cell(7, 11).reverse);
-  EXPECT_TRUE(t.cell(8, 11).reverse);
-  EXPECT_TRUE(t.cell(8, 20).reverse);
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) {
+      if (r == 20 && c == 3) continue;
+      EXPECT_TRUE(drawing_symbol(t.cell(r, c).ch)) << "row " << r << " column " << c << ": U+" << std::hex
+                                                   << static_cast<std::uint32_t>(t.cell(r, c).ch);
+    }
+  EXPECT_EQ(t.cell(20, 3).ch, U'Q');
+  // The drawn letters are not lost: their cells are not blank.
+  for (int c = 11; c <= 14; ++c) EXPECT_NE(t.cell(7, c).ch, U' ') << c;
 }
 
 TEST(TerminalRender, ATerminalTooSmallShowsOneLine) {
@@ -293,7 +312,7 @@ TEST(TerminalRender, ATerminalTooSmallShowsOneLine) {
   renderer.render(frame_of(s), {60, 20}, out);
   EmulatedTerminal small(20, 60);
   small.feed(out);
-  const std::string notice = small_terminal_notice({80, 25}, {60, 20});
+  const std::string notice = small_terminal_notice({80, 24}, {60, 20});
   EXPECT_EQ(small.row(1, static_cast<int>(notice.size())), notice);
   EXPECT_EQ(small.row(2, 60), std::string(60, ' '));
   EXPECT_FALSE(small.cursor_visible());

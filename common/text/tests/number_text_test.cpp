@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iomanip>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "common/text/fault.h"
 #include "common/text/number_text.h"
@@ -24,6 +32,48 @@ TEST(PlainNumber, FormsOfTheValue) {
     EXPECT_EQ(plain_number(c.value), c.text);
   }
   EXPECT_EQ(number_text(150.0f), " 150");
+}
+
+// Seven significant digits rounded from the value's exact decimal expansion,
+// an exact half away from zero, over a sweep of values: the text read back is
+// the same number as the expansion rounded here.
+TEST(PlainNumber, SevenDigitsRoundedFromTheExactExpansion) {
+  const auto rounded_exactly = [](float value) {
+    char exact[256];
+    std::snprintf(exact, sizeof exact, "%.150e", std::fabs(static_cast<double>(value)));
+    std::string digits = std::string(1, exact[0]) + std::string(exact + 2, 6);
+    const int exponent = std::atoi(std::strchr(exact, 'e') + 1);
+    // The eighth digit decides: 5 and above goes up, away from zero.
+    long whole = std::stol(digits) + (exact[8] >= '5' ? 1 : 0);
+    return static_cast<double>(whole) * std::pow(10.0, exponent - 6);
+  };
+  std::vector<float> values;
+  for (int k = 1; k <= 200000; ++k) values.push_back(static_cast<float>(k) / 10.0f);
+  for (int k = 1; k <= 20000; ++k) values.push_back(static_cast<float>(k) * 0.37f + 1234560.0f);
+  // Values on an exact half of the seventh digit, and just beside one.
+  for (float tie : {12345665.0f, 12345675.0f, 1234566.5f, 1234565.5f, 123456.25f, 0.0078125f, 9999999.5f}) {
+    values.push_back(tie);
+    values.push_back(std::nextafter(tie, 0.0f));
+    values.push_back(std::nextafter(tie, 1e30f));
+  }
+  std::uint32_t bits = 12345u;
+  for (int k = 0; k < 20000; ++k) {
+    bits = bits * 1664525u + 1013904223u;
+    float value;
+    std::uint32_t finite_bits = bits & 0x7effffffu;
+    std::memcpy(&value, &finite_bits, sizeof value);
+    if (value != 0.0f) values.push_back(value);
+  }
+  for (float value : values) {
+    const std::string text = number_text(value);
+    const double read_back = std::strtod(text.c_str() + 1, nullptr);
+    const double expected = rounded_exactly(value);
+    if (std::fabs(read_back - expected) > std::fabs(expected) * 1e-12) {
+      ADD_FAILURE() << "value " << std::hexfloat << value << " gives '" << text << "', expected " << std::defaultfloat
+                    << std::setprecision(8) << expected;
+      break;
+    }
+  }
 }
 
 TEST(Template, FieldsFilledInTurn) {

@@ -13,7 +13,7 @@
 #include "common/screen/image_file.h"
 #include "common/testing/headless_run.h"
 #include "common/text/cp437.h"
-#include "muf/geometry/great_circle.h"
+#include "propagation/great_circle.h"
 #include "tools/pictures/pictures.h"
 
 namespace soltraza::pictures {
@@ -89,11 +89,11 @@ TEST(SuppliedPictures, MapsShowCoastsInTheProjectionAndLeaveThePanelsFree) {
     const Screen s = loaded(name, Mode::graphics);
     for (const auto& c : coasts) {
       SCOPED_TRACE(c.name);
-      EXPECT_TRUE(any_pixel_near(s, geometry::map_column(-c.lon_east_deg), geometry::map_row(c.lat_deg), 2, 1));
+      EXPECT_TRUE(any_pixel_near(s, propagation::map_column(-c.lon_east_deg), propagation::map_row(c.lat_deg), 2, 1));
     }
     for (const auto& c : seas) {
       SCOPED_TRACE(c.name);
-      EXPECT_FALSE(any_pixel_near(s, geometry::map_column(-c.lon_east_deg), geometry::map_row(c.lat_deg), 6, 3));
+      EXPECT_FALSE(any_pixel_near(s, propagation::map_column(-c.lon_east_deg), propagation::map_row(c.lat_deg), 6, 3));
     }
     // Nothing outside the map: the rows of the panels, the edge columns.
     for (int y = 0; y < 200; ++y)

@@ -1,0 +1,288 @@
+#include "cli/circuit_report.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "common/text/cp437.h"
+
+namespace soltraza::cli {
+
+namespace {
+
+// Escape codes of the table on a terminal.
+constexpr const char* bold = "\x1b[1m";
+constexpr const char* green = "\x1b[32m";
+constexpr const char* reset = "\x1b[0m";
+
+void append_int(std::string& out, long value) {
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  out.append(buf, end);
+}
+
+void append_two_digits(std::string& out, int value) {
+  out += static_cast<char>('0' + value / 10 % 10);
+  out += static_cast<char>('0' + value % 10);
+}
+
+void append_clock(std::string& out, const std::optional<ClockTime>& t) {
+  if (!t) return;
+  append_two_digits(out, t->hour);
+  out += ':';
+  append_two_digits(out, t->minute);
+}
+
+std::string clock_or(const std::optional<ClockTime>& t, const char* none) {
+  std::string s;
+  append_clock(s, t);
+  return t ? s : none;
+}
+
+// Longitude in the output's convention.
+float shown_lon(const Station& st, const ReportStyle& style) { return style.west_positive ? st.lon_deg : -st.lon_deg; }
+
+std::string number_string(float value) {
+  std::string s;
+  append_number(s, value);
+  return s;
+}
+
+// Right-aligned in width columns.
+std::string pad_left(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+// One CSV field: quoted when it holds a comma, a quote or a line end.
+void append_csv_field(std::string& out, std::string_view utf8) {
+  if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += utf8;
+    return;
+  }
+  out += '"';
+  for (const char c : utf8) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void append_json_utf8(std::string& out, std::string_view utf8) {
+  out += '"';
+  for (const char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20 || u == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+const char* form_name(StationForm form) {
+  switch (form) {
+    case StationForm::prefix: return "prefijo";
+    case StationForm::coordinates: return "coordenadas";
+    case StationForm::locator: return "localizador";
+    case StationForm::stored: return "qth";
+  }
+  return "";
+}
+
+void append_json_station(std::string& out, const Station& st, const SunRiseSet& sun, const ReportStyle& style) {
+  out += "{\"entrada\":";
+  append_json_utf8(out, st.input);
+  out += ",\"forma\":\"";
+  out += form_name(st.form);
+  out += "\",\"nombre\":";
+  append_json_string(out, st.name);
+  out += ",\"lugar\":";
+  append_json_string(out, st.locality);
+  out += ",\"lat\":";
+  append_number(out, st.lat_deg);
+  out += ",\"lon\":";
+  append_number(out, shown_lon(st, style));
+  out += ",\"orto_utc\":";
+  if (sun.rise) {
+    out += '"';
+    append_clock(out, sun.rise);
+    out += '"';
+  } else {
+    out += "null";
+  }
+  out += ",\"ocaso_utc\":";
+  if (sun.set) {
+    out += '"';
+    append_clock(out, sun.set);
+    out += '"';
+  } else {
+    out += "null";
+  }
+  out += '}';
+}
+
+std::string station_line(const char* label, const Station& st, const SunRiseSet& sun, const ReportStyle& style) {
+  const float lon = shown_lon(st, style);
+  char coords[64];
+  const char* lon_side = style.west_positive ? (lon >= 0 ? "O" : "E") : (lon >= 0 ? "E" : "O");
+  std::snprintf(coords, sizeof coords, "%6.2f %s %7.2f %s", static_cast<double>(std::fabs(st.lat_deg)),
+                st.lat_deg >= 0 ? "N" : "S", static_cast<double>(std::fabs(lon)), lon_side);
+  std::string place = text::cp437_to_utf8(st.name);
+  if (!st.locality.empty()) place += " (" + text::cp437_to_utf8(st.locality) + ")";
+  return std::string(label) + place + "  " + coords + "  orto " + clock_or(sun.rise, "--:--") + "  ocaso " +
+         clock_or(sun.set, "--:--") + " UTC\n";
+}
+
+}  // namespace
+
+bool band_open(const HourRow& row, float band_mhz) {
+  return row.luf_mhz < row.muf_mhz && row.luf_mhz <= band_mhz && band_mhz <= row.muf_mhz;
+}
+
+void append_number(std::string& out, float value) {
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::general, 7).ptr;
+  out.append(buf, end);
+}
+
+void append_json_string(std::string& out, std::string_view cp437_text) {
+  append_json_utf8(out, text::cp437_to_utf8(cp437_text));
+}
+
+void append_table(std::string& out, const CircuitReport& r, const ReportStyle& style) {
+  const auto strong = [&](const std::string& s) { return style.colour ? bold + s + reset : s; };
+  out += station_line("Desde  ", r.from, r.sun_from, style);
+  out += station_line("Hasta  ", r.to, r.sun_to, style);
+  out += "Fecha  " + date_text(r.date) + "  camino " + (r.long_path ? "largo" : "corto") + "  Wolf " +
+         number_string(r.activity.wolf) + "  flujo " + number_string(r.flux_sfu) + "\n";
+  out += "Distancia " + std::to_string(r.distance_km) + " km  azimut " + std::to_string(r.azimuth_deg) +
+         "\xc2\xb0  saltos F " + std::to_string(r.hops) + "\n\n";
+  std::string head = " UTC  HSL HSDX   MUF   FOT   LUF ";
+  for (const float band : chart_bands_mhz) head += pad_left(number_string(band), 5);
+  out += strong(head) + "\n";
+  for (const HourRow& row : r.hours) {
+    std::string line;
+    line += "  ";
+    append_two_digits(line, row.utc);
+    line += "   ";
+    append_two_digits(line, row.local);
+    line += "   ";
+    append_two_digits(line, row.local_dx);
+    line += pad_left(number_string(row.muf_mhz), 6);
+    line += style.colour ? bold + pad_left(number_string(row.fot_mhz), 6) + reset : pad_left(number_string(row.fot_mhz), 6);
+    line += pad_left(number_string(row.luf_mhz), 6);
+    line += ' ';
+    for (const float band : chart_bands_mhz) {
+      if (band_open(row, band)) {
+        const std::string label = pad_left(number_string(band), 5);
+        line += style.colour ? green + label + reset : label;
+      } else {
+        line += "    \xc2\xb7";
+      }
+    }
+    out += line + "\n";
+  }
+  out += "HSL: hora local de la estación de origen; HSDX: hora local del DX; MHz.\n";
+}
+
+void append_csv_header(std::string& out) {
+  out += "utc,hora_local,hora_local_dx,muf,fot,luf,b1.8,b3.5,b7,b14,b21,b28,desde,hasta,fecha,camino,wolf,flujo,"
+         "distancia_km,azimut,saltos,orto_desde,ocaso_desde,orto_hasta,ocaso_hasta\n";
+}
+
+void append_csv_rows(std::string& out, const CircuitReport& r, const ReportStyle&) {
+  // The columns of the circuit, the same on its 24 rows.
+  std::string circuit;
+  append_csv_field(circuit, text::cp437_to_utf8(r.from.name));
+  circuit += ',';
+  append_csv_field(circuit, text::cp437_to_utf8(r.to.name));
+  circuit += ',';
+  circuit += date_text(r.date);
+  circuit += r.long_path ? ",largo," : ",corto,";
+  append_number(circuit, r.activity.wolf);
+  circuit += ',';
+  append_number(circuit, r.flux_sfu);
+  circuit += ',';
+  append_int(circuit, r.distance_km);
+  circuit += ',';
+  append_int(circuit, r.azimuth_deg);
+  circuit += ',';
+  append_int(circuit, r.hops);
+  for (const auto* t : {&r.sun_from.rise, &r.sun_from.set, &r.sun_to.rise, &r.sun_to.set}) {
+    circuit += ',';
+    append_clock(circuit, *t);
+  }
+  circuit += '\n';
+  for (const HourRow& row : r.hours) {
+    append_int(out, row.utc);
+    out += ',';
+    append_int(out, row.local);
+    out += ',';
+    append_int(out, row.local_dx);
+    out += ',';
+    append_number(out, row.muf_mhz);
+    out += ',';
+    append_number(out, row.fot_mhz);
+    out += ',';
+    append_number(out, row.luf_mhz);
+    for (const float band : chart_bands_mhz) out += band_open(row, band) ? ",1" : ",0";
+    out += ',';
+    out += circuit;
+  }
+}
+
+void append_json(std::string& out, const CircuitReport& r, const ReportStyle& style) {
+  out += "{\"esquema\":\"";
+  out += prevision_schema;
+  out += "\",\"desde\":";
+  append_json_station(out, r.from, r.sun_from, style);
+  out += ",\"hasta\":";
+  append_json_station(out, r.to, r.sun_to, style);
+  out += ",\"fecha\":\"" + date_text(r.date) + "\",\"camino\":\"";
+  out += r.long_path ? "largo" : "corto";
+  out += "\",\"wolf\":";
+  append_number(out, r.activity.wolf);
+  out += ",\"flujo\":";
+  append_number(out, r.flux_sfu);
+  out += ",\"oeste_positivo\":";
+  out += style.west_positive ? "true" : "false";
+  out += ",\"distancia_km\":";
+  append_int(out, r.distance_km);
+  out += ",\"azimut_grados\":";
+  append_int(out, r.azimuth_deg);
+  out += ",\"saltos\":";
+  append_int(out, r.hops);
+  out += ",\"horas\":[";
+  for (const HourRow& row : r.hours) {
+    if (row.utc != 0) out += ',';
+    out += "{\"utc\":";
+    append_int(out, row.utc);
+    out += ",\"hora_local\":";
+    append_int(out, row.local);
+    out += ",\"hora_local_dx\":";
+    append_int(out, row.local_dx);
+    out += ",\"muf\":";
+    append_number(out, row.muf_mhz);
+    out += ",\"fot\":";
+    append_number(out, row.fot_mhz);
+    out += ",\"luf\":";
+    append_number(out, row.luf_mhz);
+    out += ",\"bandas\":[";
+    bool first = true;
+    for (const float band : chart_bands_mhz)
+      if (band_open(row, band)) {
+        if (!first) out += ',';
+        first = false;
+        append_number(out, band);
+      }
+    out += "]}";
+  }
+  out += "]}\n";
+}
+
+}  // namespace soltraza::cli

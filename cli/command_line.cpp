@@ -1,0 +1,144 @@
+#include "cli/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <exception>
+
+namespace soltraza::cli {
+
+namespace {
+
+const OptionSpec* find_option(const CommandSpec& spec, std::string_view name) {
+  for (const auto& option : spec.options)
+    if (option.name == name || (!option.short_name.empty() && option.short_name == name)) return &option;
+  return nullptr;
+}
+
+std::string count_words(std::size_t n) {
+  return n == 1 ? "un argumento" : std::to_string(n) + " argumentos";
+}
+
+void write_stderr(const std::string& line) {
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+bool Arguments::has(std::string_view name) const {
+  return std::any_of(options_.begin(), options_.end(), [&](const auto& o) { return o.first == name; });
+}
+
+std::optional<std::string> Arguments::value(std::string_view name) const {
+  for (auto it = options_.rbegin(); it != options_.rend(); ++it)
+    if (it->first == name) return it->second;
+  return std::nullopt;
+}
+
+std::vector<std::string> Arguments::values(std::string_view name) const {
+  std::vector<std::string> all;
+  for (const auto& option : options_)
+    if (option.first == name && option.second) all.push_back(*option.second);
+  return all;
+}
+
+void Arguments::add_defaults(const Arguments& other) {
+  for (const auto& option : other.options_)
+    if (!has(option.first)) options_.push_back(option);
+}
+
+Arguments parse_arguments(const CommandSpec& spec, std::span<const std::string> args) {
+  Arguments parsed;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options_ended || arg == "-" || arg.empty() || arg[0] != '-' ||
+        // A negative number ("-33.9,18.4") is an argument, not an option.
+        (arg.size() > 1 && (std::isdigit(static_cast<unsigned char>(arg[1])) || arg[1] == '.'))) {
+      parsed.positional_.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    std::string name = arg;
+    std::optional<std::string> value;
+    if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+    }
+    const OptionSpec* option = find_option(spec, name);
+    if (!option) throw UsageError("opción desconocida: " + name);
+    if (option->value_name.empty()) {
+      if (value) throw UsageError("la opción " + option->name + " no lleva valor");
+    } else if (!value) {
+      if (i + 1 >= args.size()) throw UsageError("falta el valor de " + option->name + " " + option->value_name);
+      value = args[++i];
+    }
+    parsed.options_.emplace_back(option->name, value);
+  }
+  const std::size_t n = parsed.positional_.size();
+  if (n < spec.min_positional)
+    throw UsageError("faltan argumentos: " + spec.usage + " (" + count_words(n) + " de " +
+                     std::to_string(spec.min_positional) + ")");
+  if (n > spec.max_positional)
+    throw UsageError("sobra el argumento: " + parsed.positional_[spec.max_positional]);
+  return parsed;
+}
+
+std::string help_text(const CommandSpec& spec) {
+  std::string out = "Uso: soltraza " + spec.name + " " + spec.usage + "\n" + spec.summary + "\n\nOpciones:\n";
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const auto& option : spec.options) {
+    std::string left = "  " + (option.short_name.empty() ? "" : option.short_name + ", ") + option.name;
+    if (!option.value_name.empty()) left += " " + option.value_name;
+    rows.emplace_back(left, option.help);
+  }
+  rows.emplace_back("  --help", "muestra esta ayuda y termina");
+  rows.emplace_back("  --version", "muestra la versión y termina");
+  std::size_t width = 0;
+  for (const auto& row : rows) width = std::max(width, row.first.size());
+  for (const auto& row : rows) out += row.first + std::string(width + 2 - row.first.size(), ' ') + row.second + "\n";
+  if (!spec.details.empty()) out += "\n" + spec.details;
+  if (!out.ends_with('\n')) out += "\n";
+  return out;
+}
+
+std::string version_text() { return std::string("soltraza ") + SOLTRAZA_VERSION + "\n"; }
+
+std::string error_line(std::string_view command, std::string_view message) {
+  std::string line = command.empty() ? "soltraza: " : "soltraza " + std::string(command) + ": ";
+  for (const char c : message) line += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c;
+  return line + "\n";
+}
+
+int run_command(const CommandSpec& spec, std::span<const std::string> args,
+                const std::function<int(const Arguments&)>& body) {
+  for (const auto& arg : args) {
+    if (arg == "--") break;
+    if (arg == "--help") {
+      std::fputs(help_text(spec).c_str(), stdout);
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? status_ok : status_failure;
+    }
+    if (arg == "--version") {
+      std::fputs(version_text().c_str(), stdout);
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? status_ok : status_failure;
+    }
+  }
+  try {
+    return body(parse_arguments(spec, args));
+  } catch (const UsageError& e) {
+    write_stderr(error_line(spec.name, e.what()));
+    return status_usage;
+  } catch (const Failure& e) {
+    write_stderr(error_line(spec.name, e.what()));
+    return status_failure;
+  } catch (const std::exception& e) {
+    write_stderr(error_line(spec.name, e.what()));
+    return status_failure;
+  }
+}
+
+}  // namespace soltraza::cli

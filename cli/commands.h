@@ -1,0 +1,14 @@
+#pragma once
+// The commands of the launcher that have no screen. Each takes the arguments
+// after its name and returns the process status. A new command is one line
+// in the table of soltraza_cli.cpp.
+#include <span>
+#include <string>
+
+namespace soltraza::cli {
+
+int prevision_command(std::span<const std::string> args);
+int mapa_command(std::span<const std::string> args);
+int flujo_command(std::span<const std::string> args);
+
+}  // namespace soltraza::cli

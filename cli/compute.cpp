@@ -1,0 +1,63 @@
+#include "cli/compute.h"
+
+#include <cmath>
+
+#include "propagation/circuit_prediction.h"
+#include "propagation/wolf_file.h"
+
+namespace soltraza::cli {
+
+namespace {
+
+std::optional<ClockTime> clock_time(float hour, float minutes) {
+  return ClockTime{static_cast<int>(hour), static_cast<int>(std::floor(minutes))};
+}
+
+SunRiseSet rise_set(const propagation::StationSun& sun) {
+  if (!sun.rises_and_sets) return {};
+  return {clock_time(sun.times.rise_hour, sun.times.rise_min), clock_time(sun.times.set_hour, sun.times.set_min)};
+}
+
+}  // namespace
+
+CircuitReport compute_report(const Station& from, const Station& to, const Date& date, const Activity& activity,
+                             bool long_path) {
+  propagation::CircuitInputs in;
+  in.lat_local_deg = from.lat_deg;
+  in.lon_local_deg = from.lon_deg;
+  in.lat_dx_deg = to.lat_deg;
+  in.lon_dx_deg = to.lon_deg;
+  in.month = static_cast<float>(date.month);
+  in.day = static_cast<float>(date.day);
+  in.wolf = activity.wolf;
+  in.path = long_path ? propagation::long_path : propagation::short_path;
+  const propagation::CircuitPrediction p = propagation::predict_circuit(in);
+
+  CircuitReport r;
+  r.from = from;
+  r.to = to;
+  r.date = date;
+  r.long_path = long_path;
+  r.activity = activity;
+  r.flux_sfu = propagation::flux_from_wolf(activity.wolf);
+  r.distance_km = p.distance_km;
+  r.azimuth_deg = p.azimuth_deg;
+  r.hops = p.f_hops;
+  r.sun_from = rise_set(p.sun_local);
+  r.sun_to = rise_set(p.sun_dx);
+  // Chart column i stands for the operator's local hour i, which is the UTC
+  // hour L + i; the DX row labels it X + i.
+  for (int utc = 0; utc < 24; ++utc) {
+    const int column = (utc - p.local_hour_shift + 24) % 24;
+    HourRow& row = r.hours[static_cast<std::size_t>(utc)];
+    row.utc = utc;
+    row.local = column;
+    row.local_dx = (p.dx_hour_shift + column) % 24;
+    row.muf_mhz = p.chart.muf[static_cast<std::size_t>(column)];
+    row.fot_mhz = p.chart.fot[static_cast<std::size_t>(column)];
+    row.luf_mhz = p.chart.luf[static_cast<std::size_t>(column)];
+  }
+  return r;
+}
+
+}  // namespace soltraza::cli

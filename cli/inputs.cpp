@@ -1,0 +1,290 @@
+#include "cli/inputs.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "cli/command_line.h"
+#include "common/display/environment.h"
+#include "common/files/file_names.h"
+#include "common/text/cp437.h"
+#include "common/text/fault.h"
+#include "common/text/number_text.h"
+#include "propagation/wolf_file.h"
+
+namespace soltraza::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Beyond this latitude the entries of muf refuse a station.
+constexpr float max_lat_deg = 89.0f;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A decimal number: optional sign, digits, optional point and digits.
+bool is_decimal(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < t.size() && is_digit(t[i])) ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && is_digit(t[i])) ++i, ++digits;
+  }
+  return digits > 0 && i == t.size();
+}
+
+// The text as the user typed it, for a message (printable, not too long).
+std::string shown(std::string_view text) {
+  std::string out(text.substr(0, 60));
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  return out;
+}
+
+void check_latitude(float lat_deg, std::string_view text) {
+  if (!(lat_deg >= -max_lat_deg && lat_deg <= max_lat_deg))
+    throw UsageError("latitud fuera de -89..89: " + shown(text));
+}
+
+float to_float(std::string_view number) { return text::text_to_number(number); }
+
+}  // namespace
+
+fs::path data_dir() {
+  const char* dir = std::getenv("SOLTRAZA_DATA_DIR");
+  return (dir && *dir) ? fs::path(dir) : fs::path(".");
+}
+
+std::chrono::system_clock::time_point now_utc() {
+  const char* clock = std::getenv("SOLTRAZA_CLOCK");
+  if (clock && *clock) {
+    const auto t = display::parse_clock_text(clock);
+    if (!t) throw UsageError(std::string("SOLTRAZA_CLOCK no es 'mm-dd-aaaa hh:mm:ss': ") + shown(clock));
+    return *t;
+  }
+  return std::chrono::system_clock::now();
+}
+
+// ---- Stations ---------------------------------------------------------------
+
+std::optional<LatLon> locator_centre(std::string_view t) {
+  // Two letters, two digits and letters: a locator (no call has that shape).
+  if (t.size() < 4 || !is_letter(t[0]) || !is_letter(t[1]) || !is_digit(t[2]) || !is_digit(t[3])) return std::nullopt;
+  for (std::size_t i = 4; i < t.size(); ++i)
+    if (!is_letter(t[i])) return std::nullopt;
+  if (t.size() != 4 && t.size() != 6) throw UsageError("localizador no válido: " + shown(t) + " (4 o 6 caracteres)");
+  const int field_lon = upper(t[0]) - 'A', field_lat = upper(t[1]) - 'A';
+  if (field_lon > 17 || field_lat > 17) throw UsageError("localizador no válido: " + shown(t) + " (campos de A a R)");
+  // Field 20 x 10 degrees, square 2 x 1 degrees, subsquare 5 x 2.5 minutes.
+  double lon = field_lon * 20.0 - 180.0 + (t[2] - '0') * 2.0;
+  double lat = field_lat * 10.0 - 90.0 + (t[3] - '0') * 1.0;
+  if (t.size() == 4) {
+    lon += 1.0;
+    lat += 0.5;
+  } else {
+    const int sub_lon = upper(t[4]) - 'A', sub_lat = upper(t[5]) - 'A';
+    if (sub_lon > 23 || sub_lat > 23)
+      throw UsageError("localizador no válido: " + shown(t) + " (subcuadros de A a X)");
+    lon += sub_lon * (2.0 / 24.0) + 1.0 / 24.0;
+    lat += sub_lat * (1.0 / 24.0) + 0.5 / 24.0;
+  }
+  return LatLon{lat, lon};
+}
+
+StationFinder::StationFinder(fs::path folder) : folder_(std::move(folder)) {}
+
+std::optional<muf::PrefixRecord> StationFinder::search_prefix(std::string_view text) {
+  const std::string search = muf::upper_case(text);
+  if (const auto it = found_.find(search); it != found_.end()) return it->second;
+  if (!files::find_file(folder_, "LATLONG")) throw Failure("no se encuentra LATLONG en " + folder_.string());
+  // The first record muf's DX search offers for the text; its end record
+  // is no station.
+  muf::PrefixSearch search_table(search, folder_);
+  muf::PrefixRecord rec;
+  std::optional<muf::PrefixRecord> found;
+  if (search_table.next_offer(rec) && rec.prefix != muf::end_prefix) found = rec;
+  found_.emplace(search, found);
+  return found;
+}
+
+Station StationFinder::find(std::string_view text, bool west_positive) {
+  Station st;
+  st.input = std::string(text);
+  if (text.empty()) throw UsageError("estación vacía");
+  if (text == "-") {
+    st.form = StationForm::stored;
+    muf::StoredStation stored;
+    try {
+      stored = muf::read_local_station(folder_);
+    } catch (const Fault&) {
+      throw Failure("no se pudo leer QTH.DAT en " + folder_.string());
+    }
+    st.name = stored.call;
+    st.locality = stored.locality;
+    st.lat_deg = stored.lat_deg;
+    st.lon_deg = stored.lon_deg;
+    check_latitude(st.lat_deg, "QTH.DAT");
+    if (!(std::fabs(st.lon_deg) <= 180.0f)) throw Failure("longitud de QTH.DAT fuera de -180..180");
+    return st;
+  }
+  if (const auto comma = text.find(','); comma != std::string_view::npos) {
+    const std::string_view lat = text.substr(0, comma), lon = text.substr(comma + 1);
+    if (!is_decimal(lat) || !is_decimal(lon))
+      throw UsageError("coordenadas no válidas: " + shown(text) + " (LAT,LON en grados decimales)");
+    st.form = StationForm::coordinates;
+    st.name = std::string(text);
+    st.lat_deg = to_float(lat);
+    const float lon_deg = to_float(lon);
+    check_latitude(st.lat_deg, text);
+    if (!(std::fabs(lon_deg) <= 180.0f)) throw UsageError("longitud fuera de -180..180: " + shown(text));
+    st.lon_deg = west_positive ? lon_deg : -lon_deg;
+    return st;
+  }
+  if (const auto centre = locator_centre(text)) {
+    st.form = StationForm::locator;
+    // The field and square in capitals, the subsquare in small letters.
+    for (std::size_t i = 0; i < text.size(); ++i)
+      st.name += i < 4 ? upper(text[i]) : static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    st.lat_deg = static_cast<float>(centre->lat_deg);
+    st.lon_deg = static_cast<float>(-centre->lon_east_deg);
+    check_latitude(st.lat_deg, text);
+    return st;
+  }
+  const std::optional<muf::PrefixRecord> rec = search_prefix(text);
+  if (!rec) throw UsageError("prefijo no encontrado en LATLONG: " + shown(text));
+  st.form = StationForm::prefix;
+  st.name = rec->prefix;
+  st.locality = rec->name;
+  st.lat_deg = rec->lat_deg;
+  st.lon_deg = rec->lon_deg;
+  check_latitude(st.lat_deg, text);
+  if (!(std::fabs(st.lon_deg) <= 180.0f)) throw Failure("longitud del registro " + rec->prefix + " fuera de -180..180");
+  return st;
+}
+
+// ---- Date, hour, activity ---------------------------------------------------
+
+Date parse_date(std::string_view t, std::string_view option) {
+  const auto bad = [&] { return UsageError("fecha no válida: " + shown(t) + " (" + std::string(option) + " AAAA-MM-DD)"); };
+  if (t.size() != 10 || t[4] != '-' || t[7] != '-') throw bad();
+  for (const std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+    if (!is_digit(t[i])) throw bad();
+  const auto num = [&](std::size_t at, std::size_t n) { return std::atoi(std::string(t.substr(at, n)).c_str()); };
+  Date d{num(0, 4), num(5, 2), num(8, 2)};
+  using namespace std::chrono;
+  if (!year_month_day{year{d.year}, month{static_cast<unsigned>(d.month)}, day{static_cast<unsigned>(d.day)}}.ok())
+    throw bad();
+  return d;
+}
+
+Date today_utc() {
+  using namespace std::chrono;
+  const year_month_day ymd{floor<days>(now_utc())};
+  return Date{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+              static_cast<int>(static_cast<unsigned>(ymd.day()))};
+}
+
+std::string date_text(const Date& d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return buf;
+}
+
+float parse_hour(std::string_view t, std::string_view option) {
+  const auto bad = [&] { return UsageError("hora no válida: " + shown(t) + " (" + std::string(option) + " HH o HH:MM, UTC)"); };
+  std::string_view hh = t, mm;
+  if (const auto colon = t.find(':'); colon != std::string_view::npos) {
+    hh = t.substr(0, colon);
+    mm = t.substr(colon + 1);
+    if (mm.size() != 2) throw bad();
+  }
+  if (hh.empty() || hh.size() > 2) throw bad();
+  for (const char c : hh)
+    if (!is_digit(c)) throw bad();
+  for (const char c : mm)
+    if (!is_digit(c)) throw bad();
+  const float hours = to_float(hh), minutes = mm.empty() ? 0.0f : to_float(mm);
+  if (hours > 23.0f || minutes > 59.0f) throw bad();
+  return hours + minutes / 60.0f;
+}
+
+float hour_now_utc() {
+  const std::string clock = display::clock_text(now_utc());  // mm-dd-yyyy hh:mm:ss
+  return to_float(clock.substr(11, 2)) + to_float(clock.substr(14, 2)) / 60.0f;
+}
+
+namespace {
+Activity interpret(std::string_view t) {
+  Activity a;
+  a.text = std::string(t);
+  const propagation::SolarActivity read = propagation::interpret_wolf_field(t);
+  a.wolf = read.wolf;
+  a.flux_given = read.flux_entered;
+  a.flux_sfu = read.typed_flux;
+  return a;
+}
+
+bool wolf_taken(float wolf, WolfFloor floor) { return floor == WolfFloor::at_least_one ? wolf >= 1.0f : wolf > 0.0f; }
+std::string wolf_limit(WolfFloor floor) { return floor == WolfFloor::at_least_one ? "al menos 1" : "mayor que 0"; }
+std::string number(float value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
+  return buf;
+}
+}  // namespace
+
+Activity parse_activity(std::string_view t, WolfFloor floor, std::string_view option) {
+  const auto bad = [&](const std::string& why) {
+    return UsageError("actividad no válida: " + shown(t) + " (" + why + ")");
+  };
+  const bool flux = !t.empty() && (t[0] == 'F' || t[0] == 'f');
+  if (flux) {
+    const std::string_view digits = t.substr(1);
+    if (digits.empty() || digits.size() > 3) throw bad(std::string(option) + " F y el flujo en 1 a 3 cifras");
+    for (const char c : digits)
+      if (!is_digit(c)) throw bad(std::string(option) + " F y el flujo en 1 a 3 cifras");
+  } else if (!is_decimal(t) || t[0] == '-' || t[0] == '+') {
+    throw bad(std::string(option) + " N (número de Wolf) o F145 (flujo solar)");
+  }
+  Activity a;
+  try {
+    a = interpret(t);
+  } catch (const Fault&) {
+    throw bad("número fuera de rango");
+  }
+  if (!wolf_taken(a.wolf, floor))
+    throw bad("número de Wolf " + number(a.wolf) + ", ha de ser " + wolf_limit(floor));
+  return a;
+}
+
+Activity activity_from_wolf_file(const fs::path& folder, WolfFloor floor) {
+  std::string field1;
+  try {
+    field1 = propagation::read_wolf_field1(folder);
+  } catch (const Fault&) {
+    throw Failure("no se pudo leer WOLF en " + folder.string() + "; indique --actividad");
+  }
+  Activity a;
+  try {
+    a = interpret(field1);
+  } catch (const Fault&) {
+    throw Failure("WOLF no tiene una actividad válida: " + shown(field1) + "; indique --actividad");
+  }
+  if (!wolf_taken(a.wolf, floor))
+    throw Failure("WOLF no tiene una actividad válida: " + shown(field1) + "; indique --actividad");
+  return a;
+}
+
+Date date_option(const std::optional<std::string>& t) { return t ? parse_date(*t) : today_utc(); }
+
+Activity activity_option(const std::optional<std::string>& t, const fs::path& folder, WolfFloor floor) {
+  return t ? parse_activity(*t, floor) : activity_from_wolf_file(folder, floor);
+}
+
+}  // namespace soltraza::cli

@@ -1,0 +1,237 @@
+// soltraza mapa: the MUF map of orbica without its screens. The map is drawn
+// by orbica's own drawing onto an emulated screen with no display; the
+// picture is that screen as the headless display dumps it.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/inputs.h"
+#include "cli/output.h"
+#include "common/console/console.h"
+#include "common/display/dump.h"
+#include "common/display/headless.h"
+#include "common/text/cp437.h"
+#include "map/commands.h"
+#include "map/draw_map.h"
+#include "propagation/wolf_file.h"
+
+namespace soltraza::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* mapa_schema = "soltraza-mapa/1";
+// The largest whole-number scale of the picture (640 x 400 times it).
+inline constexpr int max_scale = 8;
+
+const CommandSpec mapa_spec{
+    "mapa",
+    "DESDE [opciones]",
+    "Mapa mundial de la MUF desde una estación, el mismo de orbica, en texto, PNG, CSV o JSON.",
+    {{"--fecha", "AAAA-MM-DD", "día del mapa (por defecto hoy, UTC)"},
+     {"--hora", "HH[:MM]", "hora UTC (por defecto la actual)"},
+     {"--actividad", "N|FNNN", "número de Wolf N (al menos 1) o flujo solar FNNN (por defecto el fichero WOLF)"},
+     {"--largo", "", "camino largo (por defecto el corto)"},
+     {"--oeste-positivo", "", "longitudes con el oeste positivo, al entrar y al salir"},
+     {"--png", "FICHERO", "la imagen de orbica, 640 x 400 píxeles"},
+     {"--escala", "N", "la imagen N veces mayor (1 a 8)"},
+     {"--csv", "", "las 300 celdas en CSV: centro, MUF y banda"},
+     {"--json", "", "las 300 celdas en JSON (esquema soltraza-mapa/1)"},
+     {"--salida", "FICHERO", "escribe el texto, CSV o JSON en FICHERO y no en la salida estándar", "-o"}},
+    1,
+    1,
+    "DESDE: un prefijo o indicativo (LATLONG), LAT,LON en grados (norte y este positivos),\n"
+    "un localizador Maidenhead de 4 o 6 caracteres, o - para la estación de QTH.DAT.\n"
+    "Bandas: 28 (10 m), 21 (15 m), 14 (20 m), 7 (40 m) y 0 si ninguna.\n"
+    "\nEjemplos:\n"
+    "  soltraza mapa EA4ABC --fecha 2026-12-15 --hora 12 --png mapa.png\n"
+    "  soltraza mapa JN11 --hora 18:30 --actividad F150 --csv\n"};
+
+// A band class as one character of the text map.
+char class_char(int band) {
+  switch (band) {
+    case 28: return '#';
+    case 21: return '=';
+    case 14: return '-';
+    case 7: return ':';
+    default: return '.';
+  }
+}
+
+std::string number(float value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
+  return buf;
+}
+
+std::string station_label(const Station& st) {
+  // The operator's call as typed, as orbica asks for it; else the name.
+  return st.form == StationForm::prefix ? muf::upper_case(st.input) : st.name;
+}
+
+struct MapRequest {
+  Station station;
+  Date date;
+  float hour_utc = 0.0f;
+  bool long_path = false;
+  Activity activity;
+  bool west_positive = false;
+};
+
+// The map drawn as orbica draws it, up to its prompt.
+void draw(const MapRequest& q, orbica::MapRun& run, screen::Screen& screen) {
+  display::Settings settings;
+  settings.display = "headless";
+  settings.clock_start = now_utc();
+  display::HeadlessDisplay display(settings, "mapa");
+  console::Console con(display, screen);
+  orbica::MapSession& s = run.session;
+  s.station_label = station_label(q.station);
+  s.lat_station_deg = q.station.lat_deg;
+  s.lon_station_deg = q.station.lon_deg;
+  s.month = static_cast<float>(q.date.month);
+  s.day = static_cast<float>(q.date.day);
+  s.hour_utc = q.hour_utc;
+  s.path = q.long_path ? orbica::long_path : 1.0f;
+  s.solar_entry = q.activity.text;
+  s.flux_given = q.activity.flux_given;
+  s.wolf = q.activity.wolf;
+  orbica::draw_map(con, run);
+  orbica::command_prompt(con, s);
+}
+
+std::string hour_text(float hour_utc) {
+  const int minutes = static_cast<int>(std::lround(hour_utc * 60.0f)) % (24 * 60);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", minutes / 60, minutes % 60);
+  return buf;
+}
+
+float shown_lon(float lon_west_deg, bool west_positive) { return west_positive ? lon_west_deg : -lon_west_deg; }
+
+void append_text_map(std::string& out, const MapRequest& q, const orbica::MapRun& run) {
+  const auto& s = run.session;
+  std::string place = text::cp437_to_utf8(q.station.name);
+  if (!q.station.locality.empty()) place += " (" + text::cp437_to_utf8(q.station.locality) + ")";
+  out += "Mapa de la MUF desde " + place + ", " + date_text(q.date) + " " + hour_text(q.hour_utc) +
+         " UTC, camino " + (q.long_path ? "largo" : "corto") + ", Wolf " + number(s.wolf) + ", flujo " +
+         number(s.flux_sfu) + "\n";
+  out += "       180 O                           0                          180 E\n";
+  // North at the top: the grid rows from the last (75 N) to the first (90 S).
+  for (int row = orbica::map_grid_rows - 1; row >= 0; --row) {
+    const auto& first = run.cells[static_cast<std::size_t>(row * orbica::map_grid_columns)];
+    char label[16];
+    std::snprintf(label, sizeof label, "%4.0f %s ", std::fabs(std::round(first.lat_deg)), first.lat_deg >= 0 ? "N" : "S");
+    out += label;
+    for (int col = 0; col < orbica::map_grid_columns; ++col) {
+      out += ' ';
+      out += class_char(run.cells[static_cast<std::size_t>(row * orbica::map_grid_columns + col)].band);
+      out += col + 1 < orbica::map_grid_columns ? " " : "";
+    }
+    out += "\n";
+  }
+  out += "# 28 MHz (10 m)   = 21 MHz (15 m)   - 14 MHz (20 m)   : 7 MHz (40 m)   . ninguna\n";
+}
+
+void append_csv_map(std::string& out, const MapRequest& q, const orbica::MapRun& run) {
+  out += "lat,lon,muf,banda\n";
+  for (const auto& cell : run.cells)
+    out += number(cell.lat_deg) + "," + number(shown_lon(cell.lon_deg, q.west_positive)) + "," +
+           number(cell.value_mhz) + "," + std::to_string(cell.band) + "\n";
+}
+
+std::string json_text(std::string_view utf8) {
+  std::string out = "\"";
+  for (const char c : utf8) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
+      out += buf;
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+void append_json_map(std::string& out, const MapRequest& q, const orbica::MapRun& run) {
+  const auto& st = q.station;
+  out += "{\"esquema\":\"" + std::string(mapa_schema) + "\",\"desde\":{\"entrada\":" + json_text(st.input) +
+         ",\"nombre\":" + json_text(text::cp437_to_utf8(st.name)) + ",\"lugar\":" +
+         json_text(text::cp437_to_utf8(st.locality)) + ",\"lat\":" + number(st.lat_deg) +
+         ",\"lon\":" + number(shown_lon(st.lon_deg, q.west_positive)) + "},\"fecha\":\"" + date_text(q.date) +
+         "\",\"hora_utc\":\"" + hour_text(q.hour_utc) + "\",\"camino\":\"" + (q.long_path ? "largo" : "corto") +
+         "\",\"wolf\":" + number(run.session.wolf) + ",\"flujo\":" + number(run.session.flux_sfu) +
+         ",\"oeste_positivo\":" + (q.west_positive ? "true" : "false") + ",\"celdas\":[";
+  bool first = true;
+  for (const auto& cell : run.cells) {
+    if (!first) out += ',';
+    first = false;
+    out += "{\"lat\":" + number(cell.lat_deg) + ",\"lon\":" + number(shown_lon(cell.lon_deg, q.west_positive)) +
+           ",\"muf\":" + number(cell.value_mhz) + ",\"banda\":" + std::to_string(cell.band) + "}";
+  }
+  out += "]}\n";
+}
+
+int mapa(const Arguments& a) {
+  if (a.has("--csv") && a.has("--json")) throw UsageError("--csv y --json no van juntas");
+  int scale = 1;
+  if (const auto e = a.value("--escala")) {
+    if (e->size() != 1 || (*e)[0] < '1' || (*e)[0] > '0' + max_scale)
+      throw UsageError("escala no válida: " + *e + " (--escala N, de 1 a 8)");
+    scale = (*e)[0] - '0';
+    if (!a.has("--png")) throw UsageError("--escala es de la imagen: falta --png FICHERO");
+  }
+  const fs::path folder = data_dir();
+  MapRequest q;
+  q.west_positive = a.has("--oeste-positivo");
+  q.date = date_option(a.value("--fecha"));
+  q.hour_utc = a.value("--hora") ? parse_hour(*a.value("--hora")) : hour_now_utc();
+  q.long_path = a.has("--largo");
+  q.activity = activity_option(a.value("--actividad"), folder, WolfFloor::at_least_one);
+  StationFinder finder(folder);
+  q.station = finder.find(a.positional()[0], q.west_positive);
+
+  // The outputs are opened before the drawing, so that an unwritable one
+  // fails at once; both appear only when everything is done.
+  const auto png = a.value("--png");
+  const bool text_out = !png || a.has("--csv") || a.has("--json") || a.has("--salida");
+  std::optional<Output> out;
+  if (text_out) out.emplace(a.value("--salida"));
+  std::optional<Output> picture;
+  if (png) picture.emplace(*png);
+
+  // orbica reads its map picture (mapab.pic) from the suite's folder.
+  if (folder != fs::path(".")) {
+    std::error_code error;
+    fs::current_path(folder, error);
+    if (error) throw Failure("no se pudo entrar en " + folder.string() + ": " + failure_reason(error.value()));
+  }
+  orbica::MapRun run;
+  screen::Screen screen;
+  draw(q, run, screen);
+
+  if (picture) {
+    std::string bytes;
+    if (!display::png_image(screen, bytes, scale)) throw Failure("no se pudo hacer la imagen PNG");
+    picture->text() = std::move(bytes);
+    picture->finish();
+  }
+  if (out) {
+    if (a.has("--csv")) append_csv_map(out->text(), q, run);
+    else if (a.has("--json")) append_json_map(out->text(), q, run);
+    else append_text_map(out->text(), q, run);
+    out->finish();
+  }
+  return status_ok;
+}
+
+}  // namespace
+
+int mapa_command(std::span<const std::string> args) { return run_command(mapa_spec, args, mapa); }
+
+}  // namespace soltraza::cli

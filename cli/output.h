@@ -1,0 +1,52 @@
+#pragma once
+// Where a command's result goes: standard output, or a file that appears
+// whole or not at all (written to a temporary file beside it, renamed over
+// it at the end; on any failure the temporary file is removed and an old
+// file of that name stays as it was).
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace soltraza::cli {
+
+class Output {
+ public:
+  // Standard output when file is empty or "-".
+  explicit Output(const std::optional<std::string>& file = std::nullopt);
+  ~Output();
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  // The text to write; append to it freely. It is passed on in pieces, so a
+  // long batch needs no more memory than a piece.
+  std::string& text() { return pending_; }
+  void flush_if_large();
+
+  // Writes what is left and, for a file, puts it in place. A failed write
+  // is a Failure naming the file.
+  void finish();
+
+  // Whether colours may be used: standard output is a terminal, NO_COLOR is
+  // not set and TERM is not "dumb".
+  bool colour() const { return colour_; }
+
+ private:
+  void write_pending();
+  std::optional<std::filesystem::path> path_;  // absolute: the command may change its directory
+  std::string shown_;                           // the name as given, for messages
+  std::filesystem::path temporary_;
+  int fd_ = -1;
+  bool colour_ = false;
+  bool finished_ = false;
+  std::string pending_;
+};
+
+// Replaces the file at path with bytes the same way (temporary file beside
+// it, then rename); a Failure naming the file when it cannot.
+void write_file_whole(const std::filesystem::path& path, std::string_view bytes);
+
+// The Spanish words for why a system call failed ("no existe la carpeta").
+std::string failure_reason(int error_number);
+
+}  // namespace soltraza::cli

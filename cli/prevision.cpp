@@ -1,0 +1,195 @@
+// soltraza prevision: the circuit of muf without its screens.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/circuit_report.h"
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/compute.h"
+#include "cli/inputs.h"
+#include "cli/output.h"
+
+namespace soltraza::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const OptionSpec fecha_option{"--fecha", "AAAA-MM-DD", "día de la previsión (por defecto hoy, UTC)"};
+const OptionSpec actividad_option{"--actividad", "N|FNNN",
+                                  "número de Wolf N o flujo solar FNNN (por defecto el fichero WOLF)"};
+const OptionSpec largo_option{"--largo", "", "camino largo (por defecto el corto)"};
+const OptionSpec oeste_option{"--oeste-positivo", "", "longitudes con el oeste positivo, al entrar y al salir"};
+
+const std::string station_forms =
+    "DESDE y HASTA:\n"
+    "  EA, W2, EA4ABC     prefijo o indicativo, buscado en LATLONG como en muf\n"
+    "                     (si nada empieza así, el texto con una letra menos)\n"
+    "  40.4,-3.7          latitud y longitud en grados, norte y este positivos\n"
+    "  IN80, IN80dk       localizador Maidenhead de 4 o 6 caracteres (su centro)\n"
+    "  -                  la estación de QTH.DAT (solo DESDE)\n"
+    "Los ficheros QTH.DAT, WOLF y LATLONG se leen de $SOLTRAZA_DATA_DIR o de la carpeta actual.\n";
+
+const CommandSpec prevision_spec{
+    "prevision",
+    "DESDE HASTA [opciones]  |  --lote FICHERO [opciones]",
+    "MUF, FOT y LUF de cada hora del día entre dos estaciones, con los números de la gráfica de muf.",
+    {fecha_option, actividad_option, largo_option, oeste_option,
+     {"--csv", "", "salida CSV: una cabecera y una línea por hora (0 a 23 UTC)"},
+     {"--json", "", "salida JSON (esquema soltraza-prevision/1)"},
+     {"--lote", "FICHERO", "un circuito por línea (DESDE HASTA [opciones]); - es la entrada estándar"},
+     {"--salida", "FICHERO", "escribe el resultado en FICHERO (entero o nada) y no en la salida estándar", "-o"}},
+    0,
+    2,
+    station_forms +
+        "\nEjemplos:\n"
+        "  soltraza prevision EA W2 --fecha 2026-12-15 --actividad 100\n"
+        "  soltraza prevision 40.4,-3.7 FN20 --largo --csv\n"
+        "  printf 'EA VK2\\nEA JA1 --largo\\n' | soltraza prevision --lote - --json\n"};
+
+// The options a line of a batch may carry; the command line's stand where a
+// line has none.
+const CommandSpec line_spec{"prevision", "DESDE HASTA [opciones]", "", {fecha_option, actividad_option, largo_option, oeste_option}, 2, 2};
+
+enum class Form { table, csv, json };
+
+class Forecaster {
+ public:
+  Forecaster(const Arguments& command_line, Output& out)
+      : folder_(data_dir()), finder_(folder_), out_(out) {
+    form_ = command_line.has("--json") ? Form::json : command_line.has("--csv") ? Form::csv : Form::table;
+    style_.colour = out.colour();
+  }
+
+  // One circuit of the arguments, appended to the output.
+  void circuit(const Arguments& a) {
+    const bool west = a.has("--oeste-positivo");
+    const Station from = finder_.find(a.positional()[0], west);
+    const Station to = finder_.find(a.positional()[1], west);
+    if (to.form == StationForm::stored) throw UsageError("HASTA no puede ser - (QTH.DAT es la estación de origen)");
+    const Date date = a.value("--fecha") ? parse_date(*a.value("--fecha")) : today();
+    const Activity activity = a.value("--actividad") ? parse_activity(*a.value("--actividad"), WolfFloor::above_zero)
+                                                     : wolf_file_activity();
+    const CircuitReport report = compute_report(from, to, date, activity, a.has("--largo"));
+    ReportStyle style = style_;
+    style.west_positive = west;
+    std::string& text = out_.text();
+    switch (form_) {
+      case Form::table:
+        if (circuits_ > 0) text += '\n';
+        append_table(text, report, style);
+        break;
+      case Form::csv:
+        if (circuits_ == 0) append_csv_header(text);
+        append_csv_rows(text, report, style);
+        break;
+      case Form::json:
+        append_json(text, report, style);
+        break;
+    }
+    ++circuits_;
+    out_.flush_if_large();
+  }
+
+  // A batch with nothing in it still gives its CSV header.
+  void finish() {
+    if (form_ == Form::csv && circuits_ == 0) append_csv_header(out_.text());
+    out_.finish();
+  }
+
+ private:
+  Date today() {
+    if (!today_) today_ = today_utc();
+    return *today_;
+  }
+  Activity wolf_file_activity() {
+    if (!wolf_) wolf_ = activity_from_wolf_file(folder_, WolfFloor::above_zero);
+    return *wolf_;
+  }
+
+  fs::path folder_;
+  StationFinder finder_;
+  Output& out_;
+  Form form_ = Form::table;
+  ReportStyle style_;
+  long circuits_ = 0;
+  std::optional<Date> today_;
+  std::optional<Activity> wolf_;
+};
+
+// The words of a batch line (blanks and tabs between them).
+std::vector<std::string> words_of(const std::string& line) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+// The batch: a circuit a line (empty lines and lines starting with # are
+// skipped). A bad line is reported on standard error with its number and
+// left out; the batch goes on and ends with status 1.
+int run_batch(const Arguments& command_line, const std::string& source, Forecaster& forecaster) {
+  std::FILE* in = source == "-" ? stdin : std::fopen(source.c_str(), "r");
+  if (!in) throw Failure("no se pudo leer el lote " + source + ": " + failure_reason(errno));
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in == stdin ? nullptr : in, &std::fclose);
+  char* buffer = nullptr;
+  std::size_t capacity = 0;
+  long line_number = 0;
+  bool failed = false;
+  ssize_t length = 0;
+  while ((length = ::getline(&buffer, &capacity, in)) >= 0) {
+    ++line_number;
+    std::string line(buffer, static_cast<std::size_t>(length));
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    const auto words = words_of(line);
+    if (words.empty() || words[0].starts_with('#')) continue;
+    try {
+      Arguments a = parse_arguments(line_spec, words);
+      a.add_defaults(command_line);
+      forecaster.circuit(a);
+    } catch (const UsageError& e) {
+      std::fputs(error_line("prevision", "línea " + std::to_string(line_number) + ": " + e.what()).c_str(), stderr);
+      failed = true;
+    } catch (const Failure& e) {
+      std::free(buffer);
+      throw Failure("línea " + std::to_string(line_number) + ": " + e.what());
+    }
+  }
+  std::free(buffer);
+  if (std::ferror(in)) throw Failure("no se pudo leer el lote " + source);
+  forecaster.finish();
+  return failed ? status_failure : status_ok;
+}
+
+int prevision(const Arguments& a) {
+  const auto batch = a.value("--lote");
+  if (batch && !a.positional().empty())
+    throw UsageError("con --lote, los circuitos van en el lote: sobra " + a.positional()[0]);
+  if (!batch && a.positional().size() < 2)
+    throw UsageError("faltan argumentos: DESDE HASTA (o --lote FICHERO)");
+  if (a.has("--csv") && a.has("--json")) throw UsageError("--csv y --json no van juntas");
+  // Check the values of the command line before anything is written.
+  if (const auto fecha = a.value("--fecha")) parse_date(*fecha);
+  if (const auto actividad = a.value("--actividad")) parse_activity(*actividad, WolfFloor::above_zero);
+  Output out(a.value("--salida"));
+  Forecaster forecaster(a, out);
+  if (batch) return run_batch(a, *batch, forecaster);
+  forecaster.circuit(a);
+  forecaster.finish();
+  return status_ok;
+}
+
+}  // namespace
+
+int prevision_command(std::span<const std::string> args) { return run_command(prevision_spec, args, prevision); }
+
+}  // namespace soltraza::cli

@@ -1,0 +1,38 @@
+#pragma once
+// The checked arithmetic of the error rule: the single-precision operations
+// that can fail at run time throw Fault instead of giving an infinity or a
+// NaN, and run_step applies the rule to one statement outside a console: a
+// Fault skips it, so whatever it would have set keeps its previous value.
+// The console's step guard does the same for the programs' statements.
+#include "common/text/fault.h"
+
+namespace soltraza {
+
+// value itself; beyond single precision (an infinity or a NaN) a Fault (overflow).
+float finite(float value);
+
+// a / b. A zero divisor is a Fault (division by zero), a quotient beyond
+// single precision a Fault (overflow).
+float divide(float a, float b);
+
+// Square root; a negative argument is a Fault (illegal function call).
+float square_root(float x);
+
+// base to the power exponent; zero to a negative power is a Fault (division
+// by zero), a negative base with a fractional exponent a Fault (illegal
+// function call), a result beyond single precision a Fault (overflow).
+float power(float base, float exponent);
+
+// Runs one statement under the error rule: a Fault skips it.
+// Returns whether the statement ran to its end.
+template <class Statement>
+bool run_step(Statement&& statement) {
+  try {
+    statement();
+    return true;
+  } catch (const Fault&) {
+    return false;
+  }
+}
+
+}  // namespace soltraza

@@ -1,0 +1,25 @@
+#include "propagation/model_math.h"
+
+#include <cmath>
+
+namespace soltraza::propagation {
+
+namespace {
+float clamp_unit(float x) { return x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : x); }
+}  // namespace
+
+float acs(float x) {
+  x = clamp_unit(x);
+  // The arc tangent form has its limit pi/2 at zero.
+  if (x == 0.0f) return pi / 2.0f;
+  return std::atan(std::sqrt(1.0f - x * x) / x) + (1.0f - sgn(x)) * pi / 2.0f;
+}
+
+float asn(float x) {
+  x = clamp_unit(x);
+  // The arc tangent form has its limit 0 at zero.
+  if (x == 0.0f) return 0.0f;
+  return pi / 2.0f - (1.0f - sgn(x)) * pi / 2.0f - std::atan(std::sqrt(1.0f - x * x) / x);
+}
+
+}  // namespace soltraza::propagation

@@ -1,0 +1,39 @@
+#pragma once
+// The constants and the arc functions that the propagation models share:
+// pi and the degree conversions, the earth's radius, the hop rules, and the
+// arc cosine and arc sine in their arc-tangent forms. Each is written here
+// once; the models use them in the order of their method, single precision.
+#include "common/text/checked_arithmetic.h"
+
+namespace soltraza::propagation {
+
+inline constexpr float pi = 3.1415927f;
+// Radians per degree (k): degrees * k gives radians.
+inline constexpr float radians_per_degree = pi / 180.0f;
+// Degrees per radian (K): degrees / K gives radians.
+inline constexpr float degrees_per_radian = 180.0f / pi;
+// The rounder degrees per radian (D) of the sunrise and sunset times.
+inline constexpr float sun_degrees_per_radian = 57.2958f;
+
+// Radius of the earth, km: a distance in radians times this is km.
+inline constexpr float earth_radius_km = 6370.0f;
+// F-layer hops of a path of d radians in both models: floor(hops_per_radian * d) + 1.
+inline constexpr float hops_per_radian = 1.59f;
+// Longest F hop counted on the screens, km: the smallest k with floor(dist / k) <= 3500.
+inline constexpr long longest_f_hop_km = 3500;
+// Ramp after sunrise over which the layer's phase grows from 0 to pi/2, hours
+// (both models).
+inline constexpr float ramp_h = 3.0f;
+
+// 1, 0 or -1 for a positive, zero or negative value.
+inline float sgn(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
+
+// Arc cosine, radians 0..pi: atan(sqrt(1 - x^2) / x) + (1 - sgn x) * pi / 2.
+// acs(0) = pi/2; an argument beyond +-1 counts as +-1. Never fails.
+float acs(float x);
+
+// Arc sine, radians -pi/2..pi/2: pi/2 - (1 - sgn x) * pi/2 - atan(sqrt(1 - x^2) / x).
+// asn(0) = 0; an argument beyond +-1 counts as +-1. Never fails.
+float asn(float x);
+
+}  // namespace soltraza::propagation
