@@ -194,4 +194,6 @@ void run(Console& con) {
 
 }  // namespace soltraza::fluxmean
 
-int main() { return soltraza::display::run_program("fluxmean", soltraza::fluxmean::run); }
+int main(int argc, char** argv) {
+  return soltraza::display::run_program("fluxmean", soltraza::fluxmean::run, argc, argv);
+}

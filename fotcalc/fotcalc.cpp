@@ -135,4 +135,6 @@ void run(Console& con) {
 
 }  // namespace soltraza::fotcalc
 
-int main() { return soltraza::display::run_program("fotcalc", soltraza::fotcalc::run); }
+int main(int argc, char** argv) {
+  return soltraza::display::run_program("fotcalc", soltraza::fotcalc::run, argc, argv);
+}

@@ -37,4 +37,6 @@ void run(console::Console& con) {
 
 }  // namespace soltraza::orbica
 
-int main() { return soltraza::display::run_program("orbica", soltraza::orbica::run); }
+int main(int argc, char** argv) {
+  return soltraza::display::run_program("orbica", soltraza::orbica::run, argc, argv);
+}

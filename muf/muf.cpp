@@ -37,4 +37,6 @@ void start_program(Console& con) {
 
 }  // namespace soltraza::muf
 
-int main() { return soltraza::display::run_program("muf", soltraza::muf::start_program); }
+int main(int argc, char** argv) {
+  return soltraza::display::run_program("muf", soltraza::muf::start_program, argc, argv);
+}

@@ -94,8 +94,8 @@ CircuitPrediction predict_circuit(const CircuitInputs& inputs, const CircuitCarr
   sun_position(p.sun, inputs.month, inputs.day);
   const float n = sun_day_number(inputs.month, inputs.day);
   p.sun_local.times = carry.sun_local;
-  p.sun_local.rises_and_sets = station_sun_times(n, p.sun.declination_deg, p.circuit.lat_local_deg,
-                                                 p.circuit.lon_local_deg, p.sun_local.times);
+  p.sun_local.rises_and_sets =
+      station_sun_times(n, p.sun.declination_deg, p.circuit.lat_local_deg, p.circuit.lon_local_deg, p.sun_local.times);
   p.sun_dx.times = carry.sun_dx;
   p.sun_dx.rises_and_sets =
       station_sun_times(n, p.sun.declination_deg, p.circuit.lat_dx_deg, p.circuit.lon_dx_deg, p.sun_dx.times);

@@ -1,16 +1,43 @@
 #!/bin/sh
-# Checks the build dependencies and installs the missing ones through apt
-# when allowed (root, or sudo without a password); otherwise stops with one
-# line naming the packages to install.
+# Checks the packages the build needs and installs the missing ones through
+# apt when allowed (root, or sudo without a password); otherwise stops with
+# one line naming them. Optional packages are named in one line, never
+# installed unasked. Under SOLTRAZA_CI=1 everything is installed, the
+# optional packages and those of CI's own steps too.
+# Usage: tools/ensure-deps.sh [package]   (package: also what `make package` needs)
 set -eu
 
 required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev"
-optional="libsdl2-dev libvterm-dev tmux"
-[ "${SOLTRAZA_CI:-}" = 1 ] && optional="$optional clang libclang-rt-dev xvfb xauth xdotool"
+[ "${1:-}" = package ] && required="$required dpkg-dev file"
+# What each optional package adds, for the line that names the missing ones.
+optional="libsdl2-dev:la_ventana libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal"
+# CI also runs the fuzzers, the window tests, the package check, the
+# format check and the generators of the supplied data.
+ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files kbd python3 nodejs npm"
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
+wanted=$required
+if [ "${SOLTRAZA_CI:-}" = 1 ]; then
+  for entry in $optional; do wanted="$wanted ${entry%%:*}"; done
+  wanted="$wanted $ci"
+else
+  # One line on what the missing optional packages would add.
+  note=""
+  for entry in $optional; do
+    p=${entry%%:*}
+    installed "$p" || note="$note, $p (${entry#*:})"
+  done
+  if [ -n "$note" ]; then
+    names=$(echo "$note" | sed 's/ ([^)]*)//g; s/^, //; s/,//g')
+    echo "soltraza: paquetes opcionales que faltan:$(echo "${note#,}" | tr _ ' '); se instalan con: sudo apt-get install $names" >&2
+  fi
+fi
 
 missing=""
-for p in $required $optional; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+for p in $wanted; do
+  case " $missing " in *" $p "*) continue ;; esac
+  installed "$p" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
 
@@ -19,17 +46,10 @@ if [ "$(id -u)" = 0 ]; then
 elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
   as_root="sudo -n"
 else
-  need=""
-  for p in $missing; do
-    case " $required " in *" $p "*) need="$need $p" ;; esac
-  done
-  if [ -n "$need" ]; then
-    echo "soltraza: missing build packages; install them with: sudo apt-get install$need" >&2
-    exit 1
-  fi
-  exit 0
+  echo "soltraza: faltan paquetes para compilar; instálelos con: sudo apt-get install$missing" >&2
+  exit 1
 fi
-echo "soltraza: installing$missing" >&2
+echo "soltraza: instalando$missing" >&2
 export DEBIAN_FRONTEND=noninteractive
 $as_root apt-get install -y -q $missing >/dev/null 2>&1 || {
   $as_root apt-get update -q >/dev/null 2>&1 || true

@@ -5,6 +5,10 @@
 set -eu
 bin=$(cd "$1" && pwd)
 program=$2
+if [ ! -x "$bin/$program" ]; then
+  echo "soltraza: no hay programa «$program» en $1 (muf, orbica, sfilog, fluxmean, fotcalc)" >&2
+  exit 2
+fi
 data_home=${XDG_DATA_HOME:-$HOME/.local/share}
 work="$data_home/soltraza"
 mkdir -p "$work"

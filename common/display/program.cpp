@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
+#include <span>
 
+#include "common/display/command_line.h"
 #include "common/display/headless.h"
 #include "common/display/terminal.h"
 #include "common/display/window.h"
@@ -24,7 +27,11 @@ std::unique_ptr<console::Display> make_display(const Settings& settings, const s
 }
 }  // namespace
 
-int run_program(const std::string& program_name, const std::function<void(console::Console&)>& procedure) {
+int run_program(const std::string& program_name, const std::function<void(console::Console&)>& procedure, int argc,
+                char** argv) {
+  const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
+                                               argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+  if (const auto answered = answer_command_line(program_name, arguments, std::cout, std::cerr)) return *answered;
   std::unique_ptr<console::Display> display;
   try {
     display = make_display(read_settings(), program_name);

@@ -8,8 +8,11 @@
 
 namespace soltraza::display {
 
-// Runs the program's procedure and returns the process status: 0 at its
-// end, 2 for a malformed SOLTRAZA_* variable or key script.
-int run_program(const std::string& program_name, const std::function<void(console::Console&)>& procedure);
+// Answers --help and --version from the command line (argc and argv of
+// main), or refuses any other argument; with none, runs the program's
+// procedure. Returns the process status: 0 at its end, 2 for an argument, a
+// malformed SOLTRAZA_* variable or key script.
+int run_program(const std::string& program_name, const std::function<void(console::Console&)>& procedure, int argc,
+                char** argv);
 
 }  // namespace soltraza::display

@@ -7,7 +7,8 @@
 //
 // A terminal of 24 rows shows 24 of the 25: the row left out is one with
 // nothing to read (the bottom row when it is blank, else the lowest blank
-// row or one that repeats the row beside it, else the one with the least
+// row or one that repeats the row beside it; in the graphics mode the
+// bottom or top row when it has no text; else the one with the least
 // text), never the cursor's; the rows below it move up by one.
 #include <cstdint>
 #include <string>

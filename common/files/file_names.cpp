@@ -59,6 +59,14 @@ std::optional<fs::path> find_folder(const fs::path& dir, std::string_view name) 
   return find_entry(dir, name, EntryKind::folder);
 }
 
+std::optional<fs::path> user_data_folder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/')
+    return fs::path(xdg) / "soltraza";
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    return fs::path(home) / ".local" / "share" / "soltraza";
+  return std::nullopt;
+}
+
 std::optional<fs::path> drive_folder(char drive_letter) {
   const char letter = fold(drive_letter);
   if (letter < 'A' || letter > 'Z') return std::nullopt;
@@ -66,15 +74,9 @@ std::optional<fs::path> drive_folder(char drive_letter) {
   if (const char* set = std::getenv(variable.c_str()); set != nullptr && *set != '\0') {
     return fs::path(set);
   }
-  fs::path data_home;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-    data_home = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    data_home = fs::path(home) / ".local" / "share";
-  } else {
-    return std::nullopt;
-  }
-  return data_home / "soltraza" / std::string(1, letter);
+  const auto folder = user_data_folder();
+  if (!folder) return std::nullopt;
+  return *folder / std::string(1, letter);
 }
 
 std::optional<fs::path> map_drive_path(std::string_view dos_path) {

@@ -26,9 +26,14 @@ std::filesystem::path resolve_for_write(const std::filesystem::path& dir, std::s
 std::optional<std::filesystem::path> find_folder(const std::filesystem::path& dir,
                                                  std::string_view name);
 
+// The user's folder of the suite: <data home>/soltraza, the data home taken
+// from $XDG_DATA_HOME when it is an absolute path, else ~/.local/share. None
+// when neither can be formed.
+std::optional<std::filesystem::path> user_data_folder();
+
 // The folder standing for a DOS drive letter: $SOLTRAZA_DRIVE_<letter> when
-// set, else <data home>/soltraza/<letter> with the data home taken from
-// $XDG_DATA_HOME or ~/.local/share. None when neither can be formed.
+// set, else the letter's folder in the user's folder of the suite. None when
+// neither can be formed.
 std::optional<std::filesystem::path> drive_folder(char drive_letter);
 
 // Maps a DOS path such as "C:\JQ\WWV.DAT" to the file of this machine

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "common/testing/checks.h"
 #include "common/testing/headless_run.h"
 
 namespace soltraza {
@@ -12,13 +13,9 @@ namespace {
 
 using testing::Dump;
 using testing::HeadlessSession;
+using testing::trimmed;
 
 const std::string title = "CALCULO DE LA FRECUENCIA OPTIMA MEDIA HASTA 6.000 KMS.";
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 TEST(FotcalcScreen, QuestionsAndResultStandAtTheirRowsAndColumns) {
   HeadlessSession session("fotcalc");

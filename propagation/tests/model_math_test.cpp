@@ -24,13 +24,13 @@ TEST(ModelArithmetic, ArcCosineAndArcSineOverTheirWholeRange) {
     float asn;
   };
   const Case cases[] = {
-      {0.0f, pi / 2.0f, 0.0f},           // the arc tangent forms have no value at 0
+      {0.0f, pi / 2.0f, 0.0f},  // the arc tangent forms have no value at 0
       {-0.0f, pi / 2.0f, 0.0f},
       {1.0f, 0.0f, pi / 2.0f},
       {-1.0f, pi, -pi / 2.0f},
       {0.5f, pi / 3.0f, pi / 6.0f},
       {-0.5f, 2.0f * pi / 3.0f, -pi / 6.0f},
-      {1.0000001f, 0.0f, pi / 2.0f},     // rounded beyond 1: counted as 1
+      {1.0000001f, 0.0f, pi / 2.0f},  // rounded beyond 1: counted as 1
       {-1.0000001f, pi, -pi / 2.0f},
       {7.0f, 0.0f, pi / 2.0f},
       {-7.0f, pi, -pi / 2.0f},

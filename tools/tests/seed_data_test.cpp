@@ -176,8 +176,8 @@ TEST(SeedData, TheInstalledLauncherSeedsThroughIt) {
   ASSERT_TRUE(fs::exists(prefix / "bin" / "soltraza"));
   ASSERT_TRUE(fs::exists(prefix / "libexec" / "soltraza" / "seed-data"));
   // The installed supplied files as a newer release brings them.
-  fs::remove_all(prefix / "share" / "soltraza");
-  put_supplied(prefix / "share" / "soltraza");
+  fs::remove_all(prefix / "share" / "soltraza" / "supplied");
+  put_supplied(prefix / "share" / "soltraza" / "supplied");
   put_users_folder(t.path() / "home" / "soltraza");
   ASSERT_EQ(run(headless_env + "SOLTRAZA_DUMP=" + (t.path() / "dumps").string() +
                 " XDG_DATA_HOME=" + (t.path() / "home").string() + " " + (prefix / "bin" / "soltraza").string() +

@@ -73,4 +73,6 @@ void run(Console& con) {
 }  // namespace
 }  // namespace soltraza::display
 
-int main() { return soltraza::display::run_program("terminal_fixture", soltraza::display::run); }
+int main(int argc, char** argv) {
+  return soltraza::display::run_program("terminal_fixture", soltraza::display::run, argc, argv);
+}

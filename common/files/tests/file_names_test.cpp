@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/files/tests/temp_folder.h"
+#include "common/testing/temp_folder.h"
 
 namespace soltraza::files {
 namespace {
@@ -155,6 +155,27 @@ TEST(DriveFolder, DefaultsUnderTheDataHome) {
     EXPECT_EQ(drive_folder('C'), fs::path("/mnt/c"));
   }
   EXPECT_FALSE(drive_folder('1').has_value());
+}
+
+TEST(UserDataFolder, TheDataHomeWhenAbsoluteElseUnderHome) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::optional<fs::path> folder;
+  };
+  const Case cases[] = {
+      {nullptr, "/home/op", fs::path("/home/op/.local/share/soltraza")},
+      {"/data", "/home/op", fs::path("/data/soltraza")},
+      {"relative/share", "/home/op", fs::path("/home/op/.local/share/soltraza")},
+      {"", "/home/op", fs::path("/home/op/.local/share/soltraza")},
+      {nullptr, nullptr, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") + " HOME=" + (c.home ? c.home : "(unset)"));
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(user_data_folder(), c.folder);
+  }
 }
 
 }  // namespace

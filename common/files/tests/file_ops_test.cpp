@@ -10,25 +10,18 @@
 #include <string>
 
 #include "common/files/file_calls.h"
-#include "common/files/tests/temp_folder.h"
+#include "common/testing/checks.h"
 #include "common/testing/file_call_sweep.h"
+#include "common/testing/temp_folder.h"
 #include "common/text/fault.h"
 
 namespace soltraza::files {
 namespace {
 
+using testing::fault_of;
 using testing::read_bytes;
 using testing::TempFolder;
 namespace fs = std::filesystem;
-
-ErrorNumber fault_of(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const Fault& f) {
-    return f.number();
-  }
-  return ErrorNumber{0};
-}
 
 TEST(ReplaceFile, WritesANewFileAndReplacesAnOldOneLeavingNothingElse) {
   TempFolder dir;

@@ -1,0 +1,27 @@
+#pragma once
+// The command line of the suite's programs. They take nothing from it but
+// the two questions every Linux program answers: --help prints one screen of
+// usage, --version the version; anything else is refused with one line.
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace soltraza::display {
+
+// Answers the arguments (those after the program's own name). Returns
+// nullopt when there are none and the program is to start; otherwise the
+// exit status after answering: 0 for --help (usage on out) and --version
+// (one line on out), 2 for anything else (one line on err).
+std::optional<int> answer_command_line(std::string_view program_name, std::span<const char* const> arguments,
+                                       std::ostream& out, std::ostream& err);
+
+// The usage screen of a program: "Uso: ..." first, what the program does,
+// its data folder and the display variables; at most 24 lines of 80 columns.
+std::string usage_text(std::string_view program_name);
+
+// "NAME (soltraza) VERSION".
+std::string version_text(std::string_view program_name);
+
+}  // namespace soltraza::display

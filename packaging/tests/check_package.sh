@@ -1,0 +1,80 @@
+#!/bin/sh
+# Checks the Debian package: its file list, its dependencies (those of the
+# libraries the programs link, and only those), stripped programs, lintian
+# where it is installed; then unpacks it into a scratch root and runs the
+# installed suite there (check_installed.sh).
+# Usage: check_package.sh PACKAGE.deb PROGRAMS.txt (the names of the build's
+# programs, one a line: packaging/programs.txt of the package's build folder)
+set -eu
+deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+programs=$2
+for program in muf orbica sfilog fluxmean fotcalc; do
+  grep -qx "$program" "$programs" || { echo "FAILED: $programs lacks $program"; exit 1; }
+done
+here=$(cd "$(dirname "$0")" && pwd)
+source=$(cd "$here/../.." && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+# The file list: the programs, the launcher and its seeding, the documents,
+# the desktop entry and icons, and the files of data/ and data/versions/ as
+# supplied files.
+dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; /\/$/d' | sort > "$scratch/files"
+{
+  cat <<LIST
+/usr/bin/soltraza
+/usr/libexec/soltraza/seed-data
+/usr/share/applications/soltraza.desktop
+/usr/share/doc/soltraza/changelog.gz
+/usr/share/doc/soltraza/copyright
+/usr/share/lintian/overrides/soltraza
+/usr/share/man/man1/soltraza.1.gz
+LIST
+  # The programs of the build (packaging/programs.txt of its build folder).
+  sed 's|^|/usr/libexec/soltraza/|' "$programs"
+  for size in 16 22 24 32 48 64 128 256; do echo "/usr/share/icons/hicolor/${size}x${size}/apps/soltraza.png"; done
+  for f in "$source"/data/* "$source"/data/versions/*; do
+    [ -f "$f" ] && echo "/usr/share/soltraza/supplied/${f#"$source"/data/}"
+  done
+} | sort > "$scratch/expected"
+diff -u "$scratch/expected" "$scratch/files" > "$scratch/diff" || fail "the file list differs: $(cat "$scratch/diff")"
+
+# Unpacked into a scratch root.
+root="$scratch/root"
+dpkg-deb -x "$deb" "$root"
+
+# The programs are stripped.
+for program in "$root"/usr/libexec/soltraza/*; do
+  [ "$(head -c 4 "$program" | tail -c 3)" = ELF ] || continue
+  if readelf -S "$program" | grep -q '\.symtab\|\.debug_'; then fail "$(basename "$program") is not stripped"; fi
+done
+
+# Depends: the packages that hold the libraries the programs name (not those
+# the libraries need in turn), as found on this machine, and nothing else.
+for program in "$root"/usr/libexec/soltraza/*; do
+  [ "$(head -c 4 "$program" | tail -c 3)" = ELF ] || continue
+  ldd "$program" > "$scratch/ldd"
+  readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | while read -r name; do
+    path=$(awk -v n="$name" '$1 == n && $3 ~ /^\// { print $3 }' "$scratch/ldd")
+    owner=$( (dpkg -S "$path" || dpkg -S "$(readlink -f "$path")") 2>/dev/null | head -n 1)
+    echo "${owner%%:*}"
+  done
+done | sort -u > "$scratch/linked"
+dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ *(.*//; /^$/d' | sort -u > "$scratch/depends"
+diff -u "$scratch/linked" "$scratch/depends" > "$scratch/diff" ||
+  fail "Depends is not the packages of the linked libraries: $(cat "$scratch/diff")"
+
+# lintian, where it is installed: no errors and no warnings.
+if command -v lintian > /dev/null 2>&1; then
+  lintian --fail-on error,warning "$deb" > "$scratch/lintian" 2>&1 || fail "lintian: $(grep -v 'root privileges' "$scratch/lintian")"
+else
+  echo "lintian is not installed: not run"
+fi
+
+# The suite as installed, from the scratch root.
+sh "$here/check_installed.sh" "$root/usr" || fail "the unpacked suite"
+
+[ "$failures" = 0 ] || exit 1
+echo "package $(basename "$deb"): $(wc -l < "$scratch/files" | tr -d ' ') files, Depends: $(dpkg-deb -f "$deb" Depends); all checks passed"

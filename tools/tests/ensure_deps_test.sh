@@ -1,0 +1,61 @@
+#!/bin/sh
+# tools/ensure-deps.sh with apt, dpkg-query, id and sudo stood in for: what
+# it installs, what it says, and its status, for a table of machines.
+set -eu
+script=$(cd "$(dirname "$0")/.." && pwd)/ensure-deps.sh
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/bin"
+# dpkg-query: the packages in $INSTALLED are installed.
+cat > "$scratch/bin/dpkg-query" <<'STUB'
+#!/bin/sh
+for p in $INSTALLED; do [ "$p" = "$3" ] && { echo "install ok installed"; exit 0; }; done
+exit 1
+STUB
+# id -u: $USER_ID; sudo: refuses (no password-less sudo here).
+printf '#!/bin/sh\necho "$USER_ID"\n' > "$scratch/bin/id"
+printf '#!/bin/sh\nexit 1\n' > "$scratch/bin/sudo"
+# apt-get: writes its command line to the log.
+printf '#!/bin/sh\necho "apt-get $*" >> "$APT_LOG"\n' > "$scratch/bin/apt-get"
+chmod +x "$scratch/bin/"*
+
+all_required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev"
+all_optional="libsdl2-dev libvterm-dev tmux"
+failures=0
+
+# check NAME USER_ID INSTALLED CI ARGUMENT STATUS STDERR APT
+check() {
+  : > "$scratch/apt.log"
+  status=0
+  PATH="$scratch/bin:$PATH" USER_ID=$2 INSTALLED=$3 SOLTRAZA_CI=$4 APT_LOG="$scratch/apt.log" \
+    sh "$script" $5 > "$scratch/out" 2> "$scratch/err" || status=$?
+  err=$(cat "$scratch/err")
+  apt=$(cat "$scratch/apt.log")
+  if [ "$status" != "$6" ] || [ "$err" != "$7" ] || [ "$apt" != "$8" ] || [ -s "$scratch/out" ]; then
+    echo "FAILED: $1"
+    echo "  status $status, expected $6"
+    echo "  stderr: $err"
+    echo "  expected: $7"
+    echo "  apt: $apt"
+    echo "  expected: $8"
+    failures=$((failures + 1))
+  fi
+}
+
+check "everything there: silent" 1000 "$all_required $all_optional" "" "" 0 "" ""
+check "optional missing: one line, nothing installed" 0 "$all_required libvterm-dev" "" "" 0 \
+  "soltraza: paquetes opcionales que faltan: libsdl2-dev (la ventana), tmux (las pruebas de la terminal); se instalan con: sudo apt-get install libsdl2-dev tmux" ""
+check "required missing as root: only it is installed" 0 "cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libvterm-dev tmux" "" "" 0 \
+  "soltraza: paquetes opcionales que faltan: libsdl2-dev (la ventana); se instalan con: sudo apt-get install libsdl2-dev
+soltraza: instalando libpng-dev" \
+  "apt-get install -y -q libpng-dev"
+check "required missing, no rights: one line and status 1" 1000 "cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev $all_optional" "" "" 1 \
+  "soltraza: faltan paquetes para compilar; instálelos con: sudo apt-get install g++ libpng-dev" ""
+check "the package needs dpkg-dev and file" 0 "$all_required $all_optional" "" package 0 \
+  "soltraza: instalando dpkg-dev file" "apt-get install -y -q dpkg-dev file"
+check "CI installs everything" 0 "$all_required" 1 "" 0 \
+  "soltraza: instalando libsdl2-dev libvterm-dev tmux clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files kbd python3 nodejs npm" \
+  "apt-get install -y -q libsdl2-dev libvterm-dev tmux clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files kbd python3 nodejs npm"
+
+[ "$failures" = 0 ] || exit 1
+echo "ensure-deps: all cases passed"
