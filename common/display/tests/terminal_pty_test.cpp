@@ -93,7 +93,7 @@ TEST(TerminalPty, FotcalcShowsTheHeadlessScreenCellForCellInEveryKindOfTerminal)
               << "column " << c << std::hex << " shows " << cell.shown_foreground;
           ASSERT_LE(testing::channel_distance(cell.shown_background, testing::pc_rgb((a >> 4) & 7)), kind.tolerance)
               << "column " << c << std::hex << " shows " << cell.shown_background;
-          ASSERT_EQ(cell.blink, (a & 0x80) != 0) << "column " << c;
+          ASSERT_EQ(cell.blink, (a & 0x80) != 0 && !kind.blinks_itself) << "column " << c;
         }
       }
       const int cursor_row = std::stoi(dump.cursor());
