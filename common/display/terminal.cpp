@@ -64,7 +64,8 @@ TerminalDisplay::TerminalDisplay(const Settings& settings, int input_fd, int out
       symbols_(is_linux_console() ? CellSymbols::pc_blocks : CellSymbols::braille) {
   if (!isatty(input_fd_) || !isatty(output_fd_))
     throw EnvironmentError(
-        "the terminal display needs a terminal on standard input and output (SOLTRAZA_DISPLAY=headless runs without)");
+        "la pantalla terminal necesita una terminal en la entrada y la salida estándar (SOLTRAZA_DISPLAY=headless "
+        "funciona sin ella)");
   if (settings.clock_start) clock_offset_ = *settings.clock_start - Clock::now();
   tty_.take();
   size_ = read_size();
