@@ -1,30 +1,11 @@
 #include "common/text/checked_arithmetic.h"
 
-#include <cmath>
-
 namespace soltraza {
 
-float finite(float value) {
-  if (!std::isfinite(value)) throw Fault(ErrorNumber::overflow, "overflow");
-  return value;
-}
+void fail_overflow() { throw Fault(ErrorNumber::overflow, "overflow"); }
 
-float divide(float a, float b) {
-  if (b == 0.0f) throw Fault(ErrorNumber::division_by_zero, "division by zero");
-  return finite(a / b);
-}
+void fail_division_by_zero(const char* what) { throw Fault(ErrorNumber::division_by_zero, what); }
 
-float square_root(float x) {
-  if (x < 0.0f) throw Fault(ErrorNumber::illegal_function_call, "square root of a negative number");
-  return std::sqrt(x);
-}
-
-float power(float base, float exponent) {
-  if (base == 0.0f && exponent < 0.0f) throw Fault(ErrorNumber::division_by_zero, "zero to a negative power");
-  if (base < 0.0f && exponent != std::floor(exponent)) {
-    throw Fault(ErrorNumber::illegal_function_call, "negative base to a fractional power");
-  }
-  return finite(std::pow(base, exponent));
-}
+void fail_illegal_function_call(const char* what) { throw Fault(ErrorNumber::illegal_function_call, what); }
 
 }  // namespace soltraza

@@ -4,24 +4,52 @@
 // NaN, and run_step applies the rule to one statement outside a console: a
 // Fault skips it, so whatever it would have set keeps its previous value.
 // The console's step guard does the same for the programs' statements.
+//
+// The operations are inline (the models call them in their inner loops);
+// only the throwing is out of line.
+#include <cmath>
+
 #include "common/text/fault.h"
 
 namespace soltraza {
 
+// Throw the Fault of a failed operation.
+[[noreturn]] void fail_overflow();
+[[noreturn]] void fail_division_by_zero(const char* what);
+[[noreturn]] void fail_illegal_function_call(const char* what);
+
 // value itself; beyond single precision (an infinity or a NaN) a Fault (overflow).
-float finite(float value);
+inline float finite(float value) {
+  if (!std::isfinite(value)) [[unlikely]]
+    fail_overflow();
+  return value;
+}
 
 // a / b. A zero divisor is a Fault (division by zero), a quotient beyond
 // single precision a Fault (overflow).
-float divide(float a, float b);
+inline float divide(float a, float b) {
+  if (b == 0.0f) [[unlikely]]
+    fail_division_by_zero("division by zero");
+  return finite(a / b);
+}
 
 // Square root; a negative argument is a Fault (illegal function call).
-float square_root(float x);
+inline float square_root(float x) {
+  if (x < 0.0f) [[unlikely]]
+    fail_illegal_function_call("square root of a negative number");
+  return std::sqrt(x);
+}
 
 // base to the power exponent; zero to a negative power is a Fault (division
 // by zero), a negative base with a fractional exponent a Fault (illegal
 // function call), a result beyond single precision a Fault (overflow).
-float power(float base, float exponent);
+inline float power(float base, float exponent) {
+  if (base == 0.0f && exponent < 0.0f) [[unlikely]]
+    fail_division_by_zero("zero to a negative power");
+  if (base < 0.0f && exponent != std::floor(exponent)) [[unlikely]]
+    fail_illegal_function_call("negative base to a fractional power");
+  return finite(std::pow(base, exponent));
+}
 
 // Runs one statement under the error rule: a Fault skips it.
 // Returns whether the statement ran to its end.
