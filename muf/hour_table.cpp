@@ -8,6 +8,7 @@
 #include "common/text/number_text.h"
 #include "muf/chart.h"
 #include "muf/circuit_map.h"
+#include "propagation/model_math.h"
 
 namespace soltraza::muf {
 
@@ -118,8 +119,11 @@ void draw_frame(Console& con) {
 }  // namespace
 
 bool is_current_hour_row(float& current_hour, int hour) {
-  while (text::round_whole(current_hour) >= 24)
-    current_hour = static_cast<float>(text::round_whole(current_hour - 24.0f));
+  // Hour 24 and later count from 0 again, in whole hours.
+  if (text::round_whole(current_hour) >= 24) {
+    const float whole = static_cast<float>(text::round_whole(current_hour - 24.0f));
+    current_hour = whole < 0.0f ? whole : propagation::wrapped(whole, 24.0f);
+  }
   return text::round_whole(current_hour) == hour || std::floor(current_hour) == static_cast<float>(hour);
 }
 

@@ -104,6 +104,37 @@ TEST(FlujoImportar, EachTableGivesTheFilesSfilogWritesForTheSameValues) {
   }
 }
 
+// The imported days are sfilog's own: its listing and its averages show them.
+TEST(FlujoImportar, SfilogListsTheImportedDaysAndTheirMeans) {
+  DataFolder folder;
+  folder.put("VAL.FS", old_log);
+  folder.put("WOLF", old_wolf);
+  ASSERT_EQ(folder.flujo({"importar", fixture_path("penticton.txt")}).status, 0);
+
+  testing::HeadlessSession sfilog("sfilog");
+  sfilog.put_file("VAL.FS", folder.file("VAL.FS"));
+  sfilog.put_file("WOLF", folder.file("WOLF"));
+  ASSERT_EQ(sfilog.run("<dump list>0\n", "12-24-1994 10:00:00", {{"SOLTRAZA_DRIVE_C", sfilog.work_dir().string()}}), 0);
+  const testing::Dump list = sfilog.dump("list");
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"140 ", "10-20-2004"}, {"145.5 ", "10-21-2004"}, {"135.1 ", "10-28-2004"}, {"128 ", "10-29-2004"},
+      {"116 ", "10-31-2004"}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    SCOPED_TRACE(row);
+    EXPECT_EQ(list.at(row, 1, 7), "Reg. " + std::to_string(row) + " ");
+    EXPECT_EQ(list.at(row, 29, 13 + static_cast<int>(rows[i].first.size())), "Flujo Solar: " + rows[i].first);
+    EXPECT_EQ(list.at(row, 57, 17), "Fecha: " + rows[i].second);
+  }
+  // All five: 664.6 / 5 rounds to 133; the last eight, 664.6 / 8, to 83,
+  // which is what the import left in WOLF.
+  const testing::Dump results = sfilog.final_dump();
+  EXPECT_EQ(results.at(10, 1, 53), "MEDIA DEL FLUJO SOLAR CALCULADO (Total de datos)  133");
+  EXPECT_EQ(results.at(10, 62, 17), "w133 = 12-23-1994");
+  EXPECT_EQ(results.at(12, 1, 52), "MEDIA DEL FLUJO SOLAR CALCULADO (Ultimos 8 dias)  83");
+  EXPECT_EQ(results.at(12, 62, 16), "F83 = 12-23-1994");
+}
+
 TEST(FlujoImportar, ALoggedDayIsCountedAndAnotherValueReported) {
   DataFolder folder;
   const std::string log = " 135.1        10-28-2004\r\n 130          10-29-2004\r\n";

@@ -1,11 +1,15 @@
 #include "common/text/checked_arithmetic.h"
 
+#include <cmath>
+
 namespace soltraza {
 
-void fail_overflow() { throw Fault(ErrorNumber::overflow, "overflow"); }
+void throw_fault(ErrorNumber number, const char* what) { throw Fault(number, what); }
 
-void fail_division_by_zero(const char* what) { throw Fault(ErrorNumber::division_by_zero, what); }
-
-void fail_illegal_function_call(const char* what) { throw Fault(ErrorNumber::illegal_function_call, what); }
+int whole_int(float value) {
+  // 2^31 is exact in single precision; every float below it fits.
+  if (!(value >= -2147483648.0f && value < 2147483648.0f)) throw Fault(ErrorNumber::overflow, "overflow");
+  return static_cast<int>(value);
+}
 
 }  // namespace soltraza

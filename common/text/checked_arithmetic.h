@@ -4,24 +4,20 @@
 // NaN, and run_step applies the rule to one statement outside a console: a
 // Fault skips it, so whatever it would have set keeps its previous value.
 // The console's step guard does the same for the programs' statements.
-//
-// The operations are inline (the models call them in their inner loops);
-// only the throwing is out of line.
 #include <cmath>
 
 #include "common/text/fault.h"
 
 namespace soltraza {
 
-// Throw the Fault of a failed operation.
-[[noreturn]] void fail_overflow();
-[[noreturn]] void fail_division_by_zero(const char* what);
-[[noreturn]] void fail_illegal_function_call(const char* what);
+// Throws the Fault; out of line, so that the checks below stay small enough
+// to be inlined in the models' inner loops.
+[[noreturn]] void throw_fault(ErrorNumber number, const char* what);
 
 // value itself; beyond single precision (an infinity or a NaN) a Fault (overflow).
 inline float finite(float value) {
   if (!std::isfinite(value)) [[unlikely]]
-    fail_overflow();
+    throw_fault(ErrorNumber::overflow, "overflow");
   return value;
 }
 
@@ -29,14 +25,14 @@ inline float finite(float value) {
 // single precision a Fault (overflow).
 inline float divide(float a, float b) {
   if (b == 0.0f) [[unlikely]]
-    fail_division_by_zero("division by zero");
+    throw_fault(ErrorNumber::division_by_zero, "division by zero");
   return finite(a / b);
 }
 
 // Square root; a negative argument is a Fault (illegal function call).
 inline float square_root(float x) {
   if (x < 0.0f) [[unlikely]]
-    fail_illegal_function_call("square root of a negative number");
+    throw_fault(ErrorNumber::illegal_function_call, "square root of a negative number");
   return std::sqrt(x);
 }
 
@@ -45,11 +41,15 @@ inline float square_root(float x) {
 // function call), a result beyond single precision a Fault (overflow).
 inline float power(float base, float exponent) {
   if (base == 0.0f && exponent < 0.0f) [[unlikely]]
-    fail_division_by_zero("zero to a negative power");
+    throw_fault(ErrorNumber::division_by_zero, "zero to a negative power");
   if (base < 0.0f && exponent != std::floor(exponent)) [[unlikely]]
-    fail_illegal_function_call("negative base to a fractional power");
+    throw_fault(ErrorNumber::illegal_function_call, "negative base to a fractional power");
   return finite(std::pow(base, exponent));
 }
+
+// A whole-valued float (the result of a floor) as an int; beyond the int
+// range, or not finite, a Fault (overflow).
+int whole_int(float value);
 
 // Runs one statement under the error rule: a Fault skips it.
 // Returns whether the statement ran to its end.

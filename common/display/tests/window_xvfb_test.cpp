@@ -173,7 +173,7 @@ TEST(WindowDisplay, AskedForWhereNoWindowCanOpenStopsWithOneLine) {
     soltraza::testing::HeadlessSession session("fotcalc");
     const pid_t pid = start_program("fotcalc", session.work_dir(), display, "window");
     EXPECT_EQ(wait_for_end(pid, 20s), 2);
-    EXPECT_EQ(session.file("program.log"), "fotcalc: SOLTRAZA_DISPLAY=window: no window can be opened here\n");
+    EXPECT_EQ(session.file("program.log"), "fotcalc: SOLTRAZA_DISPLAY=window: aquí no se puede abrir una ventana\n");
   }
 }
 
