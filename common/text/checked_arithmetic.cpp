@@ -14,4 +14,10 @@ float power(float base, float exponent) {
   return finite(std::pow(base, exponent));
 }
 
+int whole_int(float value) {
+  // 2^31 is exact in single precision; every float below it fits.
+  if (!(value >= -2147483648.0f && value < 2147483648.0f)) throw Fault(ErrorNumber::overflow, "overflow");
+  return static_cast<int>(value);
+}
+
 }  // namespace soltraza

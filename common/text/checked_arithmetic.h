@@ -41,6 +41,10 @@ inline float square_root(float x) {
 // function call), a result beyond single precision a Fault (overflow).
 float power(float base, float exponent);
 
+// A whole-valued float (the result of a floor) as an int; beyond the int
+// range, or not finite, a Fault (overflow).
+int whole_int(float value);
+
 // Runs one statement under the error rule: a Fault skips it.
 // Returns whether the statement ran to its end.
 template <class Statement>
