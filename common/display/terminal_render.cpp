@@ -140,8 +140,10 @@ void TerminalRenderer::set_colours(const CellLook& look, std::string& out) {
 
 void TerminalRenderer::put_cell(const TerminalCell& cell, std::string& out) {
   set_colours(cell.look, out);
-  // Text in its background colour: a terminal without colours leaves it out.
-  const bool hidden = style_ == ColourStyle::monochrome && monochrome_hides(cell.look);
+  // Text in its background colour: a terminal without colours leaves it
+  // out; blinking text in its hidden half.
+  const bool hidden = (style_ == ColourStyle::monochrome && monochrome_hides(cell.look)) ||
+                      (cell.look.blink && display_blinks(style_) && !blink_shown_);
   text::append_utf8(out, hidden ? U' ' : cell.ch);
 }
 
@@ -177,7 +179,7 @@ void TerminalRenderer::render(const TerminalFrame& frame, TerminalSize size, std
     for (int r = 1; r <= frame.rows; ++r)
       for (int c = 1; c <= frame.columns; ++c) {
         const TerminalCell& cell = frame.at(r, c);
-        if (cell == previous_.at(r, c)) continue;
+        if (cell == previous_.at(r, c) && !(cell.look.blink && blink_drawn_ != blink_shown_)) continue;
         if (!hidden && cursor_shown_) {
           out += "\x1b[?25l";
           cursor_shown_ = false;
@@ -204,6 +206,8 @@ void TerminalRenderer::render(const TerminalFrame& frame, TerminalSize size, std
   previous_ = frame;
   size_ = size;
   valid_ = true;
+  blink_drawn_ = blink_shown_;
+  has_blink_ = std::any_of(frame.cells.begin(), frame.cells.end(), [](const TerminalCell& c) { return c.look.blink; });
 }
 
 void TerminalRenderer::draw_full(const TerminalFrame& frame, std::string& out) {

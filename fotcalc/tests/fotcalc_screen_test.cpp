@@ -126,7 +126,7 @@ TEST(FotcalcScreen, ResultScreenMatchesGolden) {
 TEST(FotcalcScreen, MalformedScriptStopsBeforeTheProgramStarts) {
   HeadlessSession session("fotcalc");
   EXPECT_EQ(session.run("E\nV<F99>\n"), 2);
-  EXPECT_NE(session.error_output().find("line 2, column 2"), std::string::npos) << session.error_output();
+  EXPECT_NE(session.error_output().find("línea 2, columna 2"), std::string::npos) << session.error_output();
   EXPECT_FALSE(session.final_dump().present());
 }
 
