@@ -1,6 +1,7 @@
 #include "cli/circuit_report.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "common/text/cp437.h"
@@ -145,8 +146,58 @@ bool band_open(const HourRow& row, float band_mhz) {
 }
 
 void append_number(std::string& out, float value) {
+  // The values of a forecast are whole numbers or have a decimal or two;
+  // they are written directly. Any other goes through to_chars, which is
+  // exact but slow.
+  const double v = static_cast<double>(value);
+  const double magnitude = std::fabs(v);
+  if (magnitude < 1e6) {
+    // Whole numbers (the MUF and FOT), and one decimal (the LUF, 0.8 MHz
+    // steps) where the float lies closer to it than half the 7th digit.
+    const double tenths = std::nearbyint(v * 10.0);
+    if (std::fabs(v * 10.0 - tenths) < 5e-6) {
+      const auto t = static_cast<long long>(tenths);
+      if (t < 0 && t > -10) out += '-';  // -0.5: the whole part has no sign of its own
+      append_int(out, static_cast<long>(t / 10));
+      if (t % 10 != 0) {
+        out += '.';
+        out += static_cast<char>('0' + (t < 0 ? -(t % 10) : t % 10));
+      }
+      return;
+    }
+  }
+  if (magnitude >= 1.0 && magnitude < 1e6) {
+    const auto whole = static_cast<long long>(magnitude);
+    int digits = 1;
+    for (long long w = whole; w >= 10; w /= 10) ++digits;
+    long long scale = 1;
+    for (int i = digits; i < 7; ++i) scale *= 10;
+    const double scaled = magnitude * static_cast<double>(scale);
+    const double rounded = std::floor(scaled + 0.5);
+    // Away from a half in the 7th digit the rounding of the double is the
+    // rounding of the exact value.
+    if (std::fabs(scaled - std::floor(scaled) - 0.5) > 1e-3 && rounded < 1e7) {
+      auto fraction = static_cast<long long>(rounded) - whole * scale;
+      if (fraction >= 0 && fraction < scale) {
+        if (v < 0) out += '-';
+        append_int(out, whole);
+        if (fraction != 0) {
+          int decimals = 7 - digits;
+          while (fraction % 10 == 0) {
+            fraction /= 10;
+            --decimals;
+          }
+          char buf[8];
+          for (int i = decimals - 1; i >= 0; --i, fraction /= 10) buf[i] = static_cast<char>('0' + fraction % 10);
+          out += '.';
+          out.append(buf, static_cast<std::size_t>(decimals));
+        }
+        return;
+      }
+    }
+  }
   char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::general, 7).ptr;
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7).ptr;
   out.append(buf, end);
 }
 

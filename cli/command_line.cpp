@@ -36,6 +36,13 @@ std::optional<std::string> Arguments::value(std::string_view name) const {
   return std::nullopt;
 }
 
+std::vector<std::string> Arguments::values(std::string_view name) const {
+  std::vector<std::string> all;
+  for (const auto& option : options_)
+    if (option.first == name && option.second) all.push_back(*option.second);
+  return all;
+}
+
 void Arguments::add_defaults(const Arguments& other) {
   for (const auto& option : other.options_)
     if (!has(option.first)) options_.push_back(option);

@@ -70,6 +70,8 @@ class Arguments {
   bool has(std::string_view name) const;
   // The value of an option that takes one; nullopt when not given.
   std::optional<std::string> value(std::string_view name) const;
+  // Every value of an option that may be given more than once, in order.
+  std::vector<std::string> values(std::string_view name) const;
   const std::vector<std::string>& positional() const { return positional_; }
 
   // Options of other into this one where this one has none of that name

@@ -50,13 +50,13 @@ bool read_log_record(files::FieldReader& reader, LogRecord& record) {
     // The last record may have no date.
     if (fault.number() != ErrorNumber::input_past_end) throw;
   }
-  std::string bytes = reader.take_recording();
+  const std::string& bytes = reader.take_recording();
   // A value that is no number, or a line cut, would not be written back as it was.
   if (const std::string field = number_field(bytes); field.empty() || !text::is_numeric_text(field) || reader.cut_bytes() != cut_before) faithful = false;
   if (!faithful) {
     const char last = bytes.empty() ? '\0' : bytes.back();
-    if (last != '\n' && last != '\r' && last != ',') bytes += "\r\n";
-    record.bytes_as_read = std::move(bytes);
+    record.bytes_as_read = bytes;
+    if (last != '\n' && last != '\r' && last != ',') record.bytes_as_read += "\r\n";
   }
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
+#include "propagation/model_math.h"
 #include "propagation/wolf_file.h"
 
 namespace soltraza::orbica {
@@ -206,10 +207,7 @@ int muf_class(float value_mhz) {
 }
 
 float model_local_time(float hour_utc, float lon_station_deg) {
-  float local_h = hour_utc - 2.0f * lon_station_deg / 15.0f;
-  while (local_h < 0.0f) local_h = local_h + 24.0f;
-  while (local_h >= 24.0f) local_h = local_h - 24.0f;
-  return local_h;
+  return propagation::wrapped(hour_utc - 2.0f * lon_station_deg / 15.0f, 24.0f);
 }
 
 void draw_map(Console& con, MapRun& run) {
@@ -245,7 +243,7 @@ void draw_map(Console& con, MapRun& run) {
   // 9. Panel.
   panel(con, s);
   // 10. The time the model reads day and night by.
-  run.local_time_h = model_local_time(s.hour_utc, s.lon_station_deg);
+  con.step([&] { run.local_time_h = model_local_time(s.hour_utc, s.lon_station_deg); });
   // 11. The cells, south to north, west to east.
   std::size_t cell = 0;
   for (float lat_deg = -89.99f; lat_deg <= 90.0f; lat_deg = lat_deg + 15.0f) {

@@ -6,6 +6,7 @@
 #include "common/files/field_reader.h"
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
+#include "propagation/model_math.h"
 #include "propagation/wolf_file.h"
 
 namespace soltraza::orbica {
@@ -91,6 +92,13 @@ void station_from_file(Console& con, MapSession& s) {
         con.step([&] { lat_deg = reader->read_number(); }) &&
         con.step([&] { lon_deg = reader->read_number(); });
     reader.reset();
+  }
+  // A station off the globe is a fault of the file: none is taken from it.
+  if (!propagation::on_the_globe(lat_deg, lon_deg)) {
+    call_sign.clear();
+    locality.clear();
+    lat_deg = 0.0f;
+    lon_deg = 0.0f;
   }
   // The position is still 0, so the record's station becomes the session's.
   s.station_label = call_sign;

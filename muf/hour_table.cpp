@@ -8,6 +8,7 @@
 #include "common/text/number_text.h"
 #include "muf/chart.h"
 #include "muf/circuit_map.h"
+#include "propagation/model_math.h"
 
 namespace soltraza::muf {
 
@@ -20,6 +21,9 @@ using text::format_template;
 using text::plain_number;
 
 constexpr int first_row = 3;
+// The pace of the table's loop, as of the chart's menu: the clock and the
+// highlight follow the time within it, and waiting costs next to nothing.
+constexpr long pace_ms = 50;
 constexpr int left_column = 3;
 constexpr int right_column = 42;
 
@@ -118,8 +122,11 @@ void draw_frame(Console& con) {
 }  // namespace
 
 bool is_current_hour_row(float& current_hour, int hour) {
-  while (text::round_whole(current_hour) >= 24)
-    current_hour = static_cast<float>(text::round_whole(current_hour - 24.0f));
+  // Hour 24 and later count from 0 again, in whole hours.
+  if (text::round_whole(current_hour) >= 24) {
+    const float whole = static_cast<float>(text::round_whole(current_hour - 24.0f));
+    current_hour = whole < 0.0f ? whole : propagation::wrapped(whole, 24.0f);
+  }
   return text::round_whole(current_hour) == hour || std::floor(current_hour) == static_cast<float>(hour);
 }
 
@@ -165,6 +172,7 @@ void show_hour_table(Console& con, MufSession& s) {
     if (key == "\r") break;
     read_clock_hour(con, s);
     con.step([&] { con.locate(2, 1); });
+    if (key.empty()) con.pause_ms(pace_ms);
   }
 
   // 10. Back to the chart. The text cursor is shown again on the table's

@@ -32,7 +32,19 @@ void store_station(console::Console& con, const StoredStation& station) {
   con.color(15, 0);
   con.locate(25, 1);
   con.print(cp("ERROR: NO SE PUDO GRABAR ") + "QTH.DAT");
-  con.pause_ms(2000);
+  con.pause_ms(console::Console::message_pause_ms);
+}
+// A coordinate asked at row, column 28: one beyond +-limit degrees is
+// refused with a beep, wiped and asked again, as the station entries do.
+float input_coordinate(console::Console& con, int row, const std::string& prompt, float limit) {
+  for (;;) {
+    con.locate(row, 28);
+    const float degrees = con.input_number(prompt);
+    if (degrees >= -limit && degrees <= limit) return degrees;
+    con.beep();
+    con.locate(row, 28);
+    con.print(std::string(80 - 28, ' '));
+  }
 }
 }  // namespace
 
@@ -79,10 +91,8 @@ void personalise_station(console::Console& con, MufSession& s) {
     con.locate(12, 5);
     con.print_line(cp("   Las Coordenadas geograficas se introducen en GRADOS. DECIMALES   "));
     con.color(15, 0);
-    con.locate(15, 28);
-    fresh.lat_deg = con.input_number(cp(" LATITUD  local:"));
-    con.locate(con.cursor_row(), 28);
-    fresh.lon_deg = con.input_number(cp(" LONGITUD local:"));
+    fresh.lat_deg = input_coordinate(con, 15, cp(" LATITUD  local:"), 90.0f);
+    fresh.lon_deg = input_coordinate(con, con.cursor_row(), cp(" LONGITUD local:"), 180.0f);
 
     // Confirmation.
     con.color(30, 0);
@@ -102,8 +112,14 @@ void personalise_station(console::Console& con, MufSession& s) {
 }
 
 void set_clock(console::Console& con) {
+  // The question is asked over the first row of whatever screen is shown;
+  // the row, and the cursor, are put back as they were once it is answered.
+  const auto row_under = con.save_cells(1, 1, con.screen().columns());
+  const int cursor_row = con.cursor_row(), cursor_column = con.cursor_column();
   con.locate(1, 2);
   const std::string typed = con.input_line(cp("HORA SOLAR:"));
+  con.restore_cells(row_under);
+  con.step([&] { con.locate(cursor_row, cursor_column); });
   if (typed.empty()) return;
   con.set_time(typed);
 }

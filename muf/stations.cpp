@@ -8,6 +8,7 @@
 #include "common/text/fault.h"
 #include "common/text/number_text.h"
 #include "muf/summary.h"
+#include "propagation/model_math.h"
 
 namespace soltraza::muf {
 
@@ -40,6 +41,8 @@ StoredStation read_local_station(const std::filesystem::path& folder) {
   } catch (const Fault&) {
     // A short record: what was read stands.
   }
+  if (!propagation::on_the_globe(st.lat_deg, st.lon_deg))
+    throw Fault(ErrorNumber::illegal_function_call, "QTH.DAT: a station off the globe");
   return st;
 }
 

@@ -20,7 +20,8 @@ inline constexpr std::string_view end_prefix = "ZZZ";
 
 // The first record of QTH.DAT in the folder (the current directory for the
 // programs). A missing file is a Fault; a short record gives what it holds
-// (the rest empty or 0).
+// (the rest empty or 0). A station off the globe (beyond +-90 or +-180
+// degrees) is a fault of the file, a Fault too.
 StoredStation read_local_station(const std::filesystem::path& folder = ".");
 
 // One LATLONG record.

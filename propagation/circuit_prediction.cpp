@@ -26,24 +26,24 @@ ChartTables chart_tables(const HourTables& hours, int chart_hour_shift) {
 }
 
 int local_hour_shift(float lon_local_deg) {
-  int shift = static_cast<int>(std::floor(std::floor(lon_local_deg) / 15.0f + 0.5f));
+  int shift = whole_int(std::floor(std::floor(lon_local_deg) / 15.0f + 0.5f));
   if (shift < 0) shift = shift + 24;
   return shift;
 }
 
 int dx_hour_shift(int local_shift, float lon_dx_deg) {
   const float l = static_cast<float>(local_shift);
-  int shift = static_cast<int>(std::floor(l - std::floor(lon_dx_deg) / 15.0f - 23.5f));
+  int shift = whole_int(std::floor(l - std::floor(lon_dx_deg) / 15.0f - 23.5f));
   if (shift < 0) shift = shift + 24;
   if (lon_dx_deg > 0.0f) {
-    shift = static_cast<int>(std::floor(l - std::floor(lon_dx_deg) / 15.0f + 0.5f));
+    shift = whole_int(std::floor(l - std::floor(lon_dx_deg) / 15.0f + 0.5f));
     if (shift < 0) shift = shift + 24;
   }
   return shift;
 }
 
 long distance_km(const PathGeometry& geometry) {
-  return static_cast<long>(std::floor(geometry.dist_rad * earth_radius_km));
+  return whole_int(std::floor(geometry.dist_rad * earth_radius_km));
 }
 
 long f_hops(long dist_km) {
@@ -53,7 +53,7 @@ long f_hops(long dist_km) {
 }
 
 long azimuth_deg(const PathGeometry& geometry) {
-  return static_cast<long>(std::floor(geometry.azimuth_rad / pi * 180.0f + 0.5f));
+  return whole_int(std::floor(geometry.azimuth_rad / pi * 180.0f + 0.5f));
 }
 
 float sun_day_number(float month, float day) {
@@ -81,12 +81,12 @@ CircuitPrediction predict_circuit(const CircuitInputs& inputs, const CircuitCarr
 
   // 3. The chart tables and the label shifts of the chart.
   p.chart = chart_tables(p.hours, p.shifts.chart_hour_shift);
-  p.local_hour_shift = local_hour_shift(p.circuit.lon_local_deg);
-  p.dx_hour_shift = dx_hour_shift(p.local_hour_shift, p.circuit.lon_dx_deg);
+  run_step([&] { p.local_hour_shift = local_hour_shift(p.circuit.lon_local_deg); });
+  run_step([&] { p.dx_hour_shift = dx_hour_shift(p.local_hour_shift, p.circuit.lon_dx_deg); });
 
   // 4. Distance, bearing and hops as shown.
-  p.distance_km = distance_km(p.model.geometry);
-  p.azimuth_deg = azimuth_deg(p.model.geometry);
+  run_step([&] { p.distance_km = distance_km(p.model.geometry); });
+  run_step([&] { p.azimuth_deg = azimuth_deg(p.model.geometry); });
   p.f_hops = f_hops(p.distance_km);
 
   // 5. The sun for the date, and sunrise and sunset at both stations.
@@ -94,8 +94,8 @@ CircuitPrediction predict_circuit(const CircuitInputs& inputs, const CircuitCarr
   sun_position(p.sun, inputs.month, inputs.day);
   const float n = sun_day_number(inputs.month, inputs.day);
   p.sun_local.times = carry.sun_local;
-  p.sun_local.rises_and_sets = station_sun_times(n, p.sun.declination_deg, p.circuit.lat_local_deg,
-                                                 p.circuit.lon_local_deg, p.sun_local.times);
+  p.sun_local.rises_and_sets =
+      station_sun_times(n, p.sun.declination_deg, p.circuit.lat_local_deg, p.circuit.lon_local_deg, p.sun_local.times);
   p.sun_dx.times = carry.sun_dx;
   p.sun_dx.rises_and_sets =
       station_sun_times(n, p.sun.declination_deg, p.circuit.lat_dx_deg, p.circuit.lon_dx_deg, p.sun_dx.times);

@@ -1,6 +1,7 @@
 #include "propagation/hour_model.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "propagation/model_math.h"
 
@@ -74,11 +75,10 @@ bool is_day(const ControlPoint& p, float h) {
   return (h - p.set_h) * (p.rise_h - h) <= 0.0f;
 }
 
-void hour_step(ModelState& state, const Circuit& circuit, int h, HourTables& tables) {
-  if (h < 0 || h >= static_cast<int>(tables.luf.size())) {
-    throw Fault(ErrorNumber::subscript_out_of_range, "hour step out of range");
-  }
-  path_geometry(state.geometry, circuit);
+namespace {
+// Both control points at the hour h and the three table entries of h, on the
+// geometry as it stands.
+void layers_at_hour(ModelState& state, const Circuit& circuit, int h, HourTables& tables) {
   HourWork& w = state.work;
   w.m_min = 100.0f;
   w.l_max = 0.0f;
@@ -94,12 +94,31 @@ void hour_step(ModelState& state, const Circuit& circuit, int h, HourTables& tab
   tables.muf_unfloored[static_cast<std::size_t>(h)] = w.m_min * 0.78740156f - 2.6062992f;
   tables.muf[static_cast<std::size_t>(h)] = std::floor(tables.muf_unfloored[static_cast<std::size_t>(h)]);
 }
+}  // namespace
+
+void hour_step(ModelState& state, const Circuit& circuit, int h, HourTables& tables) {
+  if (h < 0 || h >= static_cast<int>(tables.luf.size())) {
+    throw Fault(ErrorNumber::subscript_out_of_range, "hour step out of range");
+  }
+  path_geometry(state.geometry, circuit);
+  layers_at_hour(state, circuit, h, tables);
+}
 
 void hour_model(ModelState& state, const Circuit& circuit, HourTables& tables,
                 const std::function<void(int h)>& before_step) {
+  // The geometry does not depend on the hour. Once a step leaves it exactly
+  // as it found it (every value, bit for bit), every later step would too, so
+  // it is not computed again: the tables are those of 25 full steps.
+  bool geometry_settled = false;
   for (int h = 0; h <= 24; ++h) {
     if (before_step) before_step(h);
+    if (geometry_settled) {
+      layers_at_hour(state, circuit, h, tables);
+      continue;
+    }
+    const PathGeometry before = state.geometry;
     hour_step(state, circuit, h, tables);
+    geometry_settled = std::memcmp(&before, &state.geometry, sizeof before) == 0;
   }
 }
 

@@ -22,4 +22,13 @@ float asn(float x) {
   return pi / 2.0f - (1.0f - sgn(x)) * pi / 2.0f - std::atan(std::sqrt(1.0f - x * x) / x);
 }
 
+float wrapped(float value, float period) {
+  // The remainder is exact; only the step over zero rounds, as adding the
+  // period once does.
+  float rest = std::fmod(finite(value), period);
+  if (rest < 0.0f) rest = rest + period;
+  if (rest >= period) rest = rest - period;
+  return rest;
+}
+
 }  // namespace soltraza::propagation

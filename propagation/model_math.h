@@ -25,6 +25,17 @@ inline constexpr long longest_f_hop_km = 3500;
 // (both models).
 inline constexpr float ramp_h = 3.0f;
 
+// The value brought into 0 <= v < period by the remainder of the division,
+// which is exact (no loop, however large the value): for a value a few
+// periods away the same as adding or taking away the period until it is in
+// range. Not finite: a Fault (overflow).
+float wrapped(float value, float period);
+
+// True for a latitude within +-90 degrees and a longitude within +-180.
+inline bool on_the_globe(float lat_deg, float lon_deg) {
+  return lat_deg >= -90.0f && lat_deg <= 90.0f && lon_deg >= -180.0f && lon_deg <= 180.0f;
+}
+
 // 1, 0 or -1 for a positive, zero or negative value.
 inline float sgn(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
 

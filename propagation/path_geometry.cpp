@@ -20,7 +20,8 @@ CircuitShifts prepare_circuit(Circuit& circuit) {
   }
   CircuitShifts shifts;
   // Time zone of the local station, counted back from 24 west of Greenwich.
-  shifts.zone = static_cast<int>(std::floor((circuit.lon_local_deg + 0.5f) / 15.0f));
+  // (A longitude far beyond the globe has no zone: the step fails.)
+  run_step([&] { shifts.zone = whole_int(std::floor((circuit.lon_local_deg + 0.5f) / 15.0f)); });
   if (shifts.zone > 0) shifts.zone = 24 - shifts.zone;
   // Greenwich band: the first 15 degrees west.
   shifts.greenwich_band = std::floor(circuit.lon_local_deg / 15.0f) == 0.0f;
@@ -148,7 +149,7 @@ void path_geometry(PathGeometry& g, const Circuit& circuit) {
   if (circuit.path == long_path) g.dist_rad = 2.0f * pi - g.dist_rad;
   const float d = g.dist_rad;
   // Hop count of the path.
-  g.hops = static_cast<int>(std::floor(d * hops_per_radian)) + 1;
+  run_step([&] { g.hops = whole_int(std::floor(d * hops_per_radian)) + 1; });
   const float n = static_cast<float>(g.hops);
   // Azimuth at the local station, 0..2pi.
   run_step([&] { g.azimuth_rad = divide(sin_pd - sin_pl * g.cos_dist, std::sin(d) * cos_pl); });

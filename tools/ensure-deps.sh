@@ -8,10 +8,13 @@
 set -eu
 
 required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev"
-[ "${1:-}" = package ] && required="$required dpkg-dev file"
+# The package is built with the window, and by Debian's tools.
+[ "${1:-}" = package ] && required="$required dpkg-dev file libsdl2-dev"
 # What each optional package adds, for the line that names the missing ones.
 optional="libsdl2-dev:la_ventana libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal"
-ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian"
+# CI also runs the fuzzers, the window tests, the package check, the
+# format check and the generators of the supplied data.
+ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files kbd python3 nodejs npm"
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
@@ -24,6 +27,7 @@ else
   note=""
   for entry in $optional; do
     p=${entry%%:*}
+    case " $required " in *" $p "*) continue ;; esac
     installed "$p" || note="$note, $p (${entry#*:})"
   done
   if [ -n "$note" ]; then

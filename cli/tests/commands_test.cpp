@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "cli/tests/cli_process.h"
-#include "common/files/tests/temp_folder.h"
+#include "common/testing/temp_folder.h"
 
 namespace soltraza::cli_test {
 namespace {
 
 namespace fs = std::filesystem;
-using files::testing::TempFolder;
+using testing::TempFolder;
 
 const std::string latlong =
     "EA,\"Madrid\",40.4,3.7\r\n"
@@ -173,7 +173,7 @@ TEST_F(Commands, ErrorsAreOneLineWithTheirStatus) {
       {{"prevision", "EA", "K", "--csv", "--json"}, 2, "soltraza prevision: --csv y --json no van juntas"},
       {{"prevision", "EA", "-"}, 2, "soltraza prevision: HASTA no puede ser - (QTH.DAT es la estación de origen)"},
       {{"previsión", "EA", "K"}, 2, "soltraza: orden desconocida: previsión"},
-      {{}, 2, "soltraza: falta la orden (prevision, mapa)"},
+      {{}, 2, "soltraza: falta la orden (prevision, mapa, flujo)"},
       {{"prevision", "EA", "K", "--salida", "no-existe/x.csv"}, 1,
        "soltraza prevision: no se pudo escribir no-existe/x.csv: no existe la carpeta"},
       {{"mapa", "EA", "--png", "/dev/null/mapa.png"}, 1,

@@ -7,12 +7,12 @@
 #include <cmath>
 
 #include "cli/command_line.h"
-#include "common/files/tests/temp_folder.h"
+#include "common/testing/temp_folder.h"
 
 namespace soltraza::cli {
 namespace {
 
-using files::testing::TempFolder;
+using testing::TempFolder;
 
 const std::string latlong =
     "EA,\"Madrid\",40.4,3.7\r\n"

@@ -10,8 +10,9 @@ namespace soltraza::display {
 namespace {
 // What each program does, in one line of its usage.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 5> program_summaries{{
-    {"muf", "MUF, FOT y LUF hora a hora entre su estación y una estación DX: la\n"
-            "carta de bandas, la tabla horaria y el mapa con el círculo máximo."},
+    {"muf",
+     "MUF, FOT y LUF hora a hora entre su estación y una estación DX: la\n"
+     "carta de bandas, la tabla horaria y el mapa con el círculo máximo."},
     {"orbica", "Un mapa del mundo sombreado por la MUF desde su estación."},
     {"sfilog", "El registro diario del flujo solar (VAL.FS), sus medias y el boletín."},
     {"fluxmean", "Media y desviación de una serie de valores del flujo solar; escribe WOLF."},
@@ -32,22 +33,28 @@ std::string usage_text(std::string_view program_name) {
   std::string text = "Uso: " + name + " [--help | --version]\n";
   text += summary_of(program_name);
   text += "\nUn programa de pantalla completa: no toma nada más de la línea de órdenes.\n\n";
-  text += "Carpeta de datos: lee y escribe sus ficheros (WOLF, QTH.DAT, LATLONG, EMU,\n"
-          "VAL.FS...) en la carpeta actual. «soltraza " + name + "» lo arranca en la carpeta\n"
-          "del usuario, completada y puesta al día con los ficheros de la suite (los del\n"
-          "usuario se quedan como están):\n"
-          "  " + data + "\n\n";
-  text += "Variables de la pantalla:\n"
-          "  SOLTRAZA_DISPLAY  terminal, window o headless (por omisión, la ventana si\n"
-          "                    hay escritorio gráfico; si no, la terminal)\n"
-          "  SOLTRAZA_CLOCK    \"mm-dd-aaaa hh:mm:ss\": la hora UTC con que empieza el reloj\n"
-          "  SOLTRAZA_KEYS     headless: el guion de teclas\n"
-          "  SOLTRAZA_DUMP     headless: la carpeta de los volcados de pantalla\n"
-          "  SOLTRAZA_DRIVE_C  la unidad C: (por omisión, la carpeta C de la del usuario)\n";
-  text += "Opciones:\n"
-          "  --help     muestra esta ayuda y termina\n"
-          "  --version  muestra la versión y termina\n"
-          "Más en la página de manual soltraza(1).\n";
+  text +=
+      "Carpeta de datos: lee y escribe sus ficheros (WOLF, QTH.DAT, LATLONG, EMU,\n"
+      "VAL.FS...) en la carpeta actual. «soltraza " +
+      name +
+      "» lo arranca en la carpeta\n"
+      "del usuario, completada y puesta al día con los ficheros de la suite (los del\n"
+      "usuario se quedan como están):\n"
+      "  " +
+      data + "\n\n";
+  text +=
+      "Variables de la pantalla:\n"
+      "  SOLTRAZA_DISPLAY  terminal, window o headless (por omisión, la ventana si\n"
+      "                    hay escritorio gráfico; si no, la terminal)\n"
+      "  SOLTRAZA_CLOCK    \"mm-dd-aaaa hh:mm:ss\": la hora UTC con que empieza el reloj\n"
+      "  SOLTRAZA_KEYS     headless: el guion de teclas\n"
+      "  SOLTRAZA_DUMP     headless: la carpeta de los volcados de pantalla\n"
+      "  SOLTRAZA_DRIVE_C  la unidad C: (por omisión, la carpeta C de la del usuario)\n";
+  text +=
+      "Opciones:\n"
+      "  --help     muestra esta ayuda y termina\n"
+      "  --version  muestra la versión y termina\n"
+      "Más en la página de manual soltraza(1).\n";
   return text;
 }
 
@@ -71,8 +78,8 @@ std::optional<int> answer_command_line(std::string_view program_name, std::span<
   // that follows a question.
   const bool question = first == "--help" || first == "--version";
   const std::string_view refused = question ? std::string_view(arguments[1]) : first;
-  err << program_name << ": " << (question ? "argumento de más" : "argumento no admitido") << ": «" << refused
-      << "» (" << program_name << " --help muestra el uso)\n";
+  err << program_name << ": " << (question ? "argumento de más" : "argumento no admitido") << ": «" << refused << "» ("
+      << program_name << " --help muestra el uso)\n";
   return 2;
 }
 

@@ -48,14 +48,14 @@ Settings read_settings() {
   Settings s;
   s.display = variable("SOLTRAZA_DISPLAY");
   if (!s.display.empty() && s.display != "headless" && s.display != "terminal" && s.display != "window")
-    throw EnvironmentError("SOLTRAZA_DISPLAY must be headless, terminal or window, not '" + s.display + "'");
+    throw EnvironmentError("SOLTRAZA_DISPLAY debe ser headless, terminal o window, no «" + s.display + "»");
   const auto clock = variable("SOLTRAZA_CLOCK");
   if (!clock.empty()) {
     s.clock_start = parse_clock_text(clock);
     if (!s.clock_start)
-      throw EnvironmentError("SOLTRAZA_CLOCK must be 'mm-dd-yyyy hh:mm:ss' of the years " +
-                             std::to_string(first_clock_year) + " to " + std::to_string(last_clock_year) +
-                             ", not '" + clock + "'");
+      throw EnvironmentError("SOLTRAZA_CLOCK debe ser «mm-dd-aaaa hh:mm:ss» de los años " +
+                             std::to_string(first_clock_year) + " a " + std::to_string(last_clock_year) +
+                             ", no «" + clock + "»");
   }
   s.keys_path = variable("SOLTRAZA_KEYS");
   s.dump_dir = variable("SOLTRAZA_DUMP");

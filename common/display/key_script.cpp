@@ -58,7 +58,7 @@ class Parser {
       const std::size_t start = pos_;
       const char32_t ch = text::next_utf8(s_, pos_);
       const auto code = text::unicode_to_cp437(ch);
-      if (ch == 0xFFFD || !code) fail(column_, "character not in code page 437");
+      if (ch == 0xFFFD || !code) fail(column_, "un carácter que no está en la página de códigos 437");
       (void)start;
       push_key({*code, false});
       ++column_;
@@ -86,7 +86,7 @@ class Parser {
     const auto close = s_.find('>', pos_);
     const auto line_end = s_.find('\n', pos_);
     if (close == std::string_view::npos || (line_end != std::string_view::npos && line_end < close))
-      fail(token_column, "'<' without a closing '>' (write <lt> for a literal <)");
+      fail(token_column, "«<» sin su «>» (<lt> escribe un «<»)");
     const std::string_view body = s_.substr(pos_ + 1, close - pos_ - 1);
     for (const auto& named : named_keys)
       if (body == named.name) {
@@ -102,26 +102,26 @@ class Parser {
       item.kind = word == "idle" ? ScriptItem::Kind::idle : ScriptItem::Kind::wait;
       item.count = number(arg, token_column);
     } else if (word == "dump") {
-      if (arg.empty() || arg.size() > 100) fail(token_column, "<dump NAME> needs a name");
+      if (arg.empty() || arg.size() > 100) fail(token_column, "<dump NOMBRE> necesita un nombre");
       for (const char c : arg)
-        if (!is_name_char(c)) fail(token_column, "a dump name has letters, digits, '_', '-' and '.' only");
-      if (arg.front() == '.') fail(token_column, "a dump name cannot start with '.'");
+        if (!is_name_char(c)) fail(token_column, "un nombre de volcado solo lleva letras, cifras, «_», «-» y «.»");
+      if (arg.front() == '.') fail(token_column, "un nombre de volcado no puede empezar por «.»");
       item.kind = ScriptItem::Kind::dump;
       item.name = std::string(arg);
     } else {
-      fail(token_column, "unknown token <" + std::string(body.substr(0, 40)) + "> (write <lt> for a literal <)");
+      fail(token_column, "marca desconocida <" + std::string(body.substr(0, 40)) + "> (<lt> escribe un «<»)");
     }
     items_.push_back(std::move(item));
     advance(close);
   }
 
   long number(std::string_view arg, int token_column) {
-    if (arg.empty()) fail(token_column, "a count is missing");
+    if (arg.empty()) fail(token_column, "falta la cuenta");
     long value = 0;
     for (const char c : arg) {
-      if (c < '0' || c > '9') fail(token_column, "the count must be a whole number");
+      if (c < '0' || c > '9') fail(token_column, "la cuenta debe ser un número entero");
       value = value * 10 + (c - '0');
-      if (value > max_count) fail(token_column, "the count is too large");
+      if (value > max_count) fail(token_column, "la cuenta es demasiado grande");
     }
     return value;
   }

@@ -19,7 +19,7 @@ std::unique_ptr<console::Display> make_display(const Settings& settings, const s
   if (settings.display == "headless") return std::make_unique<HeadlessDisplay>(settings, program_name);
   if (settings.display == "window") {
     if (auto window = make_window_display(settings, program_name)) return window;
-    throw EnvironmentError("SOLTRAZA_DISPLAY=window: no window can be opened here");
+    throw EnvironmentError("SOLTRAZA_DISPLAY=window: aquí no se puede abrir una ventana");
   }
   if (settings.display.empty() && graphical_display_present())
     if (auto window = make_window_display(settings, program_name)) return window;

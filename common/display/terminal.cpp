@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/display/child_process.h"
+#include "common/display/final_text.h"
 #include "common/display/terminal_display.h"
-#include "common/text/cp437.h"
 #include "common/text/fault.h"
 
 
@@ -64,7 +64,8 @@ TerminalDisplay::TerminalDisplay(const Settings& settings, int input_fd, int out
       symbols_(is_linux_console() ? CellSymbols::pc_blocks : CellSymbols::braille) {
   if (!isatty(input_fd_) || !isatty(output_fd_))
     throw EnvironmentError(
-        "the terminal display needs a terminal on standard input and output (SOLTRAZA_DISPLAY=headless runs without)");
+        "la pantalla terminal necesita una terminal en la entrada y la salida estándar (SOLTRAZA_DISPLAY=headless "
+        "funciona sin ella)");
   if (settings.clock_start) clock_offset_ = *settings.clock_start - Clock::now();
   tty_.take();
   size_ = read_size();
@@ -97,7 +98,9 @@ void TerminalDisplay::refresh(const screen::Screen& screen) {
     force = true;
   }
   if (force) drawn_generation_ = 0;  // drawn even if a picture must wait
-  if (!force && screen.generation() == drawn_generation_ && size_ == drawn_size_) return;
+  const auto since_start = std::chrono::duration_cast<milliseconds>(steady::now().time_since_epoch()).count();
+  renderer_.set_blink_shown((since_start / blink_half_period_ms) % 2 == 0);
+  if (!force && screen.generation() == drawn_generation_ && size_ == drawn_size_ && !renderer_.blink_due()) return;
   out_.clear();
   if (screen.mode() == screen::Mode::graphics && image_fits()) {
     // Pictures are sent at most every so often; the rest waits for the next refresh.
@@ -298,22 +301,7 @@ int TerminalDisplay::run_child(const console::ChildCommand& command, const scree
 
 void TerminalDisplay::print_final_rows(const screen::Screen& s) {
   // The program's last screen stays readable after the terminal is given back.
-  std::string out;
-  for (int r = 1; r <= screen::rows; ++r) {
-    std::string row;
-    int kept = 0;
-    for (int c = 1; c <= s.columns(); ++c) {
-      const auto ch = s.mode() == screen::Mode::graphics ? s.graphics_char_at(r, c) : s.char_at(r, c);
-      const char32_t u = ch == 0 ? U' ' : text::cp437_to_unicode(ch);
-      text::append_utf8(row, u);
-      if (u != U' ' && u != U'\u00A0') kept = static_cast<int>(row.size());
-    }
-    if (kept == 0) continue;
-    row.resize(static_cast<std::size_t>(kept));
-    out += row;
-    out += '\n';
-  }
-  write_out(out);
+  write_out(final_text(s));
 }
 
 void TerminalDisplay::finish(const screen::Screen& screen, int) {

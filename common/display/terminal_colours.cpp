@@ -100,6 +100,8 @@ int palette256_nearest(std::uint32_t rgb) {
   return best;
 }
 
+bool display_blinks(ColourStyle style) { return style == ColourStyle::linux16; }
+
 bool monochrome_hides(const CellLook& look) { return look.foreground == look.background && look.shade == 0; }
 
 void append_sgr(ColourStyle style, const CellLook& look, std::string& out) {
@@ -152,7 +154,7 @@ void append_sgr(ColourStyle style, const CellLook& look, std::string& out) {
       break;
     }
   }
-  if (look.blink) out += ";5";
+  if (look.blink && !display_blinks(style)) out += ";5";
   if (reverse) out += ";7";
   out += 'm';
 }

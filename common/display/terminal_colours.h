@@ -41,7 +41,15 @@ int ansi_of_pc_colour(int pc);
 // The colour 16-255 of the 256-colour palette nearest 0xRRGGBB.
 int palette256_nearest(std::uint32_t rgb);
 
-// Appends "ESC [ 0 ; ... m" that gives a cell its look in the style.
+// Whether the display blinks the blinking cells itself, the terminal
+// having no blink of its own: the Linux console shows blink as a bright
+// background.
+bool display_blinks(ColourStyle style);
+// The blink of the PC's text: 0.27 s shown, 0.27 s hidden.
+constexpr int blink_half_period_ms = 267;
+
+// Appends "ESC [ 0 ; ... m" that gives a cell its look in the style (blink
+// left out where the display blinks).
 void append_sgr(ColourStyle style, const CellLook& look, std::string& out);
 // Whether a monochrome terminal leaves the cell's character out (the PC
 // shows it in its background colour).

@@ -130,6 +130,34 @@ bool dashed(const std::uint8_t (&rows)[8], bool& shallow) {
   return has_gap(shallow ? across : down);
 }
 
+// Whether the lit pixels of the block are the short end of a dash of a
+// level line (pixels on and off by eights): a run of fewer than four
+// columns, in at most two rows, that the line carries on from on one side
+// only. Shown blank, the dashes fall on whole cells.
+bool dash_end(const Neighbourhood& n) {
+  unsigned across = 0;
+  int rows = 0, lit = 0;
+  for (int y = 0; y < 8; ++y) {
+    across |= n.row(y);
+    rows += n.row(y) != 0;
+    lit += std::popcount(n.row(y));
+  }
+  if (lit < 2 || rows > 2) return false;
+  const int columns = std::popcount(static_cast<std::uint8_t>(across));
+  const int first = std::countl_zero(static_cast<std::uint8_t>(across));
+  const int last = 7 - std::countr_zero(across);
+  if (columns >= 4 || last - first + 1 != columns) return false;
+  // An end is free when nothing lit is beside it, above or below it.
+  auto free_end = [&](int beside) {
+    for (int y = -1; y <= 8; ++y)
+      if (n.at(beside, y)) return false;
+    for (int x = first; x <= last; ++x)
+      if (n.at(x, -1) || n.at(x, 8)) return false;
+    return true;
+  };
+  return free_end(first - 1) != free_end(last + 1);
+}
+
 // The braille dots of a dashed line thinned, so it reads as dots beside a
 // solid line: a shallow line keeps one dot column, a steep one every other
 // dot row.
@@ -321,6 +349,10 @@ std::vector<TerminalCell> graphics_cells(const Screen& s, CellSymbols symbols, i
         look.reverse = false;  // a full block needs no reversing
         for (int pr = 0; pr < scale; ++pr)
           for (int pc = 0; pc < scale; ++pc) cell_at(row, col, pr, pc) = {ch, look};
+        continue;
+      }
+      if (scale == 1 && reading.shading == Shading::none && dash_end(Neighbourhood(s, col, row * 8))) {
+        cell_at(row, col, 0, 0) = {U' ', look};
         continue;
       }
       bool shallow = true;

@@ -53,11 +53,28 @@ int row_worth(const std::vector<TerminalCell>& cells, int columns, int row) {
   return worth;
 }
 
-int row_to_leave_out(const std::vector<TerminalCell>& cells, int columns, int cursor_row, int last) {
+// A character of the drawing (not of printed text) in the graphics mode.
+bool drawing_char(char32_t ch) {
+  return ch == U' ' || (ch >= 0x2580 && ch <= 0x259F) || (ch >= 0x2800 && ch <= 0x28FF) || ch == U'\u00B7' ||
+         ch == U'\u2219';
+}
+
+bool has_text(const std::vector<TerminalCell>& cells, int columns, int row) {
+  for (int c = 0; c < columns; ++c)
+    if (!drawing_char(cells[static_cast<std::size_t>((row - 1) * columns + c)].ch)) return true;
+  return false;
+}
+
+int row_to_leave_out(const std::vector<TerminalCell>& cells, int columns, int cursor_row, int last, bool graphics) {
   std::vector<int> worth(screen::rows + 1, 0);
   for (int r = 1; r <= screen::rows; ++r) worth[static_cast<std::size_t>(r)] = row_worth(cells, columns, r);
   auto allowed = [&](int r) { return r != cursor_row; };
   if (last >= 1 && last <= screen::rows && allowed(last) && worth[static_cast<std::size_t>(last)] == 0) return last;
+  // A drawing's edge row without text holds its frame at most: the bottom
+  // row, then the top one.
+  if (graphics)
+    for (const int edge : {screen::rows, 1})
+      if (allowed(edge) && !has_text(cells, columns, edge)) return edge;
   int best = 0;
   for (int r = screen::rows; r >= 1; --r)
     if (allowed(r) && (best == 0 || worth[static_cast<std::size_t>(r)] < worth[static_cast<std::size_t>(best)])) best = r;
@@ -83,7 +100,8 @@ TerminalFrame frame_of(const Screen& s, CellSymbols symbols, TerminalSize size, 
   frame.cursor_visible = s.cursor_visible();
 
   if (scale == 1 && size.rows < screen::rows) {
-    const int out_row = row_to_leave_out(cells, frame.columns, frame.cursor_visible ? cursor_row : 0, last_left_out_row);
+    const int out_row =
+        row_to_leave_out(cells, frame.columns, frame.cursor_visible ? cursor_row : 0, last_left_out_row, graphics);
     cells.erase(cells.begin() + (out_row - 1) * frame.columns, cells.begin() + out_row * frame.columns);
     frame.rows = screen::rows - 1;
     frame.left_out_row = out_row;
@@ -122,8 +140,10 @@ void TerminalRenderer::set_colours(const CellLook& look, std::string& out) {
 
 void TerminalRenderer::put_cell(const TerminalCell& cell, std::string& out) {
   set_colours(cell.look, out);
-  // Text in its background colour: a terminal without colours leaves it out.
-  const bool hidden = style_ == ColourStyle::monochrome && monochrome_hides(cell.look);
+  // Text in its background colour: a terminal without colours leaves it
+  // out; blinking text in its hidden half.
+  const bool hidden = (style_ == ColourStyle::monochrome && monochrome_hides(cell.look)) ||
+                      (cell.look.blink && display_blinks(style_) && !blink_shown_);
   text::append_utf8(out, hidden ? U' ' : cell.ch);
 }
 
@@ -159,7 +179,7 @@ void TerminalRenderer::render(const TerminalFrame& frame, TerminalSize size, std
     for (int r = 1; r <= frame.rows; ++r)
       for (int c = 1; c <= frame.columns; ++c) {
         const TerminalCell& cell = frame.at(r, c);
-        if (cell == previous_.at(r, c)) continue;
+        if (cell == previous_.at(r, c) && !(cell.look.blink && blink_drawn_ != blink_shown_)) continue;
         if (!hidden && cursor_shown_) {
           out += "\x1b[?25l";
           cursor_shown_ = false;
@@ -186,6 +206,8 @@ void TerminalRenderer::render(const TerminalFrame& frame, TerminalSize size, std
   previous_ = frame;
   size_ = size;
   valid_ = true;
+  blink_drawn_ = blink_shown_;
+  has_blink_ = std::any_of(frame.cells.begin(), frame.cells.end(), [](const TerminalCell& c) { return c.look.blink; });
 }
 
 void TerminalRenderer::draw_full(const TerminalFrame& frame, std::string& out) {

@@ -7,7 +7,8 @@
 //
 // A terminal of 24 rows shows 24 of the 25: the row left out is one with
 // nothing to read (the bottom row when it is blank, else the lowest blank
-// row or one that repeats the row beside it, else the one with the least
+// row or one that repeats the row beside it; in the graphics mode the
+// bottom or top row when it has no text; else the one with the least
 // text), never the cursor's; the rows below it move up by one.
 #include <cstdint>
 #include <string>
@@ -71,6 +72,12 @@ class TerminalRenderer {
   // the next frame is drawn in full.
   void invalidate() { valid_ = false; }
 
+  // Where the display blinks the cells itself: whether they are shown now
+  // (the PC's blink hides them half the time), and whether the last frame
+  // drawn must be drawn again for it.
+  void set_blink_shown(bool shown) { blink_shown_ = shown; }
+  bool blink_due() const { return display_blinks(style_) && has_blink_ && blink_drawn_ != blink_shown_; }
+
  private:
   void move_to(int row, int col, std::string& out);
   void set_colours(const CellLook& look, std::string& out);
@@ -87,6 +94,9 @@ class TerminalRenderer {
   bool colours_known_ = false;
   CellLook colours_{};
   bool cursor_shown_ = false;
+  bool blink_shown_ = true;
+  bool blink_drawn_ = true;
+  bool has_blink_ = false;
 };
 
 }  // namespace soltraza::display

@@ -131,10 +131,10 @@ void FieldReader::start_recording() {
   recording_ = true;
 }
 
-std::string FieldReader::take_recording() {
+const std::string& FieldReader::take_recording() {
   if (recording_) recorded_.append(buffer_, record_from_, std::min(pos_, buffer_.size()) - record_from_);
   recording_ = false;
-  return std::exchange(recorded_, std::string());
+  return recorded_;
 }
 
 int FieldReader::peek() {

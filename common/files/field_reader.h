@@ -58,9 +58,10 @@ class FieldReader {
   std::size_t cut_bytes() const { return cut_bytes_; }
 
   // Every byte the reads take from now on, as the file holds them, is kept
-  // until take_recording gives them and stops keeping them.
+  // until take_recording gives them and stops keeping them. The bytes given
+  // stay valid until the next start_recording (which reuses their room).
   void start_recording();
-  std::string take_recording();
+  const std::string& take_recording();
 
  private:
   FieldReader();

@@ -1,6 +1,7 @@
 // The files supplied with the suite: the prefix table LATLONG, the default
-// station QTH.DAT and the default solar activity WOLF, read as the programs
-// read them.
+// station QTH.DAT and the default solar activity WOLF, read by the programs'
+// own readers (muf's prefix table and station record, the WOLF reader of the
+// propagation library).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,33 +10,46 @@
 #include <vector>
 
 #include "common/files/field_reader.h"
+#include "muf/stations.h"
+#include "propagation/wolf_file.h"
 
 namespace soltraza {
 namespace {
 
+using muf::PrefixRecord;
+
 const std::filesystem::path data_dir = std::filesystem::path(SOLTRAZA_SOURCE_DIR) / "data";
 
-struct PrefixRecord {
-  std::string prefix;
-  std::string name;
-  float lat_deg = 0.0f;
-  float lon_deg = 0.0f;
+// The supplied folder as the current directory, where the programs read.
+class InDataFolder {
+ public:
+  InDataFolder() : before_(std::filesystem::current_path()) { std::filesystem::current_path(data_dir); }
+  ~InDataFolder() { std::filesystem::current_path(before_); }
+  InDataFolder(const InDataFolder&) = delete;
+  InDataFolder& operator=(const InDataFolder&) = delete;
+
+ private:
+  std::filesystem::path before_;
 };
 
-// Every record up to and with the end record; fails when there is none.
+// Every record as the DX search reads them, up to and with the end record.
 std::vector<PrefixRecord> read_latlong() {
-  files::FieldReader reader(data_dir / "LATLONG");
+  InDataFolder here;
+  muf::PrefixTable file;
   std::vector<PrefixRecord> table;
-  while (!reader.at_end()) {
-    PrefixRecord r;
-    r.prefix = reader.read_text();
-    r.name = reader.read_text();
-    r.lat_deg = reader.read_number();
-    r.lon_deg = reader.read_number();
+  PrefixRecord r;
+  do {
+    file.next(r);
     table.push_back(r);
-    if (r.prefix == "ZZZ") break;
+  } while (r.prefix != muf::end_prefix && table.size() < 100000);
+  // The end record is the last one of the file.
+  files::FieldReader reader(data_dir / "LATLONG");
+  std::size_t records = 0;
+  while (!reader.at_end()) {
+    for (int field = 0; field < 4; ++field) reader.read_text();
+    ++records;
   }
-  EXPECT_TRUE(reader.at_end()) << "records after the end record";
+  EXPECT_EQ(records, table.size()) << "records after the end record";
   return table;
 }
 
@@ -85,12 +99,16 @@ TEST(SuppliedLatlong, SpainItsCallAreasAndItsIslandsInSearchOrder) {
   }
   ASSERT_EQ(offered.size(), 10u);
   EXPECT_EQ(offered[0].prefix, "EA");
-  EXPECT_EQ(offered[0].name, "Espa\xa4" "a");  // code page 437
+  EXPECT_EQ(offered[0].name,
+            "Espa\xa4"
+            "a");                                  // code page 437
   EXPECT_NEAR(offered[0].lat_deg, 40.42f, 0.01f);  // Madrid
   EXPECT_NEAR(offered[0].lon_deg, 3.70f, 0.01f);   // west positive
   std::map<std::string, std::string> names;
   for (const PrefixRecord& r : offered) EXPECT_TRUE(names.emplace(r.prefix, r.name).second) << r.prefix;
-  EXPECT_EQ(names["EA4"], "Espa\xa4" "a 4 (Centro)");
+  EXPECT_EQ(names["EA4"],
+            "Espa\xa4"
+            "a 4 (Centro)");
   EXPECT_EQ(names["EA6"], "Islas Baleares");
   EXPECT_EQ(names["EA8"], "Islas Canarias");
   EXPECT_EQ(names["EA9"], "Ceuta y Melilla");
@@ -114,19 +132,29 @@ TEST(SuppliedLatlong, EastLongitudesAreNegative) {
 }
 
 TEST(SuppliedStation, QthDatHoldsAPrefixAndAPlace) {
+  InDataFolder here;
+  const muf::StoredStation station = muf::read_local_station();
+  EXPECT_EQ(station.call, "EA");
+  EXPECT_EQ(station.locality, "Madrid");
+  EXPECT_FLOAT_EQ(station.lat_deg, 40.4f);
+  EXPECT_FLOAT_EQ(station.lon_deg, 3.7f);
+  EXPECT_EQ(station.spare, 0.0f);
   files::FieldReader reader(data_dir / "QTH.DAT");
-  EXPECT_EQ(reader.read_text(), "EA");
-  EXPECT_EQ(reader.read_text(), "Madrid");
-  EXPECT_FLOAT_EQ(reader.read_number(), 40.4f);
-  EXPECT_FLOAT_EQ(reader.read_number(), 3.7f);
-  EXPECT_EQ(reader.read_number(), 0.0f);
+  for (int field = 0; field < 5; ++field) reader.read_text();
   EXPECT_TRUE(reader.at_end());
 }
 
 TEST(SuppliedWolf, OneLineWithTheFluxAndADate) {
+  const propagation::WolfFields fields = propagation::read_wolf_fields(data_dir);
+  EXPECT_EQ(fields.field1, "F150");
+  EXPECT_EQ(fields.date, "12-24-2026");
+  // muf and orbica take it as the flux 150, the Wolf number 105.
+  const propagation::SolarActivity activity = propagation::interpret_wolf_field(fields.field1);
+  EXPECT_TRUE(activity.flux_entered);
+  EXPECT_EQ(activity.wolf, 105.0f);
   files::FieldReader reader(data_dir / "WOLF");
-  EXPECT_EQ(reader.read_text(), "F150");
-  EXPECT_EQ(reader.read_text(), "12-24-2026");
+  reader.read_text();
+  reader.read_text();
   EXPECT_TRUE(reader.at_end());
 }
 

@@ -26,7 +26,7 @@ void BM_ReadLog(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetBytesProcessed(state.iterations() * static_cast<long>(bytes.size()));
 }
-BENCHMARK(BM_ReadLog)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_ReadLog)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_WriteLog(benchmark::State& state) {
   const FluxLog log = make_log(state.range(0));
@@ -36,7 +36,7 @@ void BM_WriteLog(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_WriteLog)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_WriteLog)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace soltraza::sfilog

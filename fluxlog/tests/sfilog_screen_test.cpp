@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/checks.h"
 #include "common/testing/headless_run.h"
-#include "fluxmean/tests/tmux_pane.h"
+#include "common/testing/tmux_pane.h"
 #include "propagation/wolf_file.h"
 
 namespace soltraza {
@@ -20,11 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Dump;
 using testing::HeadlessSession;
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using testing::trimmed;
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 

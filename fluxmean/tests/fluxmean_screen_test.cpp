@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "common/testing/checks.h"
 #include "common/testing/headless_run.h"
-#include "fluxmean/tests/tmux_pane.h"
+#include "common/testing/tmux_pane.h"
 #include "propagation/wolf_file.h"
 
 namespace soltraza {
@@ -14,11 +15,7 @@ namespace {
 
 using testing::Dump;
 using testing::HeadlessSession;
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using testing::trimmed;
 
 // The prompt line of day n with its answer, as it stands on the screen.
 std::string day_line(int day, const std::string& answer) {

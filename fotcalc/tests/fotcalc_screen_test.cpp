@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "common/testing/checks.h"
 #include "common/testing/headless_run.h"
 
 namespace soltraza {
@@ -12,13 +13,9 @@ namespace {
 
 using testing::Dump;
 using testing::HeadlessSession;
+using testing::trimmed;
 
 const std::string title = "CALCULO DE LA FRECUENCIA OPTIMA MEDIA HASTA 6.000 KMS.";
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 TEST(FotcalcScreen, QuestionsAndResultStandAtTheirRowsAndColumns) {
   HeadlessSession session("fotcalc");
@@ -129,7 +126,7 @@ TEST(FotcalcScreen, ResultScreenMatchesGolden) {
 TEST(FotcalcScreen, MalformedScriptStopsBeforeTheProgramStarts) {
   HeadlessSession session("fotcalc");
   EXPECT_EQ(session.run("E\nV<F99>\n"), 2);
-  EXPECT_NE(session.error_output().find("line 2, column 2"), std::string::npos) << session.error_output();
+  EXPECT_NE(session.error_output().find("línea 2, columna 2"), std::string::npos) << session.error_output();
   EXPECT_FALSE(session.final_dump().present());
 }
 

@@ -69,6 +69,18 @@ TEST(MapDrawing, ModelTimeRunsAtTwiceTheStationLongitude) {
   }
 }
 
+TEST(MapDrawing, ModelTimeOfAStationFarOffTheGlobeIsInRangeAtOnce) {
+  struct Case {
+    float hour, lon, local;
+  };
+  // 10 - 2 x 5e9 / 15 is -666666688 in single precision, 8 hours past a day's start.
+  const Case cases[] = {{10.0f, 5e9f, 8.0f}, {10.0f, -5e9f, 16.0f}, {0.0f, 1e11f, 16.0f}, {23.5f, 1e30f, 8.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.hour << " " << c.lon);
+    EXPECT_EQ(model_local_time(c.hour, c.lon), c.local);
+  }
+}
+
 // Elevation of the sun at a place, degrees, from the sun of the grey line.
 float sun_elevation_deg(float lat_deg, float lon_deg, float month, float day, float hour_utc) {
   propagation::SunPosition sun;

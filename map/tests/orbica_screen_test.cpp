@@ -316,6 +316,21 @@ TEST(OrbicaEntries, MissingStationFileGivesZeroPosition) {
   EXPECT_EQ(map.at(23, 63, 12), "Lati:   0.00");
 }
 
+TEST(OrbicaEntries, AStationFileOffTheGlobeIsNoStation) {
+  // 1E+11 degrees west once made the map loop for ever.
+  for (const char* record : {"\"EA4XX\",\"MADRID\",40.4,1E+11,0\r\n", "\"EA4XX\",\"MADRID\",-91,3.7,0\r\n"}) {
+    SCOPED_TRACE(record);
+    HeadlessSession session("orbica");
+    with_files(session);
+    session.put_file("QTH.DAT", record);
+    ASSERT_EQ(session.run("\n<dump month>12\n21\n10\n1\nF150\n<dump map>"), 0) << session.error_output();
+    EXPECT_EQ(session.dump("month").at(11, 7, 28), "LATITUD  0.0  LONGITUD   0.0");
+    const Dump map = session.dump("map");
+    EXPECT_EQ(map.mode(), "graphics");
+    EXPECT_EQ(map.at(23, 63, 12), "Lati:   0.00");
+  }
+}
+
 TEST(OrbicaEntries, EmuOnDrawsTheEntriesInTheGraphicsMode) {
   struct Case {
     const char* emu;  // nullptr: no file

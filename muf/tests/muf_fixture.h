@@ -2,6 +2,7 @@
 // Fixture files and key scripts of the muf screen tests.
 #include <string>
 
+#include "common/testing/checks.h"
 #include "common/testing/headless_run.h"
 
 namespace soltraza::muf_test {
@@ -35,9 +36,6 @@ inline const std::string stored_entries = "\n12\n15\n\n1\n";
 // From the title to the chart of the circuit to K.
 inline const std::string to_chart_k = skip_title + stored_entries + "K\n\n";
 
-inline std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using testing::trimmed;
 
 }  // namespace soltraza::muf_test

@@ -75,6 +75,35 @@ TEST(MufPersonalise, TwoPersonalisationsKeepTheFirstInTheBackup) {
   EXPECT_EQ(session.dump("month").beeps(), 0);
 }
 
+TEST(MufPersonalise, CoordinatesOffTheGlobeAreRefusedAndAskedAgain) {
+  HeadlessSession session("muf");
+  put_station_files(session);
+  ASSERT_EQ(session.run(help_key + "L" + "EA1AA\nOVIEDO\n91\n<dump lat>43.4\n99999999999\n-180.5\n<dump lon>5.8\nS" +
+                        "<dump help>"),
+            0)
+      << session.error_output();
+  const Dump lat = session.dump("lat");
+  EXPECT_EQ(trimmed(lat.row(15)), std::string(27, ' ') + " LATITUD  local:?");
+  EXPECT_EQ(lat.cursor(), "15,46");
+  EXPECT_EQ(lat.beeps(), 1);
+  const Dump lon = session.dump("lon");
+  EXPECT_EQ(trimmed(lon.row(16)), std::string(27, ' ') + " LONGITUD local:?");
+  EXPECT_EQ(lon.beeps(), 3);
+  EXPECT_EQ(session.file("QTH.DAT"), first_record);
+  EXPECT_EQ(session.file("QTH.BAK"), qth_dat);
+}
+
+TEST(MufPersonalise, AStationFileOffTheGlobeIsNoStation) {
+  // 1E+11 degrees west once reached abs(INT_MIN) in the path geometry.
+  HeadlessSession session("muf");
+  put_station_files(session);
+  session.put_file("QTH.DAT", "\"EA4XX\",\"MADRID\",40.4,1E+11,0\r\n");
+  ASSERT_EQ(session.run(help_key + "L<dump shown>\n" + muf_test::to_chart_k + "<dump chart>"), 0)
+      << session.error_output();
+  EXPECT_EQ(trimmed(session.dump("shown").row(5)), "    [ Datos en disco ]  QTH:  /   ===  LAT,LON: 0 / 0");
+  EXPECT_EQ(session.dump("chart").mode(), "graphics");
+}
+
 TEST(MufPersonalise, EmptyCallSignLeavesBothFilesAlone) {
   HeadlessSession session("muf");
   put_station_files(session);
@@ -160,6 +189,28 @@ TEST_F(MufPersonaliseInProcess, FailedWriteIsShownOnTheLastRow) {
   EXPECT_EQ(printed(25, 1, 32), "ERROR: NO SE PUDO GRABAR QTH.DAT");
   std::ifstream in(dir_ / "work" / "QTH.DAT", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), qth_dat);
+}
+
+// The message stays 2 s on the screen before the help screen covers it,
+// without asking for a key: the same keys as a save that succeeds.
+TEST_F(MufPersonaliseInProcess, FailedWriteIsShownForTwoSecondsBeforeTheNextScreen) {
+  start(first_station + "S");
+  put_file("QTH.DAT", qth_dat);
+  std::filesystem::create_directories(dir_ / "work" / "QTH.BAK" / "inside");
+  muf::MufSession s;
+  muf::personalise_station(*console_, s);
+  const auto long_pauses = display_->pauses_of_at_least(std::chrono::seconds(1));
+  ASSERT_EQ(long_pauses.size(), 1u);
+  EXPECT_EQ(long_pauses[0].duration, std::chrono::milliseconds(2000));
+  EXPECT_EQ(long_pauses[0].row(25).substr(0, 32), "ERROR: NO SE PUDO GRABAR QTH.DAT");
+}
+
+TEST_F(MufPersonaliseInProcess, SavedStationGoesOnWithoutAPause) {
+  start(first_station + "S");
+  put_file("QTH.DAT", qth_dat);
+  muf::MufSession s;
+  muf::personalise_station(*console_, s);
+  EXPECT_TRUE(display_->pauses_of_at_least(std::chrono::seconds(1)).empty());
 }
 
 TEST_F(MufPersonaliseInProcess, KilledAtAnyFileCallTheStationFileIsThereWholeWithItsBackup) {

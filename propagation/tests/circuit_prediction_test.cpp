@@ -46,7 +46,8 @@ TEST(CircuitPrediction, MadridNewYorkFiguresOfBothPaths) {
 
 TEST(CircuitPrediction, MadridNewYorkHoursChartAndSun) {
   const CircuitPrediction p = predict_circuit(madrid_new_york());
-  const float muf[25] = {10, 10, 10, 10, 10, 10, 10, 9, 9, 9, 17, 20, 22, 23, 24, 24, 23, 21, 18, 13, 12, 12, 11, 11, 10};
+  const float muf[25] = {10, 10, 10, 10, 10, 10, 10, 9,  9,  9,  17, 20, 22,
+                         23, 24, 24, 23, 21, 18, 13, 12, 12, 11, 11, 10};
   const float fot[25] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 13, 16, 17, 18, 19, 19, 18, 16, 14, 9, 9, 8, 8, 8, 7};
   for (int h = 0; h <= 24; ++h) {
     SCOPED_TRACE("hour " + std::to_string(h));

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "common/testing/checks.h"
+#include "common/testing/temp_folder.h"
 #include "common/text/fault.h"
 
 namespace soltraza::propagation {
@@ -17,41 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "soltraza-wolf-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  std::size_t entries() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(path_), fs::directory_iterator()));
-  }
-
- private:
-  fs::path path_;
-};
-
-ErrorNumber fault_of(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const Fault& f) {
-    return f.number();
-  }
-  return ErrorNumber{0};
-}
+using testing::fault_of;
+using testing::TempFolder;
 
 TEST(WolfFromFlux, SampleValuesOfTheConversion) {
   struct Case {

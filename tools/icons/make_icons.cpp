@@ -109,8 +109,7 @@ void write_png(const fs::path& path, int n, const std::vector<std::uint8_t>& rgb
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 9);
   png_write_info(png, info);
-  for (int j = 0; j < n; ++j)
-    png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<std::size_t>(j * n * 4)]));
+  for (int j = 0; j < n; ++j) png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<std::size_t>(j * n * 4)]));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
 }

@@ -76,7 +76,7 @@ TEST(TerminalColours, EveryPcColourInEveryKindOfTerminal) {
           const auto cell = t.cell(1 + bg, (blink ? 21 : 1) + fg);
           ASSERT_EQ(cell.ch, blink ? U'B' : U'A');
           EXPECT_FALSE(cell.reverse);
-          EXPECT_EQ(cell.blink, blink);
+          EXPECT_EQ(cell.blink, blink && !kind.blinks_itself);
           EXPECT_LE(testing::channel_distance(cell.shown_foreground, pc_rgb(fg)), kind.tolerance)
               << std::hex << cell.shown_foreground;
           EXPECT_LE(testing::channel_distance(cell.shown_background, pc_rgb(bg)), kind.tolerance)
@@ -132,6 +132,43 @@ TEST(TerminalColours, AMonochromeTerminalShowsTheAttributesOnly) {
     EXPECT_EQ(t.cell(1, c).foreground, -1) << c;
     EXPECT_EQ(t.cell(1, c).background, -1) << c;
   }
+}
+
+TEST(TerminalColours, TheLinuxConsoleBlinksAsThePcDoes) {
+  Screen s;
+  s.put_char(9, 30, 'M', screen::make_attribute(14, 1, true));
+  s.put_char(9, 31, 'N', screen::make_attribute(14, 1, false));
+  TerminalRenderer renderer(ColourStyle::linux16);
+  EmulatedTerminal t(25, 80);
+  t.set_palette(testing::vga_terminal_palette);
+  t.set_bold_is_bright(true);
+  std::string out;
+  renderer.render(frame_of(s), {80, 25}, out);
+  t.feed(out);
+  EXPECT_EQ(t.row(9, 31).substr(29), "MN");
+  EXPECT_FALSE(t.cell(9, 30).blink);
+  EXPECT_FALSE(renderer.blink_due());
+  // The hidden half: the blinking cell in its background colour alone.
+  renderer.set_blink_shown(false);
+  ASSERT_TRUE(renderer.blink_due());
+  out.clear();
+  renderer.render(frame_of(s), {80, 25}, out);
+  t.feed(out);
+  EXPECT_EQ(t.row(9, 31).substr(29), " N");
+  EXPECT_EQ(t.cell(9, 30).shown_background, pc_rgb(1));
+  EXPECT_LT(out.size(), 30u);
+  EXPECT_FALSE(renderer.blink_due());
+  renderer.set_blink_shown(true);
+  out.clear();
+  renderer.render(frame_of(s), {80, 25}, out);
+  t.feed(out);
+  EXPECT_EQ(t.row(9, 31).substr(29), "MN");
+  EXPECT_EQ(t.cell(9, 30).shown_foreground, pc_rgb(14));
+  // Nothing blinks: nothing to draw again.
+  Screen still;
+  renderer.render(frame_of(still), {80, 25}, out);
+  renderer.set_blink_shown(false);
+  EXPECT_FALSE(renderer.blink_due());
 }
 
 }  // namespace

@@ -53,13 +53,16 @@ struct TerminalKind {
   // The largest difference of a channel from the PC's colour (the 256
   // colours have no exact PC colours but the nearest).
   int tolerance;
+  // The Linux console shows the blink attribute as a bright background:
+  // the display blinks the cells itself, without the attribute.
+  bool blinks_itself;
 };
 
 inline const TerminalKind terminal_kinds[] = {
-    {"16 colours (xterm)", "xterm", "", 0},
-    {"256 colours", "xterm-256color", "", 12},
-    {"truecolor", "xterm-256color", "truecolor", 0},
-    {"Linux console", "linux", "", 0},
+    {"16 colours (xterm)", "xterm", "", 0, false},
+    {"256 colours", "xterm-256color", "", 12, false},
+    {"truecolor", "xterm-256color", "truecolor", 0, false},
+    {"Linux console", "linux", "", 0, true},
 };
 
 // An emulator that shows colours as the kind of terminal does.

@@ -93,7 +93,7 @@ TEST(TerminalPty, FotcalcShowsTheHeadlessScreenCellForCellInEveryKindOfTerminal)
               << "column " << c << std::hex << " shows " << cell.shown_foreground;
           ASSERT_LE(testing::channel_distance(cell.shown_background, testing::pc_rgb((a >> 4) & 7)), kind.tolerance)
               << "column " << c << std::hex << " shows " << cell.shown_background;
-          ASSERT_EQ(cell.blink, (a & 0x80) != 0) << "column " << c;
+          ASSERT_EQ(cell.blink, (a & 0x80) != 0 && !kind.blinks_itself) << "column " << c;
         }
       }
       const int cursor_row = std::stoi(dump.cursor());
@@ -186,20 +186,22 @@ TEST(TerminalPty, AResizedTerminalGetsTheNoticeThenTheWholeScreenAgain) {
   PtyRun run(fotcalc, folder.work_dir(), terminal_env);
   ASSERT_TRUE(run.started());
   run.type("E\r");
-  ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 10, "ESTACION DEL"); }));
+  ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 10, "ESTACION DEL") && t.cursor_row() == 10; }));
   std::vector<std::string> before;
   for (int r = 1; r <= 25; ++r) before.push_back(run.terminal().row(r, 80));
+  const int column_before = run.terminal().cursor_col();
   run.resize(23, 80);
   ASSERT_TRUE(run.read_until([](const auto& t) { return t.row(1, 80).starts_with("Se necesita una terminal de 80 x 24 (esta es de 80 x 23)"); }));
   // A larger terminal shows the screen in its middle.
   run.resize(30, 100);
-  ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 5, "CALCULO DE LA FRECUENCIA"); }));
+  // (The cursor is placed last: waited for with the rows.)
+  EXPECT_TRUE(run.read_until([](const auto& t) { return shows(t, 5, "CALCULO DE LA FRECUENCIA") && t.cursor_row() == 12; }));
   for (int r = 1; r <= 25; ++r)
     EXPECT_EQ(run.terminal().row(r + 2, 100), std::string(10, ' ') + before[static_cast<std::size_t>(r - 1)] + std::string(10, ' '))
         << "row " << r;
   EXPECT_EQ(run.terminal().row(1, 100), std::string(100, ' '));
   EXPECT_EQ(run.terminal().row(28, 100), std::string(100, ' '));
-  EXPECT_EQ(run.terminal().cursor_row(), 12);
+  EXPECT_EQ(run.terminal().cursor_col(), column_before + 10);
   run.type("V\rD\r2000\rN\r");
   const int status = run.wait_end();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

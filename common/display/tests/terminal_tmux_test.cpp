@@ -13,7 +13,9 @@
 #include <sstream>
 #include <thread>
 
+#include "common/testing/checks.h"
 #include "common/testing/headless_run.h"
+#include "common/testing/tmux_pane.h"
 
 namespace soltraza::display {
 namespace {
@@ -22,23 +24,6 @@ namespace fs = std::filesystem;
 const fs::path fotcalc = fs::path(SOLTRAZA_BIN_DIR) / "fotcalc";
 const fs::path fixture = fs::path(SOLTRAZA_BIN_DIR).parent_path() / "tests" / "terminal_fixture";
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string output_of(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
-
 std::string read_file(const fs::path& p) {
   std::ifstream in(p);
   std::ostringstream s;
@@ -46,67 +31,9 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
-bool have_tmux() { return std::system("command -v tmux > /dev/null 2>&1") == 0; }
-
-// One tmux server of our own with one pane of 80 x 25 running a shell
-// script: the mode before, the program (its pid in a file), its status, the
-// mode after.
-class TmuxPane {
- public:
-  TmuxPane(const fs::path& folder, const fs::path& program, const std::string& variables)
-      : folder_(folder), socket_("soltraza-terminal-" + std::to_string(getpid())) {
-    const fs::path script = folder_ / "pane.sh";
-    std::ofstream(folder_ / "program.sh") << "echo $$ > program.pid\n"
-                                          << "exec env " << variables << " " << quoted(program.string()) << "\n";
-    std::ofstream(script) << "trap 'echo interrupted' INT\n"
-                          << "cd " << quoted(folder_.string()) << "\n"
-                          << "stty -g > stty-before\n"
-                          << "sh program.sh\n"
-                          << "echo status=$?\n"
-                          << "stty -g > stty-after\n"
-                          << "echo pane-done\n"
-                          << "sleep 600\n";
-    tmux("new-session -d -x 80 -y 25 -e TERM=xterm-256color " + quoted("sh " + script.string()));
-  }
-  ~TmuxPane() { tmux("kill-server"); }
-
-  std::string tmux(const std::string& args) const {
-    return output_of("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
-  }
-  void keys(const std::string& keys) const { tmux("send-keys -t 0 " + keys); }
-  std::string capture() const { return tmux("capture-pane -p -t 0"); }
-  // The pane's rows (tmux leaves out trailing blanks).
-  std::vector<std::string> rows() const {
-    std::vector<std::string> out;
-    std::istringstream in(capture());
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    out.resize(25);
-    return out;
-  }
-  bool wait_for(const std::function<bool(const std::string&)>& condition) const {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (condition(capture())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  bool wait_for_text(const std::string& text) const {
-    return wait_for([&](const std::string& pane) { return pane.find(text) != std::string::npos; });
-  }
-  pid_t program_pid() const { return static_cast<pid_t>(std::atoi(read_file(folder_ / "program.pid").c_str())); }
-  std::string mode_before() const { return read_file(folder_ / "stty-before"); }
-  std::string mode_after() const { return read_file(folder_ / "stty-after"); }
-
- private:
-  fs::path folder_;
-  std::string socket_;
-};
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using testing::have_tmux;
+using testing::TmuxPane;
+using testing::trimmed;
 
 const std::string terminal_variables = "SOLTRAZA_DISPLAY=terminal SOLTRAZA_CLOCK='12-21-1994 10:00:00'";
 

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "common/files/tests/temp_folder.h"
+#include "common/testing/temp_folder.h"
 #include "common/text/fault.h"
 
 namespace soltraza::files {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/files/tests/temp_folder.h"
+#include "common/testing/temp_folder.h"
 
 namespace soltraza::files {
 namespace {

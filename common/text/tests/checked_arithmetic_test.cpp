@@ -17,6 +17,17 @@ TEST(CheckedArithmetic, FailingOperationsAreFaults) {
   EXPECT_EQ(power(-2.0f, 3.0f), -8.0f);
 }
 
+TEST(CheckedArithmetic, WholeNumbersBeyondTheIntRangeAreOverflows) {
+  EXPECT_EQ(whole_int(-2147483648.0f), -2147483647 - 1);
+  EXPECT_EQ(whole_int(2147483520.0f), 2147483520);  // the largest float below 2^31
+  EXPECT_EQ(whole_int(-7.0f), -7);
+  EXPECT_THROW(whole_int(2147483648.0f), Fault);
+  EXPECT_THROW(whole_int(-2147483904.0f), Fault);
+  EXPECT_THROW(whole_int(6.7e9f), Fault);
+  EXPECT_THROW(whole_int(1.0f / 0.0f), Fault);
+  EXPECT_THROW(whole_int(0.0f / 0.0f), Fault);
+}
+
 TEST(CheckedArithmetic, AFailedStatementLeavesItsVariableAsItWas) {
   float value = 7.0f;
   EXPECT_FALSE(run_step([&] { value = divide(1.0f, 0.0f); }));

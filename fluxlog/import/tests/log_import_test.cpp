@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/files/tests/temp_folder.h"
+#include "common/testing/temp_folder.h"
 #include "common/testing/headless_run.h"
 #include "common/text/number_text.h"
 #include "fluxlog/import/log_import.h"
@@ -17,7 +17,7 @@ namespace soltraza::fluximport {
 namespace {
 
 namespace fs = std::filesystem;
-using files::testing::TempFolder;
+using testing::TempFolder;
 
 DailyFlux day_of(int year, int month, int day, const std::string& flux) {
   return DailyFlux{CalendarDay{year, month, day}, text::text_to_number(flux), flux};

@@ -1,0 +1,302 @@
+// soltraza flujo: the daily solar flux into the suite. "importar" adds the
+// days of published flux tables to the flux log VAL.FS and hands the
+// eight-day mean on in WOLF, as sfilog does after the same values were
+// typed; "ajustar" finds the activity for which the model's MUF agrees with
+// MUFs observed on a circuit, and may hand it on in WOLF.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/inputs.h"
+#include "common/text/cp437.h"
+#include "common/text/fault.h"
+#include "common/text/number_text.h"
+#include "fluxlog/flux_log.h"
+#include "fluxlog/import/flux_files.h"
+#include "fluxlog/import/log_import.h"
+#include "propagation/activity_fit.h"
+#include "propagation/wolf_file.h"
+
+namespace soltraza::cli {
+
+namespace {
+
+// A number as the suite prints it, without the sign position: "150", "26.5".
+std::string number(float value) {
+  std::string text = text::number_text(value);
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  return text;
+}
+
+// A value to one decimal for the reports: "26.5", "11.0".
+std::string one_decimal(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+  return text;
+}
+
+std::string whole(float value) { return std::to_string(text::round_whole(value)); }
+
+// The date WOLF is stamped with, mm-dd-yyyy, from the command's clock.
+std::string wolf_date() {
+  const Date today = today_utc();
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", today.month, today.day, today.year);
+  return text;
+}
+
+// ---- importar ---------------------------------------------------------------
+
+const CommandSpec importar_spec{
+    "flujo importar",
+    "FICHERO... [--reemplazar]",
+    "Añade a VAL.FS los días de tablas publicadas de flujo solar de 10,7 cm y deja en WOLF la media de los "
+    "8 últimos días, como sfilog.",
+    {{"--reemplazar", "", "cambia los días ya registrados con otro valor (sin ella se avisan y se dejan)"}},
+    1,
+    static_cast<std::size_t>(-1),
+    "Tablas que se leen (copias locales; nada se baja de la red):\n"
+    "  tabla de Penticton (fluxdate fluxtime ... fluxobsflux fluxadjflux fluxursi): el flujo observado\n"
+    "                     de la medida de mediodía (20:00 UT) de cada día\n"
+    "  datos solares diarios de los centros de clima espacial (\":Product: Daily Solar Data\",\n"
+    "                     DSD.txt y sus archivos trimestrales): la columna del flujo de 10,7 cm\n"
+    "  texto de dos columnas: fecha (AAAA-MM-DD, AAAAMMDD, AAAA/MM/DD o MM-DD-AAAA) y flujo, separados\n"
+    "                     por blancos, tabulador, coma o punto y coma; se saltan las líneas con # y\n"
+    "                     una primera línea sin cifras (la cabecera)\n"
+    "Cada día entra una vez, con la fecha MM-DD-AAAA de sfilog; los días nuevos van en orden de fecha.\n"
+    "Un día ya registrado con el mismo valor se deja y se cuenta; con otro valor se avisa.\n"
+    "VAL.FS y WOLF están en $SOLTRAZA_DATA_DIR o en la carpeta actual; si algo falla, quedan como estaban.\n"
+    "\nEjemplo:\n"
+    "  soltraza flujo importar fluxtable.txt DSD.txt\n"};
+
+// The days of one table, or a Failure naming the file and its first unreadable line.
+fluxfiles::FluxFile read_table(const std::string& name) {
+  std::string bytes;
+  try {
+    bytes = fluxfiles::read_whole_file(name);
+  } catch (const Fault& fault) {
+    throw Failure("no se pudo leer " + name +
+                  (fault.number() == ErrorNumber::file_not_found ? ": no existe" : ": error de lectura"));
+  }
+  try {
+    return fluxfiles::parse_flux_file(bytes);
+  } catch (const fluxfiles::UnreadableLine& refused) {
+    std::string line = refused.line();
+    if (line.size() > 72) line = line.substr(0, 72) + "...";
+    throw Failure(name + ": línea " + std::to_string(refused.line_number()) + " ilegible (" + refused.what() +
+                  "): " + line);
+  }
+}
+
+std::string plural(long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+int importar(const Arguments& a) {
+  const bool replace = a.has("--reemplazar");
+  // Every table is read before anything is written: one that cannot be read
+  // stops the import with the files as they were.
+  std::string report;
+  std::vector<fluxfiles::DailyFlux> days;
+  for (const std::string& name : a.positional()) {
+    fluxfiles::FluxFile table = read_table(name);
+    report += name + ": " + fluxfiles::kind_description(table.kind) + ": " +
+              plural(static_cast<long>(table.days.size()), "día", "días");
+    if (table.days_without_value > 0) report += " (" + plural(table.days_without_value, "día", "días") + " sin valor)";
+    report += "\n";
+    days.insert(days.end(), std::make_move_iterator(table.days.begin()), std::make_move_iterator(table.days.end()));
+  }
+
+  const std::filesystem::path folder = data_dir();
+  fluximport::LoggedFile before;
+  try {
+    before = fluximport::read_logged_file(folder);
+  } catch (const fluximport::UnreadableLog&) {
+    throw Failure("ERROR: NO SE PUDO LEER " + std::string(sfilog::log_file_name) + "; no se cambia nada");
+  }
+  sfilog::FluxLog log = before.log;
+  const fluximport::MergeResult merged = fluximport::merge_days(log, std::move(days), replace);
+
+  report += "Días nuevos: " + std::to_string(merged.added) + "; ya registrados con el mismo valor: " +
+            std::to_string(merged.already_logged);
+  if (merged.repeated > 0) report += "; repetidos en las tablas (cuenta el primero): " + std::to_string(merged.repeated);
+  report += "\n";
+  for (const fluximport::Difference& d : merged.differences) {
+    report += "  " + d.day.text() + ": registrado " + number(d.logged_sfu) + ", la tabla da " + d.incoming.flux_text +
+              (replace ? " (cambiado)\n" : " (se deja; --reemplazar lo cambia)\n");
+  }
+
+  if (!merged.changed()) {
+    report += "VAL.FS y WOLF no cambian.\n";
+    std::fputs(report.c_str(), stdout);
+    return status_ok;
+  }
+  const std::string date = wolf_date();
+  try {
+    fluximport::write_log_and_wolf(folder, before, log, date);
+  } catch (const fluximport::WriteFailed& failed) {
+    std::fputs(report.c_str(), stdout);
+    throw Failure(failed.what());
+  }
+  const float mean8 = sfilog::eight_day_mean(log);
+  report += "VAL.FS: " + plural(log.count(), "registro", "registros") + ". WOLF: " + propagation::flux_field(mean8) +
+            " del " + date + " (media de los 8 últimos días: " + one_decimal(mean8) + ").\n";
+  std::fputs(report.c_str(), stdout);
+  return status_ok;
+}
+
+// ---- ajustar ----------------------------------------------------------------
+
+const CommandSpec ajustar_spec{
+    "flujo ajustar",
+    "DESDE HASTA --observado HH:MUF [--observado HH:MUF ...] [opciones]",
+    "El número de Wolf (y el flujo) con el que la MUF del modelo a esas horas se ajusta mejor a la observada.",
+    {{"--observado", "HH:MUF", "hora UTC (0 a 23) y MUF observada en MHz, por ejemplo 14:26.5; se repite"},
+     {"--fecha", "AAAA-MM-DD", "día de las observaciones (por defecto hoy, UTC)"},
+     {"--largo", "", "camino largo (por defecto el corto)"},
+     {"--oeste-positivo", "", "longitudes con el oeste positivo"},
+     {"--grabar", "", "graba el resultado en WOLF como flujo, para muf y orbica"}},
+    2,
+    2,
+    "DESDE y HASTA como en 'soltraza prevision' (prefijo, latitud,longitud, localizador o - para QTH.DAT).\n"
+    "Una observación: la actividad con la que la MUF del modelo es la observada (a 0.1 MHz).\n"
+    "Varias: la de mínimos cuadrados. El intervalo fiable es el de los números de Wolf con los que la\n"
+    "MUF del modelo queda, en media cuadrática, a 0.5 MHz o menos de la del ajuste. Se busca entre\n"
+    "los números de Wolf 1 y 400; se dice si alguna observación no se alcanza con ninguno.\n"
+    "\nEjemplo:\n"
+    "  soltraza flujo ajustar EA W2 --fecha 2026-12-15 --observado 14:26.5 --observado 16:24\n"};
+
+propagation::MufObservation parse_observation(const std::string& text) {
+  const auto bad = [&] {
+    return UsageError("observación no válida: " + text + " (HH:MUF, por ejemplo 14:26.5)");
+  };
+  const auto colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || colon > 2) throw bad();
+  const std::string hour = text.substr(0, colon);
+  std::string muf = text.substr(colon + 1);
+  for (char c : hour) {
+    if (c < '0' || c > '9') throw bad();
+  }
+  // A decimal comma is taken as the point.
+  for (char& c : muf) {
+    if (c == ',') c = '.';
+  }
+  if (muf.empty() || !text::is_numeric_text(muf) || muf.find_first_of("eEdD+-") != std::string::npos) throw bad();
+  propagation::MufObservation observed;
+  observed.hour_utc = std::stoi(hour);
+  try {
+    observed.muf_mhz = text::text_to_number(muf);
+  } catch (const Fault&) {
+    throw bad();
+  }
+  if (observed.hour_utc > 23 || !(observed.muf_mhz > 0.0f)) throw bad();
+  return observed;
+}
+
+// "EA (Madrid) 40.40 N 3.70 O": the station's texts are code page 437.
+std::string place(const Station& s) {
+  std::string text = text::cp437_to_utf8(s.name);
+  if (!s.locality.empty()) text += " (" + text::cp437_to_utf8(s.locality) + ")";
+  char coords[48];
+  std::snprintf(coords, sizeof coords, " %.2f %s %.2f %s", std::fabs(static_cast<double>(s.lat_deg)),
+                s.lat_deg < 0 ? "S" : "N", std::fabs(static_cast<double>(s.lon_deg)), s.lon_deg < 0 ? "E" : "O");
+  return text + coords;
+}
+
+std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+int ajustar(const Arguments& a) {
+  std::vector<propagation::MufObservation> observed;
+  for (const std::string& text : a.values("--observado")) observed.push_back(parse_observation(text));
+  if (observed.empty()) throw UsageError("falta --observado HH:MUF (por ejemplo --observado 14:26.5)");
+
+  const std::filesystem::path folder = data_dir();
+  StationFinder finder(folder);
+  const bool west = a.has("--oeste-positivo");
+  const Station from = finder.find(a.positional()[0], west);
+  const Station to = finder.find(a.positional()[1], west);
+  if (to.form == StationForm::stored) throw UsageError("HASTA no puede ser - (QTH.DAT es la estación de origen)");
+  const Date date = date_option(a.value("--fecha"));
+  const bool long_path = a.has("--largo");
+
+  propagation::CircuitInputs circuit;
+  circuit.lat_local_deg = from.lat_deg;
+  circuit.lon_local_deg = from.lon_deg;
+  circuit.lat_dx_deg = to.lat_deg;
+  circuit.lon_dx_deg = to.lon_deg;
+  circuit.month = static_cast<float>(date.month);
+  circuit.day = static_cast<float>(date.day);
+  circuit.path = long_path ? propagation::long_path : propagation::short_path;
+  const propagation::ActivityFit fit = propagation::fit_activity(circuit, observed);
+
+  const float flux = propagation::flux_from_wolf(fit.wolf);
+  std::string out = "Circuito: " + place(from) + " - " + place(to) + ", camino " + (long_path ? "largo" : "corto") +
+                    ", " + date_text(date) + "\n";
+  out += "Hora UTC   MUF observada   MUF del modelo\n";
+  for (const propagation::FittedPoint& p : fit.points) {
+    char row[96];
+    std::snprintf(row, sizeof row, "   %s      %8s MHz    %8s MHz\n", two_digits(p.observed.hour_utc).c_str(),
+                  one_decimal(p.observed.muf_mhz).c_str(), one_decimal(p.model_muf_mhz).c_str());
+    out += row;
+  }
+  out += "Nº de WOLF ajustado: " + whole(fit.wolf) + " (flujo solar " + number(flux) + ")";
+  if (fit.points.size() > 1) out += "; desviación cuadrática media " + one_decimal(fit.rms_mhz) + " MHz";
+  out += "\n";
+  out += "Intervalo fiable: Nº de WOLF " + whole(fit.reliable_wolf_min) + " a " + whole(fit.reliable_wolf_max) + "\n";
+  for (const propagation::FittedPoint& p : fit.points) {
+    if (p.reachable) continue;
+    out += "La MUF observada a las " + two_digits(p.observed.hour_utc) + " UTC (" + one_decimal(p.observed.muf_mhz) +
+           " MHz) no se alcanza con ninguna actividad del modelo (Nº de WOLF " + whole(propagation::fit_wolf_min) +
+           " a " + whole(propagation::fit_wolf_max) + ": de " + one_decimal(p.lowest_mhz) + " a " +
+           one_decimal(p.highest_mhz) + " MHz)\n";
+  }
+  std::fputs(out.c_str(), stdout);
+  std::fflush(stdout);
+
+  if (!a.has("--grabar")) return status_ok;
+  if (!fit.all_reachable()) throw Failure("WOLF no se graba: hay observaciones que el modelo no alcanza");
+  // muf and orbica read the flux back as a whole Wolf number, and refuse 0.
+  const float read_back = static_cast<float>(text::round_whole(propagation::wolf_from_flux(flux)));
+  if (read_back < 1.0f) throw Failure("WOLF no se graba: el flujo " + number(flux) + " es un Nº de WOLF 0 para muf");
+  const std::string field = propagation::flux_field(flux);
+  try {
+    propagation::write_wolf_bare(folder, field, wolf_date());
+  } catch (const Fault&) {
+    throw Failure("ERROR: NO SE PUDO GRABAR " + std::string(propagation::wolf_file_name));
+  }
+  std::fputs(("WOLF: " + field + " (muf y orbica leen Nº de WOLF " + whole(read_back) + ")\n").c_str(), stdout);
+  return status_ok;
+}
+
+const std::string flujo_usage =
+    "Uso: soltraza flujo importar FICHERO... | soltraza flujo ajustar DESDE HASTA --observado HH:MUF...\n"
+    "  importar   añade a VAL.FS los días de tablas publicadas de flujo solar y deja la media en WOLF\n"
+    "  ajustar    el número de Wolf con el que la MUF del modelo se ajusta a la observada\n"
+    "'soltraza flujo importar --help' y 'soltraza flujo ajustar --help' explican cada una.\n";
+
+}  // namespace
+
+int flujo_command(std::span<const std::string> args) {
+  if (args.empty()) {
+    std::fputs(error_line("flujo", "falta la orden (importar, ajustar)").c_str(), stderr);
+    return status_usage;
+  }
+  if (args[0] == "--help") {
+    std::fputs(flujo_usage.c_str(), stdout);
+    return status_ok;
+  }
+  if (args[0] == "--version") {
+    std::fputs(version_text().c_str(), stdout);
+    return status_ok;
+  }
+  const auto rest = args.subspan(1);
+  if (args[0] == "importar") return run_command(importar_spec, rest, importar);
+  if (args[0] == "ajustar") return run_command(ajustar_spec, rest, ajustar);
+  std::fputs(error_line("flujo", "orden desconocida: " + args[0] + " (importar, ajustar)").c_str(), stderr);
+  return status_usage;
+}
+
+}  // namespace soltraza::cli

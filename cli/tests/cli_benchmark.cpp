@@ -1,0 +1,115 @@
+// What a script waits for: one `soltraza prevision` as a whole process, the
+// batch in circuits per second (the process reading a file of circuits, and
+// the work of one circuit alone), and one `soltraza mapa --png`.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cli/circuit_report.h"
+#include "cli/compute.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string program = std::string(SOLTRAZA_BIN_DIR) + "/soltraza-cli";
+const std::string data = std::string(SOLTRAZA_SOURCE_DIR) + "/data";
+
+// Runs the program with its output to /dev/null; the status.
+int run(const std::vector<std::string>& args) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::FILE* null = std::freopen("/dev/null", "w", stdout);
+    (void)null;
+    ::setenv("SOLTRAZA_DATA_DIR", data.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// One circuit by prefixes of the supplied LATLONG, and one by coordinates.
+void BM_PrevisionProcess(benchmark::State& state) {
+  const std::vector<std::string> by_prefix = {"prevision", "EA4ABC", "W2", "--fecha", "2026-12-15", "--csv"};
+  const std::vector<std::string> by_coordinates = {"prevision", "40.4,-3.7", "40.7,-74", "--fecha", "2026-12-15",
+                                                   "--actividad", "100", "--csv"};
+  const auto& args = state.range(0) == 0 ? by_prefix : by_coordinates;
+  for (auto _ : state)
+    if (run(args) != 0) state.SkipWithError("prevision failed");
+}
+BENCHMARK(BM_PrevisionProcess)->Arg(0)->Arg(1)->ArgNames({"coordenadas"})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MapaPngProcess(benchmark::State& state) {
+  const std::string out = (fs::temp_directory_path() / ("mapa-bench-" + std::to_string(::getpid()) + ".png")).string();
+  const std::vector<std::string> args = {"mapa",        "EA4ABC", "--fecha", "2026-12-21", "--hora", "10",
+                                         "--actividad", "F150",   "--png",   out};
+  for (auto _ : state)
+    if (run(args) != 0) state.SkipWithError("mapa failed");
+  fs::remove(out);
+}
+BENCHMARK(BM_MapaPngProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Random circuits anywhere on the earth (but the poles), a line each.
+std::string batch_lines(int n) {
+  std::mt19937 random(1);
+  std::uniform_real_distribution<double> lat(-80.0, 80.0), lon(-180.0, 180.0);
+  std::string lines;
+  char buf[96];
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(buf, sizeof buf, "%.2f,%.2f %.2f,%.2f%s\n", lat(random), lon(random), lat(random), lon(random),
+                  i % 4 == 3 ? " --largo" : "");
+    lines += buf;
+  }
+  return lines;
+}
+
+// The batch as a user runs it: a file of circuits in, CSV out.
+void BM_BatchProcess(benchmark::State& state) {
+  const int circuits = 50000;
+  const std::string file = (fs::temp_directory_path() / ("lote-bench-" + std::to_string(::getpid()))).string();
+  std::ofstream(file) << batch_lines(circuits);
+  const std::vector<std::string> args = {"prevision", "--lote", file, "--fecha", "2026-12-15", "--actividad", "100",
+                                         state.range(0) == 0 ? "--csv" : "--json"};
+  for (auto _ : state)
+    if (run(args) != 0) state.SkipWithError("batch failed");
+  state.SetItemsProcessed(state.iterations() * circuits);
+  fs::remove(file);
+}
+BENCHMARK(BM_BatchProcess)->Arg(0)->Arg(1)->ArgNames({"json"})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One circuit of the batch without the process: the model and its CSV rows.
+void BM_CircuitCsv(benchmark::State& state) {
+  using namespace soltraza::cli;
+  Station from, to;
+  from.lat_deg = 40.4f;
+  from.lon_deg = 3.7f;
+  to.lat_deg = 40.7f;
+  to.lon_deg = 74.0f;
+  Activity activity;
+  activity.wolf = 100.0f;
+  const Date date{2026, 12, 15};
+  std::string out;
+  float lon = 74.0f;
+  for (auto _ : state) {
+    to.lon_deg = lon;
+    lon = lon > 179.0f ? -179.0f : lon + 1.0f;
+    append_csv_rows(out, compute_report(from, to, date, activity, false), {});
+    if (out.size() > (1 << 20)) out.clear();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CircuitCsv);
+
+}  // namespace

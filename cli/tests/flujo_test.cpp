@@ -1,0 +1,260 @@
+// soltraza flujo as a user runs it: published flux tables imported into
+// VAL.FS and WOLF (compared with sfilog typing the same values), and the
+// Wolf number fitted to observed MUFs.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/tests/cli_process.h"
+#include "common/testing/headless_run.h"
+
+namespace soltraza::cli_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fixture_path(const std::string& name) {
+  return std::string(SOLTRAZA_SOURCE_DIR) + "/fluxlog/import/tests/fixtures/" + name;
+}
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A data folder of its own for one run.
+class DataFolder {
+ public:
+  DataFolder() {
+    std::string pattern = (fs::temp_directory_path() / "soltraza-flujo-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    path_ = pattern;
+  }
+  ~DataFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return read_bytes(path_ / name); }
+  void put(const std::string& name, const std::string& bytes) const { write_bytes(path_ / name, bytes); }
+
+  ProcessResult flujo(std::vector<std::string> args, const std::string& clock = "12-23-1994 10:00:00") const {
+    args.insert(args.begin(), "flujo");
+    return run_process(cli_program(), args, path_, {{"SOLTRAZA_DATA_DIR", path_.string()}, {"SOLTRAZA_CLOCK", clock}});
+  }
+
+ private:
+  fs::path path_;
+};
+
+const std::string old_log = " 140          10-20-2004\r\n 145.5        10-21-2004\r\n";
+const std::string old_wolf = "\"F36\",\"10-21-2004\"\r\n";
+
+struct Table {
+  std::string fixture;
+  std::string series;  // what the report says was read
+  // The values and dates sfilog is given for the same days.
+  std::vector<std::pair<std::string, std::string>> typed;
+};
+
+TEST(FlujoImportar, EachTableGivesTheFilesSfilogWritesForTheSameValues) {
+  const std::vector<Table> tables = {
+      {"penticton.txt", "tabla de Penticton, flujo observado de mediodía (20:00 UT): 3 días (1 día sin valor)",
+       {{"135.1", "10-28-2004"}, {"128", "10-29-2004"}, {"116", "10-31-2004"}}},
+      {"daily_solar_data.txt", "datos solares diarios (Daily Solar Data), flujo de 10,7 cm: 3 días (1 día sin valor)",
+       {{"158", "12-29-2023"}, {"162", "12-31-2023"}, {"165", "01-01-2024"}}},
+      {"two_columns.txt", "texto de dos columnas, fecha y flujo: 5 días",
+       {{"148.2", "03-01-2024"}, {"151", "03-02-2024"}, {"149.5", "03-03-2024"}, {"150", "03-04-2024"},
+        {"152.5", "03-05-2024"}}},
+  };
+  for (const Table& t : tables) {
+    SCOPED_TRACE(t.fixture);
+    DataFolder folder;
+    folder.put("VAL.FS", old_log);
+    folder.put("WOLF", old_wolf);
+    const ProcessResult run = folder.flujo({"importar", fixture_path(t.fixture)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find(fixture_path(t.fixture) + ": " + t.series + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Días nuevos: " + std::to_string(t.typed.size()) + "; ya registrados con el mismo valor: 0\n"),
+              std::string::npos)
+        << run.out;
+
+    testing::HeadlessSession sfilog("sfilog");
+    sfilog.put_file("VAL.FS", old_log);
+    sfilog.put_file("WOLF", old_wolf);
+    std::string keys;
+    for (const auto& [value, date] : t.typed) keys += value + "\n" + date + "\n";
+    ASSERT_EQ(sfilog.run(keys + "0\n", "12-23-1994 10:00:00", {{"SOLTRAZA_DRIVE_C", sfilog.work_dir().string()}}), 0);
+    EXPECT_EQ(folder.file("VAL.FS"), sfilog.file("VAL.FS"));
+    EXPECT_EQ(folder.file("WOLF"), sfilog.file("WOLF"));
+  }
+}
+
+// The imported days are sfilog's own: its listing and its averages show them.
+TEST(FlujoImportar, SfilogListsTheImportedDaysAndTheirMeans) {
+  DataFolder folder;
+  folder.put("VAL.FS", old_log);
+  folder.put("WOLF", old_wolf);
+  ASSERT_EQ(folder.flujo({"importar", fixture_path("penticton.txt")}).status, 0);
+
+  testing::HeadlessSession sfilog("sfilog");
+  sfilog.put_file("VAL.FS", folder.file("VAL.FS"));
+  sfilog.put_file("WOLF", folder.file("WOLF"));
+  ASSERT_EQ(sfilog.run("<dump list>0\n", "12-24-1994 10:00:00", {{"SOLTRAZA_DRIVE_C", sfilog.work_dir().string()}}), 0);
+  const testing::Dump list = sfilog.dump("list");
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"140 ", "10-20-2004"}, {"145.5 ", "10-21-2004"}, {"135.1 ", "10-28-2004"}, {"128 ", "10-29-2004"},
+      {"116 ", "10-31-2004"}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    SCOPED_TRACE(row);
+    EXPECT_EQ(list.at(row, 1, 7), "Reg. " + std::to_string(row) + " ");
+    EXPECT_EQ(list.at(row, 29, 13 + static_cast<int>(rows[i].first.size())), "Flujo Solar: " + rows[i].first);
+    EXPECT_EQ(list.at(row, 57, 17), "Fecha: " + rows[i].second);
+  }
+  // All five: 664.6 / 5 rounds to 133; the last eight, 664.6 / 8, to 83,
+  // which is what the import left in WOLF.
+  const testing::Dump results = sfilog.final_dump();
+  EXPECT_EQ(results.at(10, 1, 53), "MEDIA DEL FLUJO SOLAR CALCULADO (Total de datos)  133");
+  EXPECT_EQ(results.at(10, 62, 17), "w133 = 12-23-1994");
+  EXPECT_EQ(results.at(12, 1, 52), "MEDIA DEL FLUJO SOLAR CALCULADO (Ultimos 8 dias)  83");
+  EXPECT_EQ(results.at(12, 62, 16), "F83 = 12-23-1994");
+}
+
+TEST(FlujoImportar, ALoggedDayIsCountedAndAnotherValueReported) {
+  DataFolder folder;
+  const std::string log = " 135.1        10-28-2004\r\n 130          10-29-2004\r\n";
+  folder.put("VAL.FS", log);
+  folder.put("WOLF", old_wolf);
+
+  // 10-28 as logged, 10-29 logged as 130 where the table has 128, 10-31 new.
+  const ProcessResult kept = folder.flujo({"importar", fixture_path("penticton.txt")});
+  ASSERT_EQ(kept.status, 0) << kept.err;
+  EXPECT_NE(kept.out.find("Días nuevos: 1; ya registrados con el mismo valor: 1\n"
+                          "  10-29-2004: registrado 130, la tabla da 128 (se deja; --reemplazar lo cambia)\n"),
+            std::string::npos)
+      << kept.out;
+  EXPECT_EQ(folder.file("VAL.FS"), log + " 116          10-31-2004\r\n");
+  // (135.1 + 130 + 116) / 8 = 47.6
+  EXPECT_EQ(folder.file("WOLF"), "\"F48\",\"12-23-1994\"\r\n");
+
+  const ProcessResult again = folder.flujo({"importar", fixture_path("penticton.txt")});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("Días nuevos: 0; ya registrados con el mismo valor: 2\n"), std::string::npos);
+  EXPECT_NE(again.out.find("VAL.FS y WOLF no cambian.\n"), std::string::npos);
+
+  const ProcessResult replaced = folder.flujo({"importar", "--reemplazar", fixture_path("penticton.txt")});
+  ASSERT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_NE(replaced.out.find("  10-29-2004: registrado 130, la tabla da 128 (cambiado)\n"), std::string::npos);
+  EXPECT_EQ(folder.file("VAL.FS"), " 135.1        10-28-2004\r\n 128          10-29-2004\r\n 116          10-31-2004\r\n");
+}
+
+TEST(FlujoImportar, AnUnreadableTableOrAFailedWriteChangesNothing) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> files;
+    std::string in_the_way;  // a folder standing where a file is written
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"a malformed line", {fixture_path("penticton.txt"), fixture_path("malformed_line.txt")}, "",
+       "soltraza flujo importar: " + fixture_path("malformed_line.txt") +
+           ": línea 3 ilegible (se esperaba una fecha y un flujo): 2024-03-03 ciento cincuenta\n"},
+      {"particle data", {fixture_path("daily_particle_data.txt")}, "",
+       "soltraza flujo importar: " + fixture_path("daily_particle_data.txt") +
+           ": línea 1 ilegible (datos diarios de partículas, sin flujo solar): :Product: Daily Particle Data      "
+           "DPD.txt\n"},
+      {"a table that is not there", {"no-such-table.txt"}, "",
+       "soltraza flujo importar: no se pudo leer no-such-table.txt: no existe\n"},
+      {"WOLF cannot be written", {fixture_path("penticton.txt")}, "WOLF",
+       "soltraza flujo importar: ERROR: NO SE PUDO GRABAR WOLF\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataFolder folder;
+    folder.put("VAL.FS", old_log);
+    if (c.in_the_way.empty()) folder.put("WOLF", old_wolf);
+    if (!c.in_the_way.empty()) fs::create_directory(folder.path() / c.in_the_way);
+    std::vector<std::string> args = {"importar"};
+    args.insert(args.end(), c.files.begin(), c.files.end());
+    const ProcessResult run = folder.flujo(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.error);
+    EXPECT_EQ(folder.file("VAL.FS"), old_log);
+    if (c.in_the_way.empty()) {
+      EXPECT_EQ(folder.file("WOLF"), old_wolf);
+    }
+  }
+}
+
+TEST(FlujoImportar, UsageErrors) {
+  DataFolder folder;
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"importar"}, {"importar", "--todo", "x"}, {"exportar"}, {}}) {
+    const ProcessResult run = folder.flujo(args);
+    EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args[0]);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  const ProcessResult help = folder.flujo({"importar", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Penticton"), std::string::npos);
+}
+
+// Madrid - New York, 15 December: at 14 UTC the model gives 24.55 MHz with
+// R 100 (flux 145); 24.5 MHz is a Wolf number just under 100.
+TEST(FlujoAjustar, TheActivityOfAnObservedMufAndWolfWritten) {
+  DataFolder folder;
+  folder.put("WOLF", old_wolf);
+  const ProcessResult run = folder.flujo(
+      {"ajustar", "40.4,-3.7", "40.7,-74", "--fecha", "2026-12-15", "--observado", "14:24.5", "--grabar"},
+      "12-15-2026 18:00:00");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Nº de WOLF ajustado: 100 (flujo solar 145)\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("   14          24.5 MHz        24.5 MHz\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Intervalo fiable: Nº de WOLF "), std::string::npos);
+  EXPECT_EQ(run.out.find("no se alcanza"), std::string::npos);
+  EXPECT_EQ(folder.file("WOLF"), "F145,12-15-2026\r\n");
+}
+
+TEST(FlujoAjustar, AnUnreachableObservationIsSaidAndNotWritten) {
+  DataFolder folder;
+  folder.put("WOLF", old_wolf);
+  const ProcessResult run = folder.flujo(
+      {"ajustar", "40.4,-3.7", "40.7,-74", "--fecha", "2026-12-15", "--observado", "14:80", "--grabar"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("La MUF observada a las 14 UTC (80.0 MHz) no se alcanza con ninguna actividad del modelo"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.err, "soltraza flujo ajustar: WOLF no se graba: hay observaciones que el modelo no alcanza\n");
+  EXPECT_EQ(folder.file("WOLF"), old_wolf);
+}
+
+TEST(FlujoAjustar, ObservationsMustBeHourAndMuf) {
+  DataFolder folder;
+  for (const char* observed : {"24:20", "14", "14:", ":20", "14:-3", "14:veinte", "1400:20"}) {
+    SCOPED_TRACE(observed);
+    const ProcessResult run = folder.flujo({"ajustar", "40.4,-3.7", "40.7,-74", "--observado", observed});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, std::string("soltraza flujo ajustar: observación no válida: ") + observed +
+                           " (HH:MUF, por ejemplo 14:26.5)\n");
+  }
+  const ProcessResult none = folder.flujo({"ajustar", "40.4,-3.7", "40.7,-74"});
+  EXPECT_EQ(none.status, 2);
+}
+
+}  // namespace
+}  // namespace soltraza::cli_test

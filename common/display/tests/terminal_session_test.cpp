@@ -1,0 +1,184 @@
+// A whole session of each program as a terminal of 80 x 24 shows it: every
+// screen the program asked something on (the headless dumps of the same
+// answers) drawn for 24 rows and read back through a terminal emulator.
+// Each shows all the dump's rows but one with nothing to read, and the
+// cursor on the prompt.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/display/terminal_render.h"
+#include "common/display/tests/terminal_emulator.h"
+#include "common/screen/screen.h"
+#include "common/testing/headless_run.h"
+#include "common/text/cp437.h"
+
+namespace soltraza::display {
+namespace {
+
+namespace fs = std::filesystem;
+using screen::Mode;
+using screen::Screen;
+using soltraza::testing::Dump;
+using soltraza::testing::HeadlessSession;
+using testing::EmulatedTerminal;
+
+std::u32string characters(const std::string& utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) out += text::next_utf8(utf8, i);
+  return out;
+}
+
+// The screen of a dump: the text modes cell for cell with their attributes
+// and the cursor at the prompt; the graphics mode from its pixels and the
+// characters printed.
+Screen screen_of(const HeadlessSession& session, const std::string& name) {
+  const Dump dump = session.dump(name);
+  Screen s;
+  const std::string mode = dump.mode();
+  if (mode == "graphics") {
+    s.set_mode(Mode::graphics, 80);
+    s.set_display_colour(7);
+    const std::string pbm = session.dump_file(name + ".pbm");
+    const std::size_t header = std::string("P4\n640 200\n").size();
+    auto memory = s.memory();
+    for (int y = 0; y < 200; ++y)
+      for (int b = 0; b < 80; ++b)
+        memory[static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + b)] =
+            static_cast<std::uint8_t>(pbm[header + static_cast<std::size_t>(y * 80 + b)]);
+    s.touch();
+  } else {
+    s.set_mode(Mode::text, mode == "text40" ? 40 : 80);
+  }
+  for (int r = 1; r <= 25; ++r) {
+    const auto row = characters(dump.row(r));
+    for (int c = 1; c <= static_cast<int>(row.size()); ++c) {
+      const auto code = text::unicode_to_cp437(row[static_cast<std::size_t>(c - 1)]);
+      if (mode == "graphics") {
+        if (code && *code != ' ') s.remember_graphics_char(r, c, *code);
+      } else {
+        s.put_char(r, c, code.value_or('?'), static_cast<std::uint8_t>(dump.attribute(r, c)));
+      }
+    }
+  }
+  const auto comma = dump.cursor().find(',');
+  s.set_cursor(std::stoi(dump.cursor()), std::stoi(dump.cursor().substr(comma + 1)));
+  s.set_cursor_visible(mode != "graphics");
+  return s;
+}
+
+bool blank_row(const std::string& row) { return row.find_first_not_of(' ') == std::string::npos; }
+
+// The dump's screen in 80 x 24: the dump's rows with one left out, that one
+// blank (or the same as a row beside it), and the cursor on the prompt.
+void check_in_24_rows(const HeadlessSession& session, const std::string& name) {
+  SCOPED_TRACE(name);
+  const Dump dump = session.dump(name);
+  ASSERT_TRUE(dump.present());
+  const Screen s = screen_of(session, name);
+  TerminalRenderer renderer;
+  std::string out;
+  renderer.render(frame_of(s, CellSymbols::braille, {80, 24}), {80, 24}, out);
+  EmulatedTerminal t(24, 80);
+  t.feed(out);
+  const int columns = s.columns();
+  auto text_of = [&](int terminal_row) {
+    // Only the printed text of a graphics screen can be compared.
+    const auto row = characters(t.row(terminal_row, columns));
+    std::string kept;
+    for (const char32_t ch : row)
+      text::append_utf8(kept, (ch >= 0x2580 && ch <= 0x259F) || (ch >= 0x2800 && ch <= 0x28FF) || ch == U'\u00B7' ||
+                                      ch == U'\u2219'
+                                  ? U' '
+                                  : ch);
+    return kept;
+  };
+  int left_out = 0;
+  for (int out_row = 1; out_row <= 25 && left_out == 0; ++out_row) {
+    bool same = true;
+    for (int r = 1, tr = 1; r <= 25 && same; ++r) {
+      if (r == out_row) continue;
+      same = text_of(tr++) == dump.row(r);
+    }
+    if (same) left_out = out_row;
+  }
+  ASSERT_NE(left_out, 0) << "the rows are not the dump's with one left out";
+  const bool repeats = (left_out > 1 && dump.row(left_out) == dump.row(left_out - 1) &&
+                        dump.attributes.size() == 25 &&
+                        dump.attributes[static_cast<std::size_t>(left_out - 1)] == dump.attributes[static_cast<std::size_t>(left_out - 2)]) ||
+                       (left_out < 25 && dump.row(left_out) == dump.row(left_out + 1) && dump.attributes.size() == 25 &&
+                        dump.attributes[static_cast<std::size_t>(left_out - 1)] == dump.attributes[static_cast<std::size_t>(left_out)]);
+  EXPECT_TRUE(blank_row(dump.row(left_out)) || repeats) << "row " << left_out << " left out: " << dump.row(left_out);
+  if (s.cursor_visible()) {
+    const int row = std::stoi(dump.cursor());
+    EXPECT_NE(row, left_out);
+    EXPECT_EQ(t.cursor_row(), row < left_out ? row : row - 1);
+    EXPECT_EQ(t.cursor_col(), s.cursor_col());
+  }
+}
+
+std::string file_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the program with the answers, a dump before each, and checks every
+// dump.
+void check_session(HeadlessSession& session, const std::vector<std::string>& answers,
+                   const std::map<std::string, std::string>& environment = {}) {
+  std::string keys;
+  for (std::size_t i = 0; i < answers.size(); ++i) keys += "<dump step" + std::to_string(i) + ">" + answers[i];
+  keys += "<dump last>";
+  ASSERT_EQ(session.run(keys, "12-21-1994 10:00:00", environment), 0) << session.error_output();
+  for (std::size_t i = 0; i < answers.size(); ++i) check_in_24_rows(session, "step" + std::to_string(i));
+  // The screen after the last answer, if the program had not ended.
+  if (session.dump("last").present()) check_in_24_rows(session, "last");
+}
+
+const fs::path bin = SOLTRAZA_BIN_DIR;
+const fs::path data = fs::path(SOLTRAZA_SOURCE_DIR) / "data";
+
+void put_data(HeadlessSession& session, std::initializer_list<const char*> names) {
+  for (const char* name : names) session.put_file(name, file_text(data / name));
+}
+
+TEST(TerminalSession, FotcalcIn80x24) {
+  if (!fs::exists(bin / "fotcalc")) GTEST_SKIP();
+  HeadlessSession session("fotcalc");
+  check_session(session, {"E\n", "V\n", "D\n", "2000\n", "S\n", "F\n", "N\n", "x\n", "3000\n"});
+}
+
+TEST(TerminalSession, MufIn80x24) {
+  if (!fs::exists(bin / "muf")) GTEST_SKIP();
+  HeadlessSession session("muf");
+  put_data(session, {"QTH.DAT", "WOLF", "LATLONG", "MAPA.MUF", "mapab.pic", "MUF.PRE", "MUF.hlp"});
+  check_session(session, {"x", "\n", "12\n", "15\n", "100\n", "1\n", "K\n", "\n", "<wait 2>T", "\n", "M", "\n"});
+}
+
+TEST(TerminalSession, OrbicaIn80x24) {
+  if (!fs::exists(bin / "orbica")) GTEST_SKIP();
+  HeadlessSession session("orbica");
+  put_data(session, {"QTH.DAT", "WOLF", "mapab.pic"});
+  check_session(session, {"\n", "12\n", "21\n", "10\n", "1\n", "F150\n", "<wait 60>"});
+}
+
+TEST(TerminalSession, SfilogIn80x24) {
+  if (!fs::exists(bin / "sfilog")) GTEST_SKIP();
+  HeadlessSession session("sfilog");
+  fs::create_directories(session.work_dir() / "C" / "JQ");
+  session.put_file("VAL.FS", " 140          12-14-1994\r\n 145          12-15-1994\r\n");
+  check_session(session, {"152\n", "\n", "0\n"}, {{"SOLTRAZA_DRIVE_C", (session.work_dir() / "C").string()}});
+}
+
+TEST(TerminalSession, FluxmeanIn80x24) {
+  if (!fs::exists(bin / "fluxmean")) GTEST_SKIP();
+  HeadlessSession session("fluxmean");
+  check_session(session, {"150\n", "151\n", "\n", "\n"});
+}
+
+}  // namespace
+}  // namespace soltraza::display
