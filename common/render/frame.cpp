@@ -26,8 +26,8 @@ void render_text(const screen::Screen& s, BlinkPhase phase, std::span<std::uint3
       for (int line = 0; line < 8; ++line) {
         std::uint8_t bits = glyph_shown ? glyph[static_cast<std::size_t>(line)] : 0;
         if (cursor_here && line >= cursor_first_line) bits = 0xFF;
-        std::uint32_t* out = &pixels[static_cast<std::size_t>(((row - 1) * 8 + line) * frame_width +
-                                                               (col - 1) * cell_width)];
+        std::uint32_t* out =
+            &pixels[static_cast<std::size_t>(((row - 1) * 8 + line) * frame_width + (col - 1) * cell_width)];
         for (int dx = 0; dx < cell_width; ++dx) out[dx] = screen::glyph_bit(bits, dx, cell_width) ? fg : bg;
       }
     }
@@ -38,14 +38,15 @@ void render_graphics(const screen::Screen& s, BlinkPhase phase, std::span<std::u
   for (int y = 0; y < frame_height; ++y) {
     const auto bytes = s.pixel_row(y);
     std::uint32_t* out = &pixels[static_cast<std::size_t>(y * frame_width)];
-    for (int x = 0; x < frame_width; ++x) out[x] = ((bytes[static_cast<std::size_t>(x / 8)] >> (7 - x % 8)) & 1) ? fg : 0;
+    for (int x = 0; x < frame_width; ++x)
+      out[x] = ((bytes[static_cast<std::size_t>(x / 8)] >> (7 - x % 8)) & 1) ? fg : 0;
   }
   const auto cursor = shown_cursor(s, phase);
   if (!cursor) return;
   const int cell_width = s.cell_width();
   for (int line = cursor_first_line; line < 8; ++line)
     std::fill_n(&pixels[static_cast<std::size_t>(((cursor->row - 1) * 8 + line) * frame_width +
-                                                  (cursor->col - 1) * cell_width)],
+                                                 (cursor->col - 1) * cell_width)],
                 cell_width, fg);
 }
 }  // namespace

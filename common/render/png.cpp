@@ -114,7 +114,8 @@ std::string graphics_png(const screen::Screen& s, int first_y, int rows, int sca
     // The cursor lines are lit across the cursor's cell (whole bytes: a
     // cell starts on a byte and is one or two bytes wide).
     if (cursor && y / 8 + 1 == cursor->row && y % 8 >= cursor_first_line)
-      for (int b = 0; b < cell_width / 8; ++b) bits[static_cast<std::size_t>((cursor->col - 1) * cell_width / 8 + b)] = 0xFF;
+      for (int b = 0; b < cell_width / 8; ++b)
+        bits[static_cast<std::size_t>((cursor->col - 1) * cell_width / 8 + b)] = 0xFF;
     widen_bits(bits, scale, row);
   };
   return encode(image);
@@ -163,8 +164,9 @@ std::string encode_frame(std::span<const std::uint32_t, frame_pixels> frame, int
   } else {
     image.bit_depth = bits_for(palette.size());
     image.fill_row = [&](int y, std::span<png_byte> row) {
-      pack_indices(std::span<const std::uint8_t>(indices).subspan(static_cast<std::size_t>(y * frame_width), frame_width),
-                   scale, image.bit_depth, row);
+      pack_indices(
+          std::span<const std::uint8_t>(indices).subspan(static_cast<std::size_t>(y * frame_width), frame_width), scale,
+          image.bit_depth, row);
     };
   }
   return encode(image);
