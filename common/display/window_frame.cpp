@@ -41,8 +41,8 @@ std::vector<FrameRect> changed_rects(std::span<const std::uint32_t, frame_pixels
 }
 
 void scale_rect(std::span<const std::uint32_t, frame_pixels> frame, FrameRect rect, FrameScale scale,
-                std::uint32_t* window_pixels, int window_width, int window_height, int pitch_pixels, int left,
-                int top, std::uint32_t extra_bits) {
+                std::uint32_t* window_pixels, int window_width, int window_height, int pitch_pixels, int left, int top,
+                std::uint32_t extra_bits) {
   for (int y = rect.y; y < rect.y + rect.height; ++y)
     for (int dy = 0; dy < scale.y; ++dy) {
       const int wy = top + y * scale.y + dy;

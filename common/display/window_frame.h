@@ -13,8 +13,8 @@ namespace soltraza::display {
 
 // The frame itself comes from the render stage, the same picture the dumps
 // and the terminal's pictures encode.
-using render::BlinkPhase;
 using render::blink_phase_at;
+using render::BlinkPhase;
 using render::frame_height;
 using render::frame_pixels;
 using render::frame_width;
@@ -52,7 +52,7 @@ std::vector<FrameRect> changed_rects(std::span<const std::uint32_t, frame_pixels
 // frame's top left corner at (left, top); extra_bits are set in every pixel
 // (the alpha of a window that has one). Parts off the window are left out.
 void scale_rect(std::span<const std::uint32_t, frame_pixels> frame, FrameRect rect, FrameScale scale,
-                std::uint32_t* window_pixels, int window_width, int window_height, int pitch_pixels, int left,
-                int top, std::uint32_t extra_bits);
+                std::uint32_t* window_pixels, int window_width, int window_height, int pitch_pixels, int left, int top,
+                std::uint32_t extra_bits);
 
 }  // namespace soltraza::display
