@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/testing/temp_folder.h"
 #include "common/testing/headless_run.h"
+#include "common/testing/temp_folder.h"
 #include "common/text/number_text.h"
 #include "fluxlog/import/log_import.h"
 
@@ -51,8 +51,9 @@ TEST(LogImport, NewDaysGoAtTheEndOldestFirst) {
   EXPECT_EQ(result.added, 3);
   EXPECT_EQ(result.already_logged, 0);
   EXPECT_TRUE(result.changed());
-  EXPECT_EQ(records_of(log), (std::vector<std::pair<float, std::string>>{
-                                 {140, "12-30-2023"}, {150, "12-31-2023"}, {149, "01-01-2024"}, {151.5f, "01-02-2024"}}));
+  EXPECT_EQ(records_of(log),
+            (std::vector<std::pair<float, std::string>>{
+                {140, "12-30-2023"}, {150, "12-31-2023"}, {149, "01-01-2024"}, {151.5f, "01-02-2024"}}));
 }
 
 TEST(LogImport, ALoggedDayIsLeftAsItIsAndCounted) {
@@ -97,9 +98,13 @@ TEST(LogImport, OlderDaysGoBeforeTheFirstLaterDayAndOddDatesStay) {
 
 TEST(LogImport, ADayGivenTwiceCountsOnce) {
   sfilog::FluxLog log;
-  const MergeResult result = merge_days(log, {day_of(2024, 3, 1, "150"), day_of(2024, 3, 1, "151")}, false);
+  const MergeResult result =
+      merge_days(log, {day_of(2024, 3, 1, "150"), day_of(2024, 3, 1, "151"), day_of(2024, 3, 1, "150")}, false);
   EXPECT_EQ(result.added, 1);
-  EXPECT_EQ(result.repeated, 1);
+  EXPECT_EQ(result.repeated, 2);
+  ASSERT_EQ(result.disagreements.size(), 1u);
+  EXPECT_EQ(result.disagreements[0].logged_sfu, 150.0f);
+  EXPECT_EQ(result.disagreements[0].incoming.flux_text, "151");
   EXPECT_EQ(records_of(log), (std::vector<std::pair<float, std::string>>{{150, "03-01-2024"}}));
 }
 
