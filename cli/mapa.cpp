@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/circuit_report.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/inputs.h"
@@ -161,7 +162,7 @@ std::string json_text(std::string_view utf8) {
 void append_json_map(std::string& out, const MapRequest& q, const orbica::MapRun& run) {
   const auto& st = q.station;
   out += "{\"esquema\":\"" + std::string(mapa_schema) + "\",\"desde\":{\"entrada\":" + json_text(st.input) +
-         ",\"nombre\":" + json_text(text::cp437_to_utf8(st.name)) + ",\"lugar\":" +
+         ",\"forma\":\"" + form_name(st.form) + "\",\"nombre\":" + json_text(text::cp437_to_utf8(st.name)) + ",\"lugar\":" +
          json_text(text::cp437_to_utf8(st.locality)) + ",\"lat\":" + number(st.lat_deg) +
          ",\"lon\":" + number(shown_lon(st.lon_deg, q.west_positive)) + "},\"fecha\":\"" + date_text(q.date) +
          "\",\"hora_utc\":\"" + hour_text(q.hour_utc) + "\",\"camino\":\"" + (q.long_path ? "largo" : "corto") +
