@@ -173,7 +173,9 @@ class Temporary {
     // saves in another user's folder leaves the file that user's (where the
     // owner cannot be given, it is ours).
     if (old) {
-      (void)::fchown(fd_, old->uid, old->gid);
+      if (::fchown(fd_, old->uid, old->gid) != 0) {
+        // Not given: the file stays ours.
+      }
       (void)::fchmod(fd_, old->mode);
     }
     if (!write_all(bytes)) fail("Cannot write");
