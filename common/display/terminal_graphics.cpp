@@ -127,7 +127,14 @@ bool dashed(const std::uint8_t (&rows)[8], bool& shallow) {
     return (trimmed & (trimmed + 1)) != 0;  // not one run of ones
   };
   shallow = extent(across) >= extent(down);
-  return has_gap(shallow ? across : down);
+  if (!has_gap(shallow ? across : down)) return false;
+  // The dashes are two pixels or more along the line (not the single
+  // pixels of a shading cut by the edge of its tile).
+  for (int y = 0; y < 8; ++y) {
+    if (shallow && (rows[y] & (rows[y] >> 1))) return true;
+    if (!shallow && y < 7 && (rows[y] & rows[y + 1])) return true;
+  }
+  return false;
 }
 
 // Whether the lit pixels of the block are the short end of a dash of a

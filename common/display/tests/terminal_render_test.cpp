@@ -243,8 +243,7 @@ TEST(TerminalRender, GraphicsModeShowsPrintedTextAndDrawings) {
   // The line is drawn, not read as a printed box line.
   EXPECT_EQ(t.cell(13, 1).ch, U'\u2824');
   EXPECT_EQ(t.cell(13, 80).ch, U'\u2824');
-  // The dotted line keeps one dot a cell, told from a solid one.
-  EXPECT_EQ(t.cell(14, 2).ch, U'\u2801');
+  EXPECT_EQ(t.cell(14, 2).ch, U'\u2809');  // a dotted line of single pixels: braille
   EXPECT_EQ(t.cell(5, 1).ch, U'X');
   EXPECT_TRUE(t.cell(5, 1).reverse);
   EXPECT_FALSE(t.cell(2, 5).reverse);
