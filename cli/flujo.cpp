@@ -120,9 +120,10 @@ int importar(const Arguments& a) {
   sfilog::FluxLog log = before.log;
   const fluximport::MergeResult merged = fluximport::merge_days(log, std::move(days), replace);
 
-  report += "Días nuevos: " + std::to_string(merged.added) + "; ya registrados con el mismo valor: " +
-            std::to_string(merged.already_logged);
-  if (merged.repeated > 0) report += "; repetidos en las tablas (cuenta el primero): " + std::to_string(merged.repeated);
+  report += "Días nuevos: " + std::to_string(merged.added) +
+            "; ya registrados con el mismo valor: " + std::to_string(merged.already_logged);
+  if (merged.repeated > 0)
+    report += "; repetidos en las tablas (cuenta el primero): " + std::to_string(merged.repeated);
   report += "\n";
   for (const fluximport::Difference& d : merged.differences) {
     report += "  " + d.day.text() + ": registrado " + number(d.logged_sfu) + ", la tabla da " + d.incoming.flux_text +
@@ -170,9 +171,7 @@ const CommandSpec ajustar_spec{
     "  soltraza flujo ajustar EA W2 --fecha 2026-12-15 --observado 14:26.5 --observado 16:24\n"};
 
 propagation::MufObservation parse_observation(const std::string& text) {
-  const auto bad = [&] {
-    return UsageError("observación no válida: " + text + " (HH:MUF, por ejemplo 14:26.5)");
-  };
+  const auto bad = [&] { return UsageError("observación no válida: " + text + " (HH:MUF, por ejemplo 14:26.5)"); };
   const auto colon = text.find(':');
   if (colon == std::string::npos || colon == 0 || colon > 2) throw bad();
   const std::string hour = text.substr(0, colon);

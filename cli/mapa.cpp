@@ -217,7 +217,7 @@ int mapa(const Arguments& a) {
 
   if (picture) {
     std::string bytes;
-    if (!display::png_image(screen, bytes, scale)) throw Failure("no se pudo hacer la imagen PNG");
+    if (!display::png_image(screen, bytes, scale, true, true)) throw Failure("no se pudo hacer la imagen PNG");
     picture->text() = std::move(bytes);
     picture->finish();
   }

@@ -259,6 +259,8 @@ void leave(Console& con, LogSession& s) {
     }
   });
   if (bulletin_failed) report_failed_write(con, failed, bulletin_file_name);
+  // The message stays long enough to read before the program ends.
+  if (!failed.empty()) con.pause_ms(Console::message_pause_ms);
 }
 
 void run(Console& con) {

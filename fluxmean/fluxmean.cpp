@@ -4,8 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "fluxmean/fluxmean.h"
+
 #include "common/console/console.h"
-#include "common/display/program.h"
 #include "common/text/cp437.h"
 #include "common/text/checked_arithmetic.h"
 #include "common/text/number_text.h"
@@ -146,11 +147,13 @@ void show_results(Console& con, Run& run) {
   }
 }
 
-// A write that failed leaves the old file; the user is told on the last row.
+// A write that failed leaves the old file; the user is told on the last row,
+// long enough to read it before the program ends.
 void report_failed_write(Console& con, std::string_view file_name) {
   con.beep();
   con.locate(25, 1);
   con.print("ERROR: NO SE PUDO GRABAR " + std::string(file_name));
+  con.pause_ms(Console::message_pause_ms);
 }
 
 void leave(Console& con, Run& run) {
@@ -193,7 +196,3 @@ void run(Console& con) {
 }
 
 }  // namespace soltraza::fluxmean
-
-int main(int argc, char** argv) {
-  return soltraza::display::run_program("fluxmean", soltraza::fluxmean::run, argc, argv);
-}

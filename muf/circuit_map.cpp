@@ -1,5 +1,6 @@
 #include "muf/circuit_map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -17,6 +18,15 @@ using console::TrapState;
 using text::cp;
 using text::format_template;
 using text::plain_number;
+
+// The pace of the panel's loop, as of the chart's menu: the clock follows
+// the time within it, and waiting costs next to nothing.
+constexpr long panel_pace_ms = 50;
+
+// The text columns between the dividers of the station panels (x = 100 and
+// x = 542).
+constexpr int panel_field_first_col = 14;
+constexpr int panel_field_last_col = 67;
 
 // The ten-minute refresh of the panel abandons the panel's loop and carries
 // on at its panel step.
@@ -183,13 +193,18 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
 // Step 2 of the circuit panel: the circuit, the sun times of both stations
 // and the frequencies at the cursor hour.
 void write_panel(Console& con, MufSession& s) {
-  // 1. Both stations, centred on row 21.
+  // 1. Both stations, centred on row 21 in the field between the panel
+  // dividers, the rest of the field blank (the date of the map stood there).
   const long half = static_cast<long>(
       std::floor(static_cast<float>(s.dx_name.size() + s.dx_locality.size() + 24) * 0.5f));
-  con.step([&] { con.locate(21, static_cast<int>(40 - half)); });
-  con.step([&] {
-    con.print("Desde: " + s.local_call + "  Hasta: " + s.dx_name + " - " + s.dx_locality);
-  });
+  const std::string stations = "Desde: " + s.local_call + "  Hasta: " + s.dx_name + " - " + s.dx_locality;
+  const int start_col = static_cast<int>(40 - half);
+  print_at(con, 21, panel_field_first_col, std::string(static_cast<std::size_t>(std::max(0, start_col - panel_field_first_col)), ' '));
+  con.step([&] { con.locate(21, start_col); });
+  con.step([&] { con.print(stations); });
+  const int end_col = start_col + static_cast<int>(stations.size());
+  if (end_col <= panel_field_last_col)
+    print_at(con, 21, end_col, std::string(static_cast<std::size_t>(panel_field_last_col - end_col + 1), ' '));
   // 2. Bearing, distance, F-hops and the path.
   const long dist_km = distance_km(s);
   con.step([&] {
@@ -277,6 +292,7 @@ void show_circuit_panel(Console& con, MufSession& s) {
           restore_chart_screen(con, s);
           return;
         }
+        if (key.empty()) con.pause_ms(panel_pace_ms);
       }
     } catch (const PanelRefresh&) {
       // 5. The map was drawn again: the panel once more.

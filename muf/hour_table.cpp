@@ -21,6 +21,9 @@ using text::format_template;
 using text::plain_number;
 
 constexpr int first_row = 3;
+// The pace of the table's loop, as of the chart's menu: the clock and the
+// highlight follow the time within it, and waiting costs next to nothing.
+constexpr long pace_ms = 50;
 constexpr int left_column = 3;
 constexpr int right_column = 42;
 
@@ -169,6 +172,7 @@ void show_hour_table(Console& con, MufSession& s) {
     if (key == "\r") break;
     read_clock_hour(con, s);
     con.step([&] { con.locate(2, 1); });
+    if (key.empty()) con.pause_ms(pace_ms);
   }
 
   // 10. Back to the chart. The text cursor is shown again on the table's

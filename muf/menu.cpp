@@ -22,6 +22,9 @@ using text::cp;
 using text::plain_number;
 
 constexpr long quit_pause_counts = 5000;
+// The circuit map stays this long before the chart covers it, as the
+// computation kept it on the screen of a PC.
+constexpr long map_pause_ms = 1500;
 
 // Every value of the run back to 0 or the empty text, except the setting of
 // EMU: it holds for the whole run and changes only when the file is read.
@@ -98,6 +101,7 @@ void compute_circuit(console::Console& con, MufSession& s) {
 void computation(console::Console& con, MufSession& s) {
   draw_map_screen(con, s);
   compute_circuit(con, s);
+  con.pause_ms(map_pause_ms);
   read_clock_hour(con, s);
   draw_chart(con, s);
   show_results(con, s);

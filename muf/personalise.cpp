@@ -32,7 +32,7 @@ void store_station(console::Console& con, const StoredStation& station) {
   con.color(15, 0);
   con.locate(25, 1);
   con.print(cp("ERROR: NO SE PUDO GRABAR ") + "QTH.DAT");
-  con.pause_ms(2000);
+  con.pause_ms(console::Console::message_pause_ms);
 }
 // A coordinate asked at row, column 28: one beyond +-limit degrees is
 // refused with a beep, wiped and asked again, as the station entries do.
@@ -112,8 +112,14 @@ void personalise_station(console::Console& con, MufSession& s) {
 }
 
 void set_clock(console::Console& con) {
+  // The question is asked over the first row of whatever screen is shown;
+  // the row, and the cursor, are put back as they were once it is answered.
+  const auto row_under = con.save_cells(1, 1, con.screen().columns());
+  const int cursor_row = con.cursor_row(), cursor_column = con.cursor_column();
   con.locate(1, 2);
   const std::string typed = con.input_line(cp("HORA SOLAR:"));
+  con.restore_cells(row_under);
+  con.step([&] { con.locate(cursor_row, cursor_column); });
   if (typed.empty()) return;
   con.set_time(typed);
 }

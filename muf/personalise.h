@@ -16,7 +16,7 @@ std::string station_record(const StoredStation& station);
 void personalise_station(console::Console& con, MufSession& s);
 
 // The F10 handler: a time typed moves the program's own clock; an empty or
-// refused text changes nothing.
+// refused text changes nothing. The question's row is put back as it was.
 void set_clock(console::Console& con);
 
 }  // namespace soltraza::muf

@@ -71,8 +71,8 @@ float golden_minimum(const CircuitInputs& circuit, const std::vector<MufObservat
 
 // The edge of the reliable range between inside (within the bound) and
 // outside (beyond it), by bisection.
-float range_edge(const CircuitInputs& circuit, const std::vector<MufObservation>& observed, float inside,
-                 float outside, double bound) {
+float range_edge(const CircuitInputs& circuit, const std::vector<MufObservation>& observed, float inside, float outside,
+                 double bound) {
   for (int i = 0; i < 20; ++i) {
     const float middle = 0.5f * (inside + outside);
     if (rms_of(model_mufs(circuit, middle, observed), observed) <= bound) {
@@ -143,7 +143,8 @@ ActivityFit fit_activity(const CircuitInputs& circuit, const std::vector<MufObse
   while (down > 0 && grid_rms[down - 1] <= bound) --down;
   while (up + 1 < grid.size() && grid_rms[up + 1] <= bound) ++up;
   fit.reliable_wolf_min = down == 0 ? grid.front() : range_edge(circuit, observed, grid[down], grid[down - 1], bound);
-  fit.reliable_wolf_max = up + 1 == grid.size() ? grid.back() : range_edge(circuit, observed, grid[up], grid[up + 1], bound);
+  fit.reliable_wolf_max =
+      up + 1 == grid.size() ? grid.back() : range_edge(circuit, observed, grid[up], grid[up + 1], bound);
   fit.reliable_wolf_min = std::min(fit.reliable_wolf_min, fit.wolf);
   fit.reliable_wolf_max = std::max(fit.reliable_wolf_max, fit.wolf);
   return fit;

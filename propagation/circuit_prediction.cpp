@@ -42,9 +42,7 @@ int dx_hour_shift(int local_shift, float lon_dx_deg) {
   return shift;
 }
 
-long distance_km(const PathGeometry& geometry) {
-  return whole_int(std::floor(geometry.dist_rad * earth_radius_km));
-}
+long distance_km(const PathGeometry& geometry) { return whole_int(std::floor(geometry.dist_rad * earth_radius_km)); }
 
 long f_hops(long dist_km) {
   long k = 1;

@@ -3,6 +3,8 @@
 // pi and the degree conversions, the earth's radius, the hop rules, and the
 // arc cosine and arc sine in their arc-tangent forms. Each is written here
 // once; the models use them in the order of their method, single precision.
+#include <cmath>
+
 #include "common/text/checked_arithmetic.h"
 
 namespace soltraza::propagation {
@@ -39,12 +41,25 @@ inline bool on_the_globe(float lat_deg, float lon_deg) {
 // 1, 0 or -1 for a positive, zero or negative value.
 inline float sgn(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
 
+// An argument of the arc functions beyond +-1 counts as +-1.
+inline float clamp_unit(float x) { return x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : x); }
+
 // Arc cosine, radians 0..pi: atan(sqrt(1 - x^2) / x) + (1 - sgn x) * pi / 2.
 // acs(0) = pi/2; an argument beyond +-1 counts as +-1. Never fails.
-float acs(float x);
+inline float acs(float x) {
+  x = clamp_unit(x);
+  // The arc tangent form has its limit pi/2 at zero.
+  if (x == 0.0f) return pi / 2.0f;
+  return std::atan(std::sqrt(1.0f - x * x) / x) + (1.0f - sgn(x)) * pi / 2.0f;
+}
 
 // Arc sine, radians -pi/2..pi/2: pi/2 - (1 - sgn x) * pi/2 - atan(sqrt(1 - x^2) / x).
 // asn(0) = 0; an argument beyond +-1 counts as +-1. Never fails.
-float asn(float x);
+inline float asn(float x) {
+  x = clamp_unit(x);
+  // The arc tangent form has its limit 0 at zero.
+  if (x == 0.0f) return 0.0f;
+  return pi / 2.0f - (1.0f - sgn(x)) * pi / 2.0f - std::atan(std::sqrt(1.0f - x * x) / x);
+}
 
 }  // namespace soltraza::propagation

@@ -8,7 +8,8 @@
 set -eu
 
 required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev"
-[ "${1:-}" = package ] && required="$required dpkg-dev file"
+# The package is built with the window, and by Debian's tools.
+[ "${1:-}" = package ] && required="$required dpkg-dev file libsdl2-dev"
 # What each optional package adds, for the line that names the missing ones.
 optional="libsdl2-dev:la_ventana libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal"
 # CI also runs the fuzzers, the window tests, the package check, the
@@ -26,6 +27,7 @@ else
   note=""
   for entry in $optional; do
     p=${entry%%:*}
+    case " $required " in *" $p "*) continue ;; esac
     installed "$p" || note="$note, $p (${entry#*:})"
   done
   if [ -n "$note" ]; then

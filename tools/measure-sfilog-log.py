@@ -14,9 +14,11 @@ Prints, per program, the median and the min-max of the wall time (s) and of
 the peak resident memory (MB).
 """
 import argparse
+import hashlib
 import os
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -44,16 +46,19 @@ def run_once(program, log, folder):
                SOLTRAZA_DRIVE_C=os.path.join(work, "C"),
                SOLTRAZA_CLOCK="12-21-1994 10:00:00")
     start = time.perf_counter()
-    pid = os.fork()
-    if pid == 0:
-        os.chdir(work)
-        os.execve(program, [program], env)
-    _, status, usage = os.wait4(pid, 0)
+    child = subprocess.Popen([program], cwd=work, env=env)
+    _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = os.waitstatus_to_exitcode(status)
     wall = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit("%s ended with status %d" % (program, os.waitstatus_to_exitcode(status)))
+    # Only a digest of the log written is kept: the child's peak memory counts
+    # this process's as it was when the child started.
+    digest = hashlib.sha256()
     with open(os.path.join(work, "VAL.FS"), "rb") as written:
-        return wall, usage.ru_maxrss / 1024.0, written.read()
+        for piece in iter(lambda: written.read(1 << 20), b""):
+            digest.update(piece)
+    return wall, usage.ru_maxrss / 1024.0, digest.hexdigest()
 
 
 def summary(name, runs):

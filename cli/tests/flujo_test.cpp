@@ -31,9 +31,7 @@ std::string read_bytes(const fs::path& path) {
   return out.str();
 }
 
-void write_bytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_bytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // A data folder of its own for one run.
 class DataFolder {
@@ -72,12 +70,18 @@ struct Table {
 
 TEST(FlujoImportar, EachTableGivesTheFilesSfilogWritesForTheSameValues) {
   const std::vector<Table> tables = {
-      {"penticton.txt", "tabla de Penticton, flujo observado de mediodía (20:00 UT): 3 días (1 día sin valor)",
+      {"penticton.txt",
+       "tabla de Penticton, flujo observado de mediodía (20:00 UT): 3 días (1 día sin valor)",
        {{"135.1", "10-28-2004"}, {"128", "10-29-2004"}, {"116", "10-31-2004"}}},
-      {"daily_solar_data.txt", "datos solares diarios (Daily Solar Data), flujo de 10,7 cm: 3 días (1 día sin valor)",
+      {"daily_solar_data.txt",
+       "datos solares diarios (Daily Solar Data), flujo de 10,7 cm: 3 días (1 día sin valor)",
        {{"158", "12-29-2023"}, {"162", "12-31-2023"}, {"165", "01-01-2024"}}},
-      {"two_columns.txt", "texto de dos columnas, fecha y flujo: 5 días",
-       {{"148.2", "03-01-2024"}, {"151", "03-02-2024"}, {"149.5", "03-03-2024"}, {"150", "03-04-2024"},
+      {"two_columns.txt",
+       "texto de dos columnas, fecha y flujo: 5 días",
+       {{"148.2", "03-01-2024"},
+        {"151", "03-02-2024"},
+        {"149.5", "03-03-2024"},
+        {"150", "03-04-2024"},
         {"152.5", "03-05-2024"}}},
   };
   for (const Table& t : tables) {
@@ -89,8 +93,9 @@ TEST(FlujoImportar, EachTableGivesTheFilesSfilogWritesForTheSameValues) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find(fixture_path(t.fixture) + ": " + t.series + "\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("Días nuevos: " + std::to_string(t.typed.size()) + "; ya registrados con el mismo valor: 0\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find("Días nuevos: " + std::to_string(t.typed.size()) + "; ya registrados con el mismo valor: 0\n"),
+        std::string::npos)
         << run.out;
 
     testing::HeadlessSession sfilog("sfilog");
@@ -116,9 +121,11 @@ TEST(FlujoImportar, SfilogListsTheImportedDaysAndTheirMeans) {
   sfilog.put_file("WOLF", folder.file("WOLF"));
   ASSERT_EQ(sfilog.run("<dump list>0\n", "12-24-1994 10:00:00", {{"SOLTRAZA_DRIVE_C", sfilog.work_dir().string()}}), 0);
   const testing::Dump list = sfilog.dump("list");
-  const std::vector<std::pair<std::string, std::string>> rows = {
-      {"140 ", "10-20-2004"}, {"145.5 ", "10-21-2004"}, {"135.1 ", "10-28-2004"}, {"128 ", "10-29-2004"},
-      {"116 ", "10-31-2004"}};
+  const std::vector<std::pair<std::string, std::string>> rows = {{"140 ", "10-20-2004"},
+                                                                 {"145.5 ", "10-21-2004"},
+                                                                 {"135.1 ", "10-28-2004"},
+                                                                 {"128 ", "10-29-2004"},
+                                                                 {"116 ", "10-31-2004"}};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
     SCOPED_TRACE(row);
@@ -160,7 +167,8 @@ TEST(FlujoImportar, ALoggedDayIsCountedAndAnotherValueReported) {
   const ProcessResult replaced = folder.flujo({"importar", "--reemplazar", fixture_path("penticton.txt")});
   ASSERT_EQ(replaced.status, 0) << replaced.err;
   EXPECT_NE(replaced.out.find("  10-29-2004: registrado 130, la tabla da 128 (cambiado)\n"), std::string::npos);
-  EXPECT_EQ(folder.file("VAL.FS"), " 135.1        10-28-2004\r\n 128          10-29-2004\r\n 116          10-31-2004\r\n");
+  EXPECT_EQ(folder.file("VAL.FS"),
+            " 135.1        10-28-2004\r\n 128          10-29-2004\r\n 116          10-31-2004\r\n");
 }
 
 TEST(FlujoImportar, AnUnreadableTableOrAFailedWriteChangesNothing) {
@@ -171,16 +179,24 @@ TEST(FlujoImportar, AnUnreadableTableOrAFailedWriteChangesNothing) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"a malformed line", {fixture_path("penticton.txt"), fixture_path("malformed_line.txt")}, "",
+      {"a malformed line",
+       {fixture_path("penticton.txt"), fixture_path("malformed_line.txt")},
+       "",
        "soltraza flujo importar: " + fixture_path("malformed_line.txt") +
            ": línea 3 ilegible (se esperaba una fecha y un flujo): 2024-03-03 ciento cincuenta\n"},
-      {"particle data", {fixture_path("daily_particle_data.txt")}, "",
+      {"particle data",
+       {fixture_path("daily_particle_data.txt")},
+       "",
        "soltraza flujo importar: " + fixture_path("daily_particle_data.txt") +
            ": línea 1 ilegible (datos diarios de partículas, sin flujo solar): :Product: Daily Particle Data      "
            "DPD.txt\n"},
-      {"a table that is not there", {"no-such-table.txt"}, "",
+      {"a table that is not there",
+       {"no-such-table.txt"},
+       "",
        "soltraza flujo importar: no se pudo leer no-such-table.txt: no existe\n"},
-      {"WOLF cannot be written", {fixture_path("penticton.txt")}, "WOLF",
+      {"WOLF cannot be written",
+       {fixture_path("penticton.txt")},
+       "WOLF",
        "soltraza flujo importar: ERROR: NO SE PUDO GRABAR WOLF\n"},
   };
   for (const Case& c : cases) {
@@ -219,9 +235,9 @@ TEST(FlujoImportar, UsageErrors) {
 TEST(FlujoAjustar, TheActivityOfAnObservedMufAndWolfWritten) {
   DataFolder folder;
   folder.put("WOLF", old_wolf);
-  const ProcessResult run = folder.flujo(
-      {"ajustar", "40.4,-3.7", "40.7,-74", "--fecha", "2026-12-15", "--observado", "14:24.5", "--grabar"},
-      "12-15-2026 18:00:00");
+  const ProcessResult run =
+      folder.flujo({"ajustar", "40.4,-3.7", "40.7,-74", "--fecha", "2026-12-15", "--observado", "14:24.5", "--grabar"},
+                   "12-15-2026 18:00:00");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Nº de WOLF ajustado: 100 (flujo solar 145)\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("   14          24.5 MHz        24.5 MHz\n"), std::string::npos) << run.out;
@@ -233,8 +249,8 @@ TEST(FlujoAjustar, TheActivityOfAnObservedMufAndWolfWritten) {
 TEST(FlujoAjustar, AnUnreachableObservationIsSaidAndNotWritten) {
   DataFolder folder;
   folder.put("WOLF", old_wolf);
-  const ProcessResult run = folder.flujo(
-      {"ajustar", "40.4,-3.7", "40.7,-74", "--fecha", "2026-12-15", "--observado", "14:80", "--grabar"});
+  const ProcessResult run =
+      folder.flujo({"ajustar", "40.4,-3.7", "40.7,-74", "--fecha", "2026-12-15", "--observado", "14:80", "--grabar"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("La MUF observada a las 14 UTC (80.0 MHz) no se alcanza con ninguna actividad del modelo"),
             std::string::npos)

@@ -18,6 +18,8 @@ constexpr std::size_t type_ahead_keys = 15;
 constexpr std::size_t line_input_limit = 255;
 constexpr std::uint8_t key_enter = 13;
 constexpr std::uint8_t key_backspace = 8;
+// "?Repita el dato"
+constexpr int message_length = 15;
 
 Fault illegal_call(const char* what) { return Fault(ErrorNumber::illegal_function_call, what); }
 
@@ -273,6 +275,16 @@ void Console::color(int foreground, int background) {
   background_ = background & 7;
 }
 
+screen::SavedCells Console::save_cells(int row, int first_col, int last_col) {
+  boundary();
+  return screen_.save_cells(row, first_col, last_col);
+}
+
+void Console::restore_cells(const screen::SavedCells& saved) {
+  boundary();
+  screen_.restore_cells(saved);
+}
+
 // ---- Input ----------------------------------------------------------------
 
 void Console::echo_backspace() {
@@ -336,6 +348,7 @@ float Console::input_number(std::string_view prompt, bool question) {
   int prompt_row = screen_.cursor_row();
   const int prompt_col = cursor_column();
   std::optional<int> message_row;
+  screen::SavedCells under_message;  // what the message covers
   for (;;) {
     const long scrolled_before = scrolled_lines_;
     print(prompt);
@@ -356,10 +369,10 @@ float Console::input_number(std::string_view prompt, bool question) {
       }
     }
     if (numeric) {
+      // The message goes and what stood under it comes back.
       if (message_row) {
-        const auto saved_row = screen_.cursor_row(), saved_col = screen_.cursor_col();
-        for (int c = 1; c <= 15 && c <= screen_.columns(); ++c) screen_.put_char(*message_row, c, ' ', attribute());
-        screen_.set_cursor(saved_row, saved_col);
+        under_message.row = *message_row;
+        screen_.restore_cells(under_message);
       }
       boundary();
       return value;
@@ -369,7 +382,9 @@ float Console::input_number(std::string_view prompt, bool question) {
     // question stays whole.
     const auto shown = prompt.size() + (question ? 2 : 0) + line.size();
     const int answer_end_col = prompt_col + static_cast<int>(std::min<std::size_t>(shown, 255));
-    message_row = std::min(prompt_row + 1, text_window_last_row);
+    const int row_below = std::min(prompt_row + 1, text_window_last_row);
+    if (!message_row || *message_row != row_below) under_message = screen_.save_cells(row_below, 1, message_length);
+    message_row = row_below;
     pending_wrap_ = false;
     screen_.set_cursor(*message_row, 1);
     print(text::cp("?Repita el dato"));

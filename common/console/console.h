@@ -115,6 +115,11 @@ class Console {
   void color(int foreground);
   void color(int foreground, int background);
 
+  // What a stretch of a text row shows (columns first..last), and the same
+  // put back as it was: a prompt written over a screen leaves it whole.
+  screen::SavedCells save_cells(int row, int first_col, int last_col);
+  void restore_cells(const screen::SavedCells& saved);
+
   // ---- Input --------------------------------------------------------------
   // The prompt, "? " when question is true, then one line ended by Enter.
   std::string input_line(std::string_view prompt = {}, bool question = true);
@@ -163,6 +168,9 @@ class Console {
   bool set_time(std::string_view text);
 
   // ---- Pauses -------------------------------------------------------------
+  // How long a message stays before the next screen covers it ("ERROR: NO
+  // SE PUDO GRABAR ..."), so that it can be read.
+  static constexpr long message_pause_ms = 2000;
   // An empty counting loop of n counts (0.2 ms a count).
   void pause_counts(long counts);
   void pause_ms(long milliseconds);

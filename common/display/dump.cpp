@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -94,12 +96,21 @@ void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
   static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
 void no_flush(png_structp) {}
-}  // namespace
 
-bool png_image(const screen::Screen& s, std::string& bytes, int scale, bool double_rows) {
-  if (scale < 1) return false;
-  std::vector<std::uint32_t> rgb(static_cast<std::size_t>(screen::graphics_width * screen::graphics_height));
-  render_rgb(s, true, rgb.data());
+// What a PNG is made of: its size and kind, and a function that fills row y.
+struct PngPlan {
+  int width = 0;
+  int height = 0;
+  int bit_depth = 8;
+  bool indexed = false;
+  std::vector<png_color> palette;
+  std::size_t row_bytes = 0;
+  std::function<void(int y, std::vector<png_byte>& row)> fill_row;
+};
+
+// The libpng part alone, so that nothing it jumps over on an error changes.
+bool encode_png(const PngPlan& plan, std::string& bytes) {
+  std::vector<png_byte> row(plan.row_bytes);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -107,28 +118,73 @@ bool png_image(const screen::Screen& s, std::string& bytes, int scale, bool doub
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  bytes.clear();
-  const int rows_per_line = (double_rows ? 2 : 1) * scale;
-  const int width = screen::graphics_width * scale;
-  const int height = screen::graphics_height * rows_per_line;
   png_set_write_fn(png, &bytes, append_png_bytes, no_flush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(plan.width), static_cast<png_uint_32>(plan.height),
+               plan.bit_depth, plan.indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (plan.indexed) {
+    png_set_PLTE(png, info, plan.palette.data(), static_cast<int>(plan.palette.size()));
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+  }
   png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<std::size_t>(width * 3));
-  for (int y = 0; y < height; ++y) {
+  for (int y = 0; y < plan.height; ++y) {
+    plan.fill_row(y, row);
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+}  // namespace
+
+bool png_image(const screen::Screen& s, std::string& bytes, int scale, bool double_rows, bool indexed) {
+  if (scale < 1) return false;
+  std::vector<std::uint32_t> rgb(static_cast<std::size_t>(screen::graphics_width * screen::graphics_height));
+  render_rgb(s, true, rgb.data());
+  PngPlan plan;
+  const int rows_per_line = (double_rows ? 2 : 1) * scale;
+  plan.width = screen::graphics_width * scale;
+  plan.height = screen::graphics_height * rows_per_line;
+  plan.indexed = indexed;
+  // The palette: the colours in the order met (the screen shows at most 16).
+  std::vector<std::uint32_t> colours;
+  std::vector<std::uint8_t> index(indexed ? rgb.size() : 0);
+  for (std::size_t i = 0; i < index.size(); ++i) {
+    std::size_t k = 0;
+    while (k < colours.size() && colours[k] != rgb[i]) ++k;
+    if (k == colours.size()) {
+      if (colours.size() == 16) return false;
+      colours.push_back(rgb[i]);
+    }
+    index[i] = static_cast<std::uint8_t>(k);
+  }
+  for (const std::uint32_t c : colours)
+    plan.palette.push_back({static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
+  plan.bit_depth = !indexed ? 8 : colours.size() <= 2 ? 1 : colours.size() <= 4 ? 2 : 4;
+  plan.row_bytes = indexed ? static_cast<std::size_t>((plan.width * plan.bit_depth + 7) / 8)
+                           : static_cast<std::size_t>(plan.width * 3);
+  const int width = plan.width, bit_depth = plan.bit_depth;
+  plan.fill_row = [&](int y, std::vector<png_byte>& row) {
     const int sy = y / rows_per_line;
+    if (indexed) {
+      // Pixels packed most significant bits first, bit_depth bits each.
+      std::fill(row.begin(), row.end(), png_byte{0});
+      for (int x = 0; x < width; ++x) {
+        const int k = index[static_cast<std::size_t>(sy * screen::graphics_width + x / scale)];
+        const int bit = x * bit_depth;
+        row[static_cast<std::size_t>(bit / 8)] |= static_cast<png_byte>(k << (8 - bit_depth - bit % 8));
+      }
+      return;
+    }
     for (int x = 0; x < width; ++x) {
       const auto p = rgb[static_cast<std::size_t>(sy * screen::graphics_width + x / scale)];
       row[static_cast<std::size_t>(x * 3)] = static_cast<png_byte>(p >> 16);
       row[static_cast<std::size_t>(x * 3 + 1)] = static_cast<png_byte>(p >> 8);
       row[static_cast<std::size_t>(x * 3 + 2)] = static_cast<png_byte>(p);
     }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  };
+  bytes.clear();
+  return encode_png(plan, bytes);
 }
 
 bool write_png(const screen::Screen& s, const std::filesystem::path& path, bool double_rows) {

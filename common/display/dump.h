@@ -20,9 +20,12 @@ std::string pbm_image(const screen::Screen& screen);
 // modes are drawn with the 8 x 8 font. Returns false when it cannot be written.
 bool write_png(const screen::Screen& screen, const std::filesystem::path& path, bool double_rows = true);
 
-// The same PNG in memory, each pixel of it scale x scale pixels (640 scale x
-// 400 scale). Returns false when it cannot be made.
-bool png_image(const screen::Screen& screen, std::string& bytes, int scale = 1, bool double_rows = true);
+// The same picture as a PNG in memory, each pixel of it scale x scale pixels
+// (640 scale x 400 scale). indexed: the same pixels with a palette of the
+// colours shown (at most 16), many times smaller and faster to make.
+// Returns false when it cannot be made.
+bool png_image(const screen::Screen& screen, std::string& bytes, int scale = 1, bool double_rows = true,
+               bool indexed = false);
 
 // Writes NAME.txt, and NAME.pbm and NAME.png in the graphics mode, into dir.
 void write_dump(const screen::Screen& screen, long beeps, const std::filesystem::path& dir, const std::string& name);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "common/console/display.h"
 
@@ -21,6 +22,10 @@ inline constexpr int first_clock_year = 1678, last_clock_year = 2261;
 std::optional<console::Clock::time_point> parse_clock_text(const std::string& text);
 // The same form of a time point (seconds).
 std::string clock_text(console::Clock::time_point t);
+
+// A value as a one-line message shows it: control characters as \xNN, and
+// no more than 80 characters of a long one (then "...").
+std::string printable(std::string_view value);
 
 struct Settings {
   std::string display;  // "headless", "terminal", "window"

@@ -31,12 +31,12 @@ std::string read_whole(const std::filesystem::path& path) {
   // A folder opens as a stream that reads nothing: it is no script.
   std::error_code error;
   if (std::filesystem::is_directory(path, error))
-    throw EnvironmentError("SOLTRAZA_KEYS: no se puede leer " + path.string() + ": es una carpeta");
+    throw EnvironmentError("SOLTRAZA_KEYS: no se puede leer " + printable(path.string()) + ": es una carpeta");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw EnvironmentError("SOLTRAZA_KEYS: no se puede leer " + path.string());
+  if (!in) throw EnvironmentError("SOLTRAZA_KEYS: no se puede leer " + printable(path.string()));
   std::ostringstream s;
   s << in.rdbuf();
-  if (in.bad()) throw EnvironmentError("SOLTRAZA_KEYS: no se puede leer " + path.string());
+  if (in.bad()) throw EnvironmentError("SOLTRAZA_KEYS: no se puede leer " + printable(path.string()));
   return s.str();
 }
 }  // namespace
@@ -50,7 +50,7 @@ HeadlessDisplay::HeadlessDisplay(const Settings& settings, std::string program_n
     std::error_code error;
     std::filesystem::create_directories(dump_dir_, error);
     if (!std::filesystem::is_directory(dump_dir_))
-      throw EnvironmentError("SOLTRAZA_DUMP: no se pueden escribir volcados en " + dump_dir_.string());
+      throw EnvironmentError("SOLTRAZA_DUMP: no se pueden escribir volcados en " + printable(dump_dir_.string()));
   }
   if (const char* resume = std::getenv(resume_variable)) {
     std::istringstream in(resume);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/display/child_process.h"
+#include "common/display/final_text.h"
 #include "common/display/terminal_display.h"
-#include "common/text/cp437.h"
 #include "common/text/fault.h"
 
 
@@ -301,22 +301,7 @@ int TerminalDisplay::run_child(const console::ChildCommand& command, const scree
 
 void TerminalDisplay::print_final_rows(const screen::Screen& s) {
   // The program's last screen stays readable after the terminal is given back.
-  std::string out;
-  for (int r = 1; r <= screen::rows; ++r) {
-    std::string row;
-    int kept = 0;
-    for (int c = 1; c <= s.columns(); ++c) {
-      const auto ch = s.mode() == screen::Mode::graphics ? s.graphics_char_at(r, c) : s.char_at(r, c);
-      const char32_t u = ch == 0 ? U' ' : text::cp437_to_unicode(ch);
-      text::append_utf8(row, u);
-      if (u != U' ' && u != U'\u00A0') kept = static_cast<int>(row.size());
-    }
-    if (kept == 0) continue;
-    row.resize(static_cast<std::size_t>(kept));
-    out += row;
-    out += '\n';
-  }
-  write_out(out);
+  write_out(final_text(s));
 }
 
 void TerminalDisplay::finish(const screen::Screen& screen, int) {

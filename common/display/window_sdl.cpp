@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "common/display/child_process.h"
+#include "common/display/final_text.h"
 #include "common/display/window.h"
 #include "common/display/window_frame.h"
 #include "common/text/cp437.h"
@@ -41,6 +44,9 @@ constexpr std::chrono::milliseconds pump_interval{4};
 constexpr std::chrono::milliseconds poll_slice{4};
 
 constexpr std::array<int, 3> end_signals{SIGINT, SIGTERM, SIGHUP};
+
+// The title while the last screen of a program that has ended is shown.
+constexpr const char* end_title = "FIN: pulsa una tecla para cerrar";
 volatile std::sig_atomic_t g_end_signal = 0;
 extern "C" void on_end_signal(int sig) {
   // A second one while the first waits for the program: at once.
@@ -127,13 +133,26 @@ class WindowDisplay final : public console::Display {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     sdl_started_ = true;
-    SDL_Rect area{0, 0, 1280, 1000};
-    SDL_GetDisplayUsableBounds(0, &area);
-    const FrameScale scale = frame_scale(area.w, area.h);
+    // The first window: the largest whole scale whose window, frame and
+    // title bar included, fits the desktop's usable area (the whole screen
+    // where the desktop says nothing of its panels).
+    SDL_Rect area{0, 0, frame_width, frame_height * 2};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0) SDL_GetDisplayBounds(0, &area);
+    FrameScale scale = frame_scale(area.w, area.h);
     window_ = SDL_CreateWindow(program_name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                frame_width * scale.x, frame_height * scale.y,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return false;
+    // The window manager's frame is known once the window is shown.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0) {
+      const FrameScale framed = frame_scale(area.w - left - right, area.h - top - bottom);
+      if (!(framed == scale)) {
+        scale = framed;
+        SDL_SetWindowSize(window_, frame_width * scale.x, frame_height * scale.y);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      }
+    }
     SDL_SetWindowMinimumSize(window_, frame_width, frame_height);
     if (!SDL_GetWindowSurface(window_)) return false;
     SDL_DisplayMode mode{};
@@ -185,8 +204,14 @@ class WindowDisplay final : public console::Display {
       check_closed();
       present_if_due(screen);
       const auto left = until - steady_clock::now();
-      if (left <= steady_clock::duration::zero()) return;
+      if (left <= steady_clock::duration::zero()) break;
       std::this_thread::sleep_for(std::min<steady_clock::duration>(left, frame_interval_));
+    }
+    // What was drawn before the pause is shown by its end, however short
+    // it was, before the program draws on.
+    if (screen.generation() != shown_generation_) {
+      next_present_ = {};
+      present_if_due(screen);
     }
   }
 
@@ -227,7 +252,21 @@ class WindowDisplay final : public console::Display {
     return status;
   }
 
-  void finish(const screen::Screen&, int) override { close_window(); }
+  // A program that ended by itself leaves its last screen in the window
+  // until a key or the window's close, the title saying so; then its text
+  // goes to the terminal it was started from, as in the terminal display.
+  void finish(const screen::Screen& screen, int status) override {
+    if (finished_) return;
+    finished_ = true;
+    const bool ended_by_itself = (status == 0 || status == 1) && !closed_ && !interrupted_ && !g_end_signal;
+    if (window_ && ended_by_itself) keep_last_screen(screen);
+    close_window();
+    if (ended_by_itself && isatty(STDOUT_FILENO)) {
+      const std::string text = final_text(screen);
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      std::fflush(stdout);
+    }
+  }
 
  private:
   void close_window() {
@@ -240,6 +279,30 @@ class WindowDisplay final : public console::Display {
       for (const int sig : end_signals) std::signal(sig, SIG_DFL);
     signals_taken_ = false;
     sdl_started_ = false;
+  }
+
+  void keep_last_screen(const screen::Screen& screen) {
+    SDL_SetWindowTitle(window_, (program_name_ + "  [" + end_title + "]").c_str());
+    // Keys typed before the end were the program's: the screen stays until
+    // a key pressed now.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    keys_.clear();
+    must_present_ = true;
+    for (;;) {
+      present_if_due(screen);
+      take_events();
+      while (!keys_.empty() && keys_.front().picture) {
+        keys_.pop_front();
+        save_picture(screen);
+      }
+      if (!keys_.empty() || closed_ || interrupted_ || g_end_signal) return;
+      // The window system's next event, or the next present that is due
+      // (a blink turns at most every quarter of a second).
+      const auto frame_ms = std::chrono::duration_cast<std::chrono::milliseconds>(frame_interval_).count();
+      SDL_WaitEventTimeout(nullptr, must_present_ ? static_cast<int>(std::max<long long>(1, frame_ms)) : 250);
+      last_pump_ = {};
+    }
   }
 
   void open_audio() {
@@ -344,14 +407,34 @@ class WindowDisplay final : public console::Display {
       keys_.push_back(Typed{{}, true});
     } else if ((keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER) && (keysym.mod & KMOD_ALT)) {
       // Alt+Enter: the whole screen, or the window again.
-      const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-      must_present_ = true;
+      toggle_whole_screen();
     } else if (const auto scan = scan_code_of(keysym.sym)) {
       keys_.push_back(Typed{Key{scan, true}, false});
     } else if (const auto code = control_code_of(keysym.sym)) {
       keys_.push_back(Typed{Key{code, false}, false});
     }
+  }
+
+  // The whole screen through the window manager; without one (which would
+  // leave the window where it was, the picture cut to it) the window itself
+  // is first given the place and the size of the whole screen. Back in the
+  // window, its place and size are those it had.
+  void toggle_whole_screen() {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+      SDL_SetWindowFullscreen(window_, 0);
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    } else {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_Rect whole{};
+      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &whole) == 0) {
+        SDL_SetWindowPosition(window_, whole.x, whole.y);
+        SDL_SetWindowSize(window_, whole.w, whole.h);
+      }
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    must_present_ = true;
   }
 
   // Typed text arrives as UTF-8: each character that code page 437 has is
@@ -461,6 +544,7 @@ class WindowDisplay final : public console::Display {
   bool sdl_started_ = false;
   bool signals_taken_ = false;
   SDL_Window* window_ = nullptr;
+  SDL_Rect windowed_{};  // the window's place and size before the whole screen
   int surface_width_ = 0;
   int surface_height_ = 0;
   SDL_AudioDeviceID audio_ = 0;
@@ -473,6 +557,7 @@ class WindowDisplay final : public console::Display {
   };
   std::deque<Typed> keys_;
   bool closed_ = false;
+  bool finished_ = false;
   bool interrupted_ = false;  // Ctrl+C or Ctrl+Break in the window
   bool title_changed_ = false;
   steady_clock::time_point last_pump_{};

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -187,6 +188,22 @@ void FieldReader::advance() {
   }
 }
 
+void FieldReader::take_ordinary(std::string& field, char stop, char also_stop) {
+  if (ended_) return;
+  const std::size_t room = line_bytes_ < max_line_bytes ? max_line_bytes - line_bytes_ : 0;
+  const std::size_t last = std::min(buffer_.size(), pos_ + room);
+  std::size_t i = pos_;
+  while (i < last) {
+    const char c = buffer_[i];
+    if (c == stop || c == also_stop || c == '\r' || c == '\n' || c == '\0' || c == static_cast<char>(end_of_file_byte))
+      break;
+    ++i;
+  }
+  field.append(buffer_, pos_, i - pos_);
+  line_bytes_ += i - pos_;
+  pos_ = i;
+}
+
 bool FieldReader::at_end() { return peek() == end; }
 
 void FieldReader::skip_blanks() {
@@ -210,6 +227,9 @@ float FieldReader::read_number() {
   // The number runs to a blank, a comma or a line end.
   std::string field;
   while (c != ' ' && c != ',' && c != line_end && c != end) {
+    take_ordinary(field, ' ', ',');
+    c = peek();
+    if (c == ' ' || c == ',' || c == line_end || c == end) break;
     field.push_back(static_cast<char>(c));
     advance();
     c = peek();
@@ -232,6 +252,9 @@ std::string FieldReader::read_text() {
     advance();
     c = peek();
     while (c != '"' && c != line_end && c != end) {
+      take_ordinary(field, '"', '"');
+      c = peek();
+      if (c == '"' || c == line_end || c == end) break;
       field.push_back(static_cast<char>(c));
       advance();
       c = peek();
@@ -246,6 +269,9 @@ std::string FieldReader::read_text() {
   }
   // Any other text ends at a comma or the line end.
   while (c != ',' && c != line_end && c != end) {
+    take_ordinary(field, ',', ',');
+    c = peek();
+    if (c == ',' || c == line_end || c == end) break;
     field.push_back(static_cast<char>(c));
     advance();
     c = peek();

@@ -76,6 +76,11 @@ class FieldReader {
   void raw_next();
   bool refill();
 
+  // Takes the ordinary bytes that follow in the buffer (none of NUL, CR, LF,
+  // 1Ah, stop or also_stop, within the line's bound) into field at once: what
+  // peek and advance would do byte by byte.
+  void take_ordinary(std::string& field, char stop, char also_stop);
+
   // After a field that stopped at a blank or a closing quote: blanks, then
   // one comma or line end.
   void take_separator();

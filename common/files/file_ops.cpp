@@ -150,18 +150,34 @@ void sync_folder(const fs::path& folder) {
   ::close(fd);
 }
 
+// Who owns a file and its permission bits.
+struct Ownership {
+  mode_t mode;
+  uid_t uid;
+  gid_t gid;
+};
+
 // A new file beside its target holding the bytes, written, flushed to the
 // disk and closed; removed again unless it is put in the target's place.
 class Temporary {
  public:
   // named is the file the user knows, for the Fault.
-  Temporary(const fs::path& target, std::string_view bytes, const fs::path& named, std::optional<mode_t> mode)
+  Temporary(const fs::path& target, std::string_view bytes, const fs::path& named,
+            const std::optional<Ownership>& old)
       : target_(target), named_(named) {
     remove_stale_temporaries(target);
     create();
     // A write holds the lock while it lasts: the mark of a live temporary.
     (void)::flock(fd_, LOCK_EX);
-    if (mode) (void)::fchmod(fd_, *mode);
+    // The old file's owner, group and permissions: an administrator who
+    // saves in another user's folder leaves the file that user's (where the
+    // owner cannot be given, it is ours).
+    if (old) {
+      if (::fchown(fd_, old->uid, old->gid) != 0) {
+        // Not given: the file stays ours.
+      }
+      (void)::fchmod(fd_, old->mode);
+    }
     if (!write_all(bytes)) fail("Cannot write");
     if (!may_call(FileCall::sync, path_) || ::fsync(fd_) != 0) fail("Cannot write");
     const bool may_close = may_call(FileCall::close, path_);
@@ -249,10 +265,11 @@ std::optional<std::string> read_whole(const fs::path& path) {
   }
 }
 
-// The permission bits of a regular file, none when there is none.
-std::optional<mode_t> mode_of(const fs::path& path) {
+// The owner, group and permission bits of a regular file, none when there is none.
+std::optional<Ownership> ownership_of(const fs::path& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+  if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    return Ownership{info.st_mode & 07777, info.st_uid, info.st_gid};
   return std::nullopt;
 }
 
@@ -260,18 +277,18 @@ std::optional<mode_t> mode_of(const fs::path& path) {
 
 void replace_file(const fs::path& path, std::string_view bytes, const std::optional<fs::path>& backup) {
   const fs::path target = link_target(path);
-  const std::optional<mode_t> old_mode = mode_of(target);
+  const std::optional<Ownership> old_owner = ownership_of(target);
 
   // The new contents go to a temporary file beside the target first: until it
   // is renamed over the target, the old file stands as it was.
-  Temporary fresh(target, bytes, path, old_mode);
+  Temporary fresh(target, bytes, path, old_owner);
 
   // The backup is a copy of the old file put in place by one rename, so the
   // old file never leaves its name.
   if (backup) {
     if (const auto old_bytes = read_whole(target)) {
       const fs::path backup_target = link_target(*backup);
-      Temporary copy(backup_target, *old_bytes, *backup, old_mode);
+      Temporary copy(backup_target, *old_bytes, *backup, old_owner);
       copy.put_in_place("Cannot back up");
       sync_folder(folder_of(backup_target));
     }

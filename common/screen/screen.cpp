@@ -32,15 +32,22 @@ std::size_t Screen::cell_offset(int row, int col) const {
 
 void Screen::put_char(int row, int col, std::uint8_t ch, std::uint8_t attribute) {
   if (row < 1 || row > rows || col < 1 || col > columns_) return;
+  // The same character again is no change: a loop that prints the same
+  // rows again and again (a clock's screen) leaves nothing to show.
   if (mode_ == Mode::text) {
     const auto at = cell_offset(row, col);
+    if (memory_[at] == ch && memory_[at + 1] == attribute) return;
     memory_[at] = ch;
     memory_[at + 1] = attribute;
+    ++generation_;
   } else {
-    graphics_chars_[static_cast<std::size_t>((row - 1) * 80 + (col - 1))] = ch;
-    draw_glyph(row, col, ch);
+    auto& remembered = graphics_chars_[static_cast<std::size_t>((row - 1) * 80 + (col - 1))];
+    if (remembered != ch) {
+      remembered = ch;
+      ++generation_;
+    }
+    draw_glyph(row, col, ch);  // each pixel that changes counts
   }
-  ++generation_;
 }
 
 void Screen::draw_glyph(int row, int col, std::uint8_t ch) {
@@ -78,20 +85,25 @@ std::uint8_t Screen::graphics_char_at(int row, int col) const {
 void Screen::clear_rows(int first_row, int last_row, std::uint8_t attribute) {
   first_row = std::max(first_row, 1);
   last_row = std::min(last_row, rows);
+  bool changed = false;
+  const auto set = [&changed](std::uint8_t& byte, std::uint8_t value) {
+    changed = changed || byte != value;
+    byte = value;
+  };
   if (mode_ == Mode::text) {
     for (int r = first_row; r <= last_row; ++r)
       for (int c = 1; c <= columns_; ++c) {
         const auto at = cell_offset(r, c);
-        memory_[at] = blank;
-        memory_[at + 1] = attribute;
+        set(memory_[at], blank);
+        set(memory_[at + 1], attribute);
       }
   } else {
     for (int y = (first_row - 1) * 8; y < last_row * 8 && y < graphics_height; ++y)
-      std::fill_n(memory_.begin() + static_cast<std::ptrdiff_t>(pixel_byte(0, y)), 80, std::uint8_t{0});
+      for (std::size_t i = 0; i < 80; ++i) set(memory_[pixel_byte(0, y) + i], 0);
     for (int r = first_row; r <= last_row; ++r)
-      std::fill_n(graphics_chars_.begin() + (r - 1) * 80, 80, std::uint8_t{0});
+      for (std::size_t i = 0; i < 80; ++i) set(graphics_chars_[static_cast<std::size_t>((r - 1) * 80) + i], 0);
   }
-  ++generation_;
+  if (changed) ++generation_;
 }
 
 void Screen::scroll_up(int first_row, int last_row, std::uint8_t attribute) {
@@ -112,6 +124,7 @@ void Screen::scroll_up(int first_row, int last_row, std::uint8_t attribute) {
     std::copy_n(graphics_chars_.begin() + first_row * 80, (last_row - first_row) * 80,
                 graphics_chars_.begin() + (first_row - 1) * 80);
   }
+  ++generation_;
   clear_rows(last_row, last_row, attribute);
 }
 
@@ -130,6 +143,7 @@ bool Screen::pixel(int x, int y) const {
 }
 
 void Screen::forget_graphics_chars() {
+  if (std::all_of(graphics_chars_.begin(), graphics_chars_.end(), [](std::uint8_t ch) { return ch == 0; })) return;
   graphics_chars_.fill(0);
   ++generation_;
 }
@@ -171,11 +185,48 @@ void Screen::forget_overdrawn_chars(int first_row, int last_row, int first_col, 
     }
 }
 
+SavedCells Screen::save_cells(int row, int first_col, int last_col) const {
+  SavedCells saved{mode_, columns_, row, std::max(first_col, 1), std::min(last_col, columns_), {}};
+  if (row < 1 || row > rows) saved.last_col = saved.first_col - 1;
+  for (int c = saved.first_col; c <= saved.last_col; ++c) {
+    if (mode_ == Mode::text) {
+      saved.bytes.push_back(memory_[cell_offset(row, c)]);
+      saved.bytes.push_back(memory_[cell_offset(row, c) + 1]);
+      continue;
+    }
+    saved.bytes.push_back(graphics_char_at(row, c));
+    for (int y = (row - 1) * 8; y < row * 8; ++y)
+      for (int x = (c - 1) * cell_width(); x < c * cell_width(); ++x) saved.bytes.push_back(pixel(x, y) ? 1 : 0);
+  }
+  return saved;
+}
+
+void Screen::restore_cells(const SavedCells& saved) {
+  if (saved.mode != mode_ || saved.columns != columns_) return;
+  std::size_t at = 0;
+  for (int c = saved.first_col; c <= saved.last_col; ++c) {
+    if (mode_ == Mode::text) {
+      put_char(saved.row, c, saved.bytes[at], saved.bytes[at + 1]);
+      at += 2;
+      continue;
+    }
+    auto& remembered = graphics_chars_[static_cast<std::size_t>((saved.row - 1) * 80 + (c - 1))];
+    if (remembered != saved.bytes[at]) {
+      remembered = saved.bytes[at];
+      ++generation_;
+    }
+    ++at;
+    for (int y = (saved.row - 1) * 8; y < saved.row * 8; ++y)
+      for (int x = (c - 1) * cell_width(); x < c * cell_width(); ++x) set_pixel(x, y, saved.bytes[at++] != 0);
+  }
+}
+
 void Screen::set_cursor(int row, int col) {
   if (row == cursor_row_ && col == cursor_col_) return;
   cursor_row_ = row;
   cursor_col_ = col;
-  ++generation_;
+  // A hidden cursor shows nothing where it moves.
+  if (cursor_visible_) ++generation_;
 }
 
 void Screen::set_cursor_visible(bool visible) {

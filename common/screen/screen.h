@@ -11,10 +11,24 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace soltraza::screen {
 
 enum class Mode { text, graphics };
+
+// What a stretch of one text row shows, kept to be put back as it was:
+// the characters and attributes of its cells, or in the graphics mode their
+// pixels and printed characters. It goes back only to a screen of the same
+// mode and width.
+struct SavedCells {
+  Mode mode = Mode::text;
+  int columns = 80;
+  int row = 1;
+  int first_col = 1;
+  int last_col = 0;
+  std::vector<std::uint8_t> bytes;
+};
 
 constexpr int rows = 25;
 constexpr std::size_t video_memory_bytes = 16384;
@@ -93,7 +107,14 @@ class Screen {
   int display_colour() const { return display_colour_; }
   void set_display_colour(int colour);
 
-  // Counts every change, so a display can tell when something changed.
+  // The cells first_col..last_col of the row (clipped to the screen), and
+  // the same cells put back.
+  SavedCells save_cells(int row, int first_col, int last_col) const;
+  void restore_cells(const SavedCells& saved);
+
+  // Counts every change of what the screen shows, so a display can tell
+  // when something changed; a write that leaves every cell and pixel as it
+  // was, or a move of the hidden cursor, is no change.
   std::uint64_t generation() const { return generation_; }
 
  private:

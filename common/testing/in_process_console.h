@@ -2,7 +2,8 @@
 // A console of the test's own process on the headless display, for what a
 // whole-program run cannot show: a key script, a fixed clock, and a folder
 // of its own (dumps in dir_, the program's files in dir_/work, which is the
-// current directory while the test runs).
+// current directory while the test runs). The display records the screen
+// shown at each pause (display_->pauses()).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "common/console/console.h"
 #include "common/display/environment.h"
 #include "common/display/headless.h"
+#include "common/testing/recording_display.h"
 
 namespace soltraza::testing {
 
@@ -39,7 +41,7 @@ class InProcessConsole : public ::testing::Test {
     settings.keys_path = (dir_ / "keys").string();
     settings.dump_dir = dir_.string();
     console_.reset();
-    display_ = std::make_unique<display::HeadlessDisplay>(settings, program);
+    display_ = std::make_unique<RecordingDisplay>(settings, program);
     console_ = std::make_unique<console::Console>(*display_, screen_);
     console_->text_mode(80);
   }
@@ -64,7 +66,7 @@ class InProcessConsole : public ::testing::Test {
 
   std::filesystem::path dir_, previous_dir_;
   screen::Screen screen_;
-  std::unique_ptr<display::HeadlessDisplay> display_;
+  std::unique_ptr<RecordingDisplay> display_;
   std::unique_ptr<console::Console> console_;
 };
 

@@ -39,7 +39,13 @@ inline float square_root(float x) {
 // base to the power exponent; zero to a negative power is a Fault (division
 // by zero), a negative base with a fractional exponent a Fault (illegal
 // function call), a result beyond single precision a Fault (overflow).
-float power(float base, float exponent);
+inline float power(float base, float exponent) {
+  if (base == 0.0f && exponent < 0.0f) [[unlikely]]
+    throw_fault(ErrorNumber::division_by_zero, "zero to a negative power");
+  if (base < 0.0f && exponent != std::floor(exponent)) [[unlikely]]
+    throw_fault(ErrorNumber::illegal_function_call, "negative base to a fractional power");
+  return finite(std::pow(base, exponent));
+}
 
 // A whole-valued float (the result of a floor) as an int; beyond the int
 // range, or not finite, a Fault (overflow).

@@ -261,6 +261,36 @@ float text_to_number(std::string_view text) {
   bool has_digits = false;
   const std::size_t length = number_length(text, start, has_digits);
   if (!has_digits) return 0.0f;
+  // A plain decimal of up to 15 digits: its digits as a whole number over a
+  // power of ten, both exact in double precision, so that the one division
+  // rounds as strtod does (and a file of numbers reads many times faster).
+  {
+    std::size_t i = start;
+    const bool negative = text[i] == '-';
+    if (text[i] == '+' || text[i] == '-') ++i;
+    long long digits = 0;
+    int count = 0, decimals = 0;
+    bool point = false, plain = true;
+    for (; i < start + length; ++i) {
+      const char c = text[i];
+      if (c == '.') {
+        point = true;
+      } else if (is_digit(c)) {
+        digits = digits * 10 + (c - '0');
+        ++count;
+        if (point) ++decimals;
+      } else {
+        plain = false;  // an exponent
+        break;
+      }
+    }
+    if (plain && count <= 15) {
+      static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      const double value = static_cast<double>(digits) / powers[decimals];
+      return static_cast<float>(negative ? -value : value);
+    }
+  }
   std::string number(text.substr(start, length));
   for (char& c : number)
     if (c == 'D' || c == 'd') c = 'E';

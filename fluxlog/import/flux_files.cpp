@@ -69,12 +69,9 @@ bool parse_suite_date(std::string_view text, CalendarDay& day) {
 
 std::string kind_description(FluxFileKind kind) {
   switch (kind) {
-    case FluxFileKind::penticton:
-      return "tabla de Penticton, flujo observado de mediodía (20:00 UT)";
-    case FluxFileKind::daily_solar_data:
-      return "datos solares diarios (Daily Solar Data), flujo de 10,7 cm";
-    case FluxFileKind::two_columns:
-      return "texto de dos columnas, fecha y flujo";
+    case FluxFileKind::penticton: return "tabla de Penticton, flujo observado de mediodía (20:00 UT)";
+    case FluxFileKind::daily_solar_data: return "datos solares diarios (Daily Solar Data), flujo de 10,7 cm";
+    case FluxFileKind::two_columns: return "texto de dos columnas, fecha y flujo";
   }
   return {};
 }
@@ -219,7 +216,8 @@ FluxFile parse_penticton(const std::vector<std::string_view>& lines, std::size_t
   const auto names = words_of(lines[heading]);
   const auto column = [&](std::string_view name) -> std::size_t {
     const auto found = std::find(names.begin(), names.end(), name);
-    if (found == names.end()) refuse(static_cast<long>(heading) + 1, lines[heading], "falta la columna " + std::string(name));
+    if (found == names.end())
+      refuse(static_cast<long>(heading) + 1, lines[heading], "falta la columna " + std::string(name));
     return static_cast<std::size_t>(found - names.begin());
   };
   const std::size_t date_col = column("fluxdate"), time_col = column("fluxtime"), obs_col = column("fluxobsflux");
@@ -244,8 +242,8 @@ FluxFile parse_penticton(const std::vector<std::string_view>& lines, std::size_t
     if (!day) refuse(number, line, "fecha no válida");
     const auto time = words[time_col];
     if (time.size() != 6 || !all_digits(time)) refuse(number, line, "hora no válida");
-    const int seconds = digits_value(time.substr(0, 2)) * 3600 + digits_value(time.substr(2, 2)) * 60 +
-                        digits_value(time.substr(4, 2));
+    const int seconds =
+        digits_value(time.substr(0, 2)) * 3600 + digits_value(time.substr(2, 2)) * 60 + digits_value(time.substr(4, 2));
     if (!decimal_text(words[obs_col])) refuse(number, line, "flujo no válido");
     measurements.push_back({std::abs(seconds - penticton_noon_s), *day, words[obs_col]});
   }

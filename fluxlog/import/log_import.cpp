@@ -25,8 +25,8 @@ std::optional<CalendarDay> logged_day(const sfilog::FluxLog& log, long i) {
 // The days sorted, each once: the first given of a day counts.
 std::vector<DailyFlux> each_day_once(std::vector<DailyFlux> days, long& repeated) {
   std::stable_sort(days.begin(), days.end(), [](const DailyFlux& a, const DailyFlux& b) { return a.day < b.day; });
-  const auto last = std::unique(days.begin(), days.end(),
-                                [](const DailyFlux& a, const DailyFlux& b) { return a.day == b.day; });
+  const auto last =
+      std::unique(days.begin(), days.end(), [](const DailyFlux& a, const DailyFlux& b) { return a.day == b.day; });
   repeated = static_cast<long>(days.end() - last);
   days.erase(last, days.end());
   return days;
@@ -104,7 +104,8 @@ LoggedFile read_logged_file(const std::filesystem::path& dir) {
     file.bytes = fluxfiles::read_whole_file(*path);
     auto reader = files::FieldReader::from_bytes(*file.bytes);
     sfilog::LogRecord record;
-    while (sfilog::read_log_record(reader, record)) file.log.add(record.flux, record.date, std::move(record.bytes_as_read));
+    while (sfilog::read_log_record(reader, record))
+      file.log.add(record.flux, record.date, std::move(record.bytes_as_read));
   } catch (const Fault& fault) {
     throw UnreadableLog(std::string(sfilog::log_file_name) + ": " + fault.what());
   }

@@ -32,11 +32,11 @@ struct Difference {
 };
 
 struct MergeResult {
-  long added = 0;           // days new to the log
-  long already_logged = 0;  // days logged with the same value
+  long added = 0;                       // days new to the log
+  long already_logged = 0;              // days logged with the same value
   std::vector<Difference> differences;  // days logged with another value
-  long replaced = 0;        // of those, the ones changed (when asked)
-  long repeated = 0;        // days given more than once: the first one counts
+  long replaced = 0;                    // of those, the ones changed (when asked)
+  long repeated = 0;                    // days given more than once: the first one counts
 
   bool changed() const { return added + replaced > 0; }
 };

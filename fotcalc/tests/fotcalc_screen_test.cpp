@@ -133,6 +133,8 @@ TEST(FotcalcScreen, MalformedScriptStopsBeforeTheProgramStarts) {
 TEST(FotcalcScreen, MalformedSettingStopsWithOneLine) {
   const std::map<std::string, std::string> settings[] = {
       {{"SOLTRAZA_DISPLAY", "teletype"}},
+      // A value with a line end in it is still told on one line.
+      {{"SOLTRAZA_DISPLAY", "tele\ntype"}},
       {{"SOLTRAZA_CLOCK", "yesterday"}},
       {{"SOLTRAZA_CLOCK", "13-01-1994 10:00:00"}},
       // Years the clock cannot hold (9999 would come out as 1816).

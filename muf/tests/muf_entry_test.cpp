@@ -189,6 +189,25 @@ TEST(MufEntry, NewStationAsksItsCoordinatesWithBeepsAndRefusals) {
   EXPECT_EQ(month.beeps(), 3);
 }
 
+// "?Repita el dato" for a latitude that is no number stands on the row below,
+// over the frame; once a number is given the row is as it was, frame and all.
+TEST(MufEntry, RefusedNumberMessageLeavesTheFrameAsItWas) {
+  HeadlessSession session("muf");
+  put_station_files(session);
+  ASSERT_EQ(session.run(skip_title + "ea4xx\n<dump asked>norte\n<dump refused>40\n<dump lon>"), 0)
+      << session.error_output();
+  const Dump asked = session.dump("asked");
+  const Dump refused = session.dump("refused");
+  const Dump lon = session.dump("lon");
+  EXPECT_EQ(asked.at(8, 13, 1), "║");
+  EXPECT_EQ(refused.at(8, 1, 15), "?Repita el dato");
+  EXPECT_EQ(lon.at(8, 1, 30), asked.at(8, 1, 30));
+  for (int c = 1; c <= 15; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(lon.attribute(8, c), asked.attribute(8, c));
+  }
+}
+
 TEST(MufEntry, MonthAndDayRefusalsAndTheClockDefaults) {
   struct Case {
     const char* answers;

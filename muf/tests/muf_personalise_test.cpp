@@ -191,6 +191,28 @@ TEST_F(MufPersonaliseInProcess, FailedWriteIsShownOnTheLastRow) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), qth_dat);
 }
 
+// The message stays 2 s on the screen before the help screen covers it,
+// without asking for a key: the same keys as a save that succeeds.
+TEST_F(MufPersonaliseInProcess, FailedWriteIsShownForTwoSecondsBeforeTheNextScreen) {
+  start(first_station + "S");
+  put_file("QTH.DAT", qth_dat);
+  std::filesystem::create_directories(dir_ / "work" / "QTH.BAK" / "inside");
+  muf::MufSession s;
+  muf::personalise_station(*console_, s);
+  const auto long_pauses = display_->pauses_of_at_least(std::chrono::seconds(1));
+  ASSERT_EQ(long_pauses.size(), 1u);
+  EXPECT_EQ(long_pauses[0].duration, std::chrono::milliseconds(2000));
+  EXPECT_EQ(long_pauses[0].row(25).substr(0, 32), "ERROR: NO SE PUDO GRABAR QTH.DAT");
+}
+
+TEST_F(MufPersonaliseInProcess, SavedStationGoesOnWithoutAPause) {
+  start(first_station + "S");
+  put_file("QTH.DAT", qth_dat);
+  muf::MufSession s;
+  muf::personalise_station(*console_, s);
+  EXPECT_TRUE(display_->pauses_of_at_least(std::chrono::seconds(1)).empty());
+}
+
 TEST_F(MufPersonaliseInProcess, KilledAtAnyFileCallTheStationFileIsThereWholeWithItsBackup) {
   const std::string older = "\"OLD\",\"X\",1,2,0\r\n";
   const auto file = [&](const char* name) {

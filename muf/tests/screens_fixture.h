@@ -20,6 +20,7 @@
 #include "common/display/dump.h"
 #include "common/display/environment.h"
 #include "common/display/headless.h"
+#include "common/testing/recording_display.h"
 #include "common/text/cp437.h"
 #include "propagation/circuit_prediction.h"
 #include "muf/session.h"
@@ -145,7 +146,7 @@ class ScreensTest : public ::testing::Test {
     settings.clock_start = display::parse_clock_text(clock);
     settings.keys_path = (dir_ / "keys").string();
     settings.dump_dir = (dir_ / "dumps").string();
-    display_ = std::make_unique<display::HeadlessDisplay>(settings, "muf");
+    display_ = std::make_unique<testing::RecordingDisplay>(settings, "muf");
     watched_ = std::make_unique<WatchedDisplay>(*display_);
     console_ = std::make_unique<console::Console>(*watched_, screen_);
   }
@@ -210,7 +211,7 @@ class ScreensTest : public ::testing::Test {
 
   fs::path dir_, old_dir_;
   screen::Screen screen_;
-  std::unique_ptr<display::HeadlessDisplay> display_;
+  std::unique_ptr<testing::RecordingDisplay> display_;  // records the screen at each pause
   std::unique_ptr<WatchedDisplay> watched_;
   std::unique_ptr<console::Console> console_;
 };

@@ -7,6 +7,7 @@
 #include "common/text/number_text.h"
 #include "muf/chart.h"
 #include "muf/circuit_map.h"
+#include "muf/menu.h"
 #include "propagation/great_circle.h"
 #include "muf/sun_times.h"
 #include "muf/tests/screens_fixture.h"
@@ -199,6 +200,21 @@ TEST_F(MapTest, SecondDrawingPutsTheStoredMapBack) {
   EXPECT_TRUE(pixel(300, 100));
 }
 
+// After the computation the circuit map stays on the screen for 1.5 s before
+// the chart covers it, a pause that asks for no key.
+TEST_F(MapTest, CircuitMapIsShownForASecondAndAHalfBeforeTheChart) {
+  start_with_map("<dump chart>");
+  MufSession s = example_session();
+  EXPECT_THROW(muf::computation(con(), s), console::ProgramEnd);
+  const auto long_pauses = display_->pauses_of_at_least(std::chrono::milliseconds(1000));
+  ASSERT_EQ(long_pauses.size(), 1u);
+  EXPECT_EQ(long_pauses[0].duration, std::chrono::milliseconds(1500));
+  EXPECT_EQ(long_pauses[0].row(1).substr(20, 40), " C I R C U I T O  y  L I N E A  G R I S ");
+  EXPECT_EQ(long_pauses[0].row(21).substr(31, 23), "Fecha: 15 de DICIEMBRE.");
+  // The first key the program asks for is the chart's: the dump is of the chart.
+  EXPECT_EQ(dumped_text("chart").at(1, 1, 4), "Dia:");
+}
+
 // The map, the chart of the computation and the chart snapshot, as the
 // program has them when F1 is pressed.
 class PanelTest : public MapTest {
@@ -248,6 +264,24 @@ TEST_F(PanelTest, PanelTextsAndReturnBringsBackExactlyTheChart) {
             text::format_template("      < MUF:## - FOT:## - LUF:## >",
                                   {s.chart_muf[14], s.chart_fot[14], s.chart_luf[14]}));
   save_picture("chart_after_panel");
+}
+
+// A station line shorter than the map's date under it leaves no tail of the
+// date: the field between the panel dividers holds the line alone.
+TEST_F(PanelTest, StationLineBlanksTheRestOfItsField) {
+  start_with_map("<idle 2><dump panel>\r");
+  MufSession s = example_session();
+  s.dx_name = "KH6";
+  s.dx_locality = text::cp("Hawái");
+  muf::draw_map_screen(con(), s);
+  ASSERT_EQ(row_text(21, 32, 23), "Fecha: 15 de DICIEMBRE.");
+  muf::read_clock_hour(con(), s);
+  muf::draw_chart(con(), s);
+  muf::compute_sun_times(con(), s);
+  muf::show_circuit_panel(con(), s);
+  // Centred: w = floor((3 + 5 + 24) / 2) = 16, from column 24 to 53.
+  EXPECT_EQ(dumped_text("panel").at(21, 14, 54),
+            std::string(10, ' ') + "Desde: EA4  Hasta: KH6 - Hawái" + std::string(14, ' '));
 }
 
 TEST_F(PanelTest, TextOfTheMapReadsTheSameWhereALineCrossesIt) {

@@ -51,14 +51,10 @@ TEST(ModelArithmetic, AnglesAndHoursComeIntoRangeAtOnceHoweverFarOut) {
     float value, period, wrapped;
   };
   const Case cases[] = {
-      {-3.75f, 24.0f, 20.25f},
-      {50.5f, 24.0f, 2.5f},
-      {24.0f, 24.0f, 0.0f},
+      {-3.75f, 24.0f, 20.25f}, {50.5f, 24.0f, 2.5f},     {24.0f, 24.0f, 0.0f},
       {-1e-8f, 24.0f, 0.0f},  // 24 - 1e-8 rounds to 24: the next day's 0
       {1e11f, 24.0f, 8.0f},   // 99999997952 = 4166666581 x 24 + 8
-      {-1e11f, 24.0f, 16.0f},
-      {-1e30f, 360.0f, 240.0f},
-      {3e38f, 24.0f, 8.0f},
+      {-1e11f, 24.0f, 16.0f},  {-1e30f, 360.0f, 240.0f}, {3e38f, 24.0f, 8.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.value << " mod " << c.period);

@@ -53,6 +53,8 @@ check "required missing, no rights: one line and status 1" 1000 "cmake make pkg-
   "soltraza: faltan paquetes para compilar; instálelos con: sudo apt-get install g++ libpng-dev" ""
 check "the package needs dpkg-dev and file" 0 "$all_required $all_optional" "" package 0 \
   "soltraza: instalando dpkg-dev file" "apt-get install -y -q dpkg-dev file"
+check "the package needs the window: installed, not named as optional" 0 "$all_required libvterm-dev tmux dpkg-dev" "" package 0 \
+  "soltraza: instalando file libsdl2-dev" "apt-get install -y -q file libsdl2-dev"
 check "CI installs everything" 0 "$all_required" 1 "" 0 \
   "soltraza: instalando libsdl2-dev libvterm-dev tmux clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files kbd python3 nodejs npm" \
   "apt-get install -y -q libsdl2-dev libvterm-dev tmux clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files kbd python3 nodejs npm"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -27,6 +28,7 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "common/text/fault.h"
 
@@ -47,9 +49,18 @@ class WindowSdl : public ::testing::Test {
     ASSERT_TRUE(window_) << "no window opened";
   }
   void TearDown() override {
-    if (window_) window_->finish(screen_, 0);
+    if (window_) end_window();
     window_.reset();
     x_.reset();
+  }
+
+  // The program's end with its window closed, so that the last screen
+  // does not wait for a key.
+  void end_window() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    window_->finish(screen_, 0);
   }
 
   static void press(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
@@ -201,7 +212,7 @@ TEST_F(WindowSdl, AKeyAlreadyTypedIsTakenWithoutWaiting) {
 TEST_F(WindowSdl, ClosingTheWindowEndsTheProgram) {
   for (const bool while_pausing : {false, true}) {
     SCOPED_TRACE(while_pausing);
-    window_->finish(screen_, 0);
+    end_window();
     window_ = make_window_display(Settings{}, "window-test");
     ASSERT_TRUE(window_);
     SDL_Event e{};
@@ -221,6 +232,24 @@ TEST_F(WindowSdl, ClosingTheWindowEndsTheProgram) {
   }
 }
 
+// A program that ended by itself leaves its last screen until a key: keys
+// typed before the end do not close it, one typed after does.
+TEST_F(WindowSdl, TheLastScreenStaysUntilAKeyAfterTheEnd) {
+  press(SDLK_RETURN);
+  type("x");
+  std::atomic<bool> key_sent{false};
+  std::thread user([&key_sent] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    key_sent = true;
+    press(SDLK_SPACE);
+    type(" ");
+  });
+  window_->finish(screen_, 0);
+  EXPECT_TRUE(key_sent) << "the window closed before the key";
+  user.join();
+  window_.reset();
+}
+
 TEST_F(WindowSdl, InterruptionsEndTheProgramWithTheirStatus) {
   struct Case {
     const char* what;
@@ -236,7 +265,7 @@ TEST_F(WindowSdl, InterruptionsEndTheProgramWithTheirStatus) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    window_->finish(screen_, 0);
+    end_window();
     window_ = make_window_display(Settings{}, "window-test");
     ASSERT_TRUE(window_);
     c.interrupt();
@@ -299,7 +328,7 @@ TEST_F(WindowSdl, ChildrenThatCannotStartAreFaults) {
 }
 
 TEST_F(WindowSdl, ClockStartsWhereTheSettingSays) {
-  window_->finish(screen_, 0);
+  end_window();
   Settings settings;
   settings.clock_start = parse_clock_text("12-21-1994 10:00:00");
   window_ = make_window_display(settings, "window-test");

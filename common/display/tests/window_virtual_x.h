@@ -29,7 +29,8 @@ inline bool on_path(const std::string& program) {
 // The server, ended with the object.
 class VirtualX {
  public:
-  VirtualX() {
+  // The screen's size, as Xvfb's "WIDTHxHEIGHTx24".
+  explicit VirtualX(const std::string& screen = "1280x1024x24") {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -40,7 +41,7 @@ class VirtualX {
       dup2(devnull, STDOUT_FILENO);
       dup2(devnull, STDERR_FILENO);
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
              static_cast<char*>(nullptr));
       _exit(127);
     }

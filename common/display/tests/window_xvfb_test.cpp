@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,8 +48,10 @@ std::string xdotool(const std::string& display, const std::string& arguments) {
 // be the default where an X display is present.
 // display: the X display, or none when empty; chosen: SOLTRAZA_DISPLAY, or
 // none when empty.
+// output: the descriptor for the standard output (a terminal's), or the
+// log file program.log when -1.
 pid_t start_program(const std::string& program, const fs::path& work, const std::string& display,
-                    const std::string& chosen = "") {
+                    const std::string& chosen = "", int output = -1) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(work.c_str()) != 0) _exit(126);
@@ -72,7 +75,7 @@ pid_t start_program(const std::string& program, const fs::path& work, const std:
     const int devnull = open("/dev/null", O_RDWR);
     dup2(devnull, STDIN_FILENO);
     const int log = open("program.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(log, STDOUT_FILENO);
+    dup2(output >= 0 ? output : log, STDOUT_FILENO);
     dup2(log, STDERR_FILENO);
     const std::string path = std::string(SOLTRAZA_BIN_DIR) + "/" + program;
     execl(path.c_str(), program.c_str(), static_cast<char*>(nullptr));
@@ -159,10 +162,103 @@ TEST(WindowDisplay, KeysTypedInTheWindowAndItsPictureMatchTheHeadlessScreen) {
       }
   EXPECT_EQ(wrong, 0) << "first wrong pixel at " << first;
 
-  // The answer "N" ends the program; the window closes with it.
+  // The answer "N" ends the program; its last screen stays in the window,
+  // the title saying so, until a key.
   xdotool(x.display(), "key N Return");
+  const std::string ended = "fotcalc  [FIN: pulsa una tecla para cerrar]";
+  EXPECT_EQ(xdotool(x.display(), "search --sync --onlyvisible --name '^fotcalc  \\[FIN'"), window);
+  EXPECT_EQ(xdotool(x.display(), "getwindowname " + window), ended);
+  std::this_thread::sleep_for(500ms);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended without waiting for a key";
+  xdotool(x.display(), "key --window " + window + " space");
   EXPECT_EQ(wait_for_end(pid, 20s), 0) << session.file("program.log");
-  EXPECT_EQ(xdotool(x.display(), "search --onlyvisible --name '^fotcalc$'"), "");
+  EXPECT_EQ(xdotool(x.display(), "search --onlyvisible --name '^fotcalc'"), "");
+}
+
+// Started from a terminal: once the last screen is closed, its text is in
+// the terminal, as the terminal display leaves it.
+TEST(WindowDisplay, TheLastScreensTextGoesToTheTerminalItWasStartedFrom) {
+  if (!SOLTRAZA_WINDOW_BUILT) GTEST_SKIP() << "built without the window display";
+  if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+  VirtualX x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  soltraza::testing::HeadlessSession headless("fluxmean");
+  ASSERT_EQ(headless.run("150\n\n\n"), 0) << headless.error_output();
+  std::string expected;
+  for (int r = 1; r <= 25; ++r) {
+    std::string row = headless.final_dump().row(r);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    if (!row.empty()) expected += row + "\r\n";  // the terminal's line ends
+  }
+  ASSERT_FALSE(expected.empty());
+
+  int terminal = -1, program_side = -1;
+  ASSERT_EQ(openpty(&terminal, &program_side, nullptr, nullptr, nullptr), 0);
+  soltraza::testing::HeadlessSession session("fluxmean");
+  const pid_t pid = start_program("fluxmean", session.work_dir(), x.display(), "window", program_side);
+  close(program_side);
+  const std::string window = xdotool(x.display(), "search --sync --onlyvisible --name '^fluxmean$'");
+  ASSERT_FALSE(window.empty()) << "no window appeared";
+  xdotool(x.display(), "windowfocus --sync " + window);
+  xdotool(x.display(), "key --delay 30 1 5 0 Return Return Return");
+  EXPECT_EQ(xdotool(x.display(), "search --sync --onlyvisible --name '^fluxmean  \\[FIN'"), window);
+  xdotool(x.display(), "key --window " + window + " Escape");
+  EXPECT_EQ(wait_for_end(pid, 20s), 0) << session.file("program.log");
+  std::string said;
+  pollfd p{terminal, POLLIN, 0};
+  while (poll(&p, 1, 200) > 0) {
+    char buffer[4096];
+    const ssize_t n = read(terminal, buffer, sizeof buffer);
+    if (n <= 0) break;
+    said.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(terminal);
+  EXPECT_EQ(said, expected);
+}
+
+// The first window on a desktop without panels or a window manager: the
+// largest whole scale that fits the screen; Alt+Enter makes the window the
+// whole screen (the picture centred in it, nothing cut) and back.
+TEST(WindowDisplay, FirstWindowFitsTheDesktopAndAltEnterTakesTheWholeScreen) {
+  if (!SOLTRAZA_WINDOW_BUILT) GTEST_SKIP() << "built without the window display";
+  if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+  struct Case {
+    const char* screen;
+    const char* window;  // xdotool's geometry of the first window
+    const char* whole;   // and of the whole screen
+  };
+  const Case cases[] = {
+      {"1280x800x24", "Position: 0,0 (screen: 0)\n  Geometry: 1280x800",
+       "Position: 0,0 (screen: 0)\n  Geometry: 1280x800"},
+      {"1280x1024x24", "Position: 0,12 (screen: 0)\n  Geometry: 1280x1000",
+       "Position: 0,0 (screen: 0)\n  Geometry: 1280x1024"},
+      {"1024x768x24", "Position: 192,184 (screen: 0)\n  Geometry: 640x400",
+       "Position: 0,0 (screen: 0)\n  Geometry: 1024x768"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    VirtualX x(c.screen);
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    soltraza::testing::HeadlessSession session("fotcalc");
+    const pid_t pid = start_program("fotcalc", session.work_dir(), x.display());
+    const std::string window = xdotool(x.display(), "search --sync --onlyvisible --name '^fotcalc$'");
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    const auto geometry = [&] {
+      const std::string said = xdotool(x.display(), "getwindowgeometry " + window);
+      return said.substr(said.find('\n') + 3);
+    };
+    EXPECT_EQ(geometry(), c.window);
+    xdotool(x.display(), "windowfocus --sync " + window);
+    xdotool(x.display(), "key alt+Return");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(geometry(), c.whole);
+    xdotool(x.display(), "key alt+Return");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(geometry(), c.window);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for_end(pid, 20s), 128 + SIGTERM) << session.file("program.log");
+  }
 }
 
 TEST(WindowDisplay, AskedForWhereNoWindowCanOpenStopsWithOneLine) {

@@ -43,6 +43,24 @@ TEST(ReplaceFile, KeepsThePermissionsOfTheOldFile) {
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+// Saved by the administrator in another user's folder, the file stays that
+// user's, as it was before.
+TEST(ReplaceFile, KeepsTheOwnerOfTheOldFileWhereItMay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the administrator can give a file to another user";
+  TempFolder dir;
+  const auto station = dir.path() / "QTH.DAT";
+  replace_file(station, "old");
+  const uid_t other_user = 65534;  // nobody
+  const gid_t other_group = 65534;
+  ASSERT_EQ(::chown(station.c_str(), other_user, other_group), 0);
+  replace_file(station, "new", dir.path() / "QTH.BAK");
+  struct stat info {};
+  ASSERT_EQ(::stat(station.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, other_user);
+  EXPECT_EQ(info.st_gid, other_group);
+  EXPECT_EQ(read_bytes(station), "new");
+}
+
 TEST(ReplaceFile, KeepsTheOldFileAsBackup) {
   TempFolder dir;
   dir.write("QTH.DAT", "old\r\n");

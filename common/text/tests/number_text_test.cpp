@@ -138,6 +138,25 @@ TEST(TextToNumber, ReadsUntilTheNumberEnds) {
   EXPECT_THROW(text_to_number("1E39"), Fault);
 }
 
+TEST(TextToNumber, DecimalsAsTheCLibraryRoundsThem) {
+  // Plain decimals of every length up to the fast path's and past it, with
+  // and without sign and point: the single-precision value of strtod's.
+  std::srand(11);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + std::rand() % 18;
+    std::string text = (std::rand() % 3 == 0) ? "-" : (std::rand() % 5 == 0 ? "+" : "");
+    const int point = std::rand() % (digits + 1);
+    for (int d = 0; d < digits; ++d) {
+      if (d == point && std::rand() % 2) text += '.';
+      text += static_cast<char>('0' + std::rand() % 10);
+    }
+    ASSERT_EQ(soltraza::text::text_to_number(text), static_cast<float>(std::strtod(text.c_str(), nullptr))) << text;
+  }
+  EXPECT_TRUE(std::signbit(soltraza::text::text_to_number("-0.0")));
+  EXPECT_EQ(soltraza::text::text_to_number("74.01"), static_cast<float>(74.01));
+  EXPECT_EQ(soltraza::text::text_to_number("1.5E3"), 1500.0f);
+}
+
 TEST(Rounding, HalfAwayFromZeroAndTruncation) {
   EXPECT_EQ(round_whole(150.5f), 151);
   EXPECT_EQ(round_whole(-150.5f), -151);

@@ -76,7 +76,11 @@ TEST(FluxFiles, TwoColumnsInEachDateForm) {
 }
 
 TEST(FluxFiles, LineEndsOfEveryKindAndTheEndOfFileByte) {
-  const std::string bytes = std::string("2024-03-01 148\r2024-03-02 1\0" "49\n2024-03-03 150\x1a" "2024-03-04 x\n", 55);
+  const std::string bytes = std::string(
+      "2024-03-01 148\r2024-03-02 1\0"
+      "49\n2024-03-03 150\x1a"
+      "2024-03-04 x\n",
+      55);
   expect_days(parse_flux_file(bytes), {{"03-01-2024", "148"}, {"03-02-2024", "149"}, {"03-03-2024", "150"}});
 }
 

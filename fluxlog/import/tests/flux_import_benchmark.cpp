@@ -26,9 +26,10 @@ std::string penticton_table(int days) {
   for (int i = 0; i < days; ++i) {
     for (int hour : {17, 20, 23}) {
       const double flux = 70.0 + (i * 7 + hour) % 1500 / 10.0;
-      std::snprintf(row, sizeof row, "%04d%02d%02d    %02d0000      %012.3f  %013.3f   %011.1f     %011.1f     %010.1f\n",
-                    day.year, day.month, day.day, hour, 2446066.5 + i + hour / 24.0, 1755.0 + i / 27.3, flux,
-                    flux * 0.98, flux * 0.88);
+      std::snprintf(row, sizeof row,
+                    "%04d%02d%02d    %02d0000      %012.3f  %013.3f   %011.1f     %011.1f     %010.1f\n", day.year,
+                    day.month, day.day, hour, 2446066.5 + i + hour / 24.0, 1755.0 + i / 27.3, flux, flux * 0.98,
+                    flux * 0.88);
       table += row;
     }
     day.day += 1;

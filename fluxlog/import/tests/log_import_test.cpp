@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/testing/temp_folder.h"
 #include "common/testing/headless_run.h"
+#include "common/testing/temp_folder.h"
 #include "common/text/number_text.h"
 #include "fluxlog/import/log_import.h"
 
@@ -51,8 +51,9 @@ TEST(LogImport, NewDaysGoAtTheEndOldestFirst) {
   EXPECT_EQ(result.added, 3);
   EXPECT_EQ(result.already_logged, 0);
   EXPECT_TRUE(result.changed());
-  EXPECT_EQ(records_of(log), (std::vector<std::pair<float, std::string>>{
-                                 {140, "12-30-2023"}, {150, "12-31-2023"}, {149, "01-01-2024"}, {151.5f, "01-02-2024"}}));
+  EXPECT_EQ(records_of(log),
+            (std::vector<std::pair<float, std::string>>{
+                {140, "12-30-2023"}, {150, "12-31-2023"}, {149, "01-01-2024"}, {151.5f, "01-02-2024"}}));
 }
 
 TEST(LogImport, ALoggedDayIsLeftAsItIsAndCounted) {

@@ -1,0 +1,48 @@
+// libFuzzer target: LATLONG holding any bytes is read record by record, and
+// searched, without a crash and to an end: a table without its end record
+// ends at the end of the file.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/text/fault.h"
+#include "muf/stations.h"
+
+namespace {
+const std::filesystem::path& folder() {
+  static const std::filesystem::path made = [] {
+    const auto f = std::filesystem::temp_directory_path() / ("fuzz_prefix_table." + std::to_string(::getpid()));
+    std::filesystem::create_directories(f);
+    return f;
+  }();
+  return made;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  // The first byte is how long the search text is, taken from the end.
+  const std::size_t text_size = std::min<std::size_t>(data[0] % 8, size - 1);
+  const std::string text(reinterpret_cast<const char*>(data) + size - text_size, text_size);
+  std::ofstream(folder() / "LATLONG", std::ios::binary)
+      .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1 - text_size));
+  try {
+    soltraza::muf::PrefixTable table(folder());
+    soltraza::muf::PrefixRecord rec;
+    // Every record takes at least one byte of the file, so the end comes.
+    for (std::size_t n = 0; n <= size + 1; ++n) {
+      table.next(rec);
+      if (rec.prefix == soltraza::muf::end_prefix) break;
+      if (n == size + 1) __builtin_trap();
+    }
+    soltraza::muf::PrefixSearch search(text, folder());
+    for (std::size_t n = 0; search.next_offer(rec); ++n)
+      if (n > 8 * (size + 1)) __builtin_trap();
+  } catch (const soltraza::Fault&) {
+  }
+  return 0;
+}
