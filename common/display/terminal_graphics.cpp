@@ -123,7 +123,9 @@ bool dashed(const std::uint8_t (&rows)[8], bool& shallow) {
     if (rows[y]) down |= 0x80u >> y;
   }
   if (across == 0) return false;
-  auto extent = [](unsigned bits) { return 8 - std::countl_zero(static_cast<std::uint8_t>(bits)) - std::countr_zero(bits); };
+  auto extent = [](unsigned bits) {
+    return 8 - std::countl_zero(static_cast<std::uint8_t>(bits)) - std::countr_zero(bits);
+  };
   auto has_gap = [&](unsigned bits) {
     const unsigned trimmed = bits >> std::countr_zero(bits);
     return (trimmed & (trimmed + 1)) != 0;  // not one run of ones
@@ -269,11 +271,13 @@ BlockReading read_block(const Screen& s, int x, int y) {
     reading.shading = shading;
     for (int dy = 0; dy < 8; ++dy) reading.rest[dy] = static_cast<std::uint8_t>(n.row(dy) & ~part[dy]);
   };
-  if (pixels_where(n, [&](int px, int py) { return checker(n, px, py); }, part) >= checker_pixels) {
+  if (pixels_where(
+          n, [&](int px, int py) { return checker(n, px, py); }, part) >= checker_pixels) {
     rest_without(Shading::medium);
     return reading;
   }
-  if (pixels_where(n, [&](int px, int py) { return light_dot(n, px, py); }, part) >= lone_pixels) {
+  if (pixels_where(
+          n, [&](int px, int py) { return light_dot(n, px, py); }, part) >= lone_pixels) {
     rest_without(Shading::light);
     return reading;
   }
@@ -281,7 +285,8 @@ BlockReading read_block(const Screen& s, int x, int y) {
   for (int py = 0; py < 7 && !square; ++py)
     for (int px = 0; px < 7 && !square; ++px) square = lit_square(n, px, py) && colon_dot(n, px, py);
   if (square) {
-    pixels_where(n, [&](int px, int py) { return colon_dot(n, px, py); }, part);
+    pixels_where(
+        n, [&](int px, int py) { return colon_dot(n, px, py); }, part);
     rest_without(Shading::sparse);
     return reading;
   }
@@ -302,13 +307,17 @@ char32_t graphics_cell_char(const std::uint8_t (&pixel_rows)[8], CellSymbols sym
     const std::uint8_t mask = (q % 2 == 0) ? 0xF0 : 0x0F;
     const int first_row = (q / 2) * 4;
     int lit = 0;
-    for (int dy = first_row; dy < first_row + 4; ++dy) lit += (pixel_rows[dy] & mask) == mask ? 2 : (pixel_rows[dy] & mask) ? 1 : 0;
-    if (lit == 8) quarters |= 1 << q;
-    else if (lit != 0) blocks = false;
+    for (int dy = first_row; dy < first_row + 4; ++dy)
+      lit += (pixel_rows[dy] & mask) == mask ? 2 : (pixel_rows[dy] & mask) ? 1 : 0;
+    if (lit == 8)
+      quarters |= 1 << q;
+    else if (lit != 0)
+      blocks = false;
   }
   if (blocks) return quarter_blocks[static_cast<std::size_t>(quarters)];
   // Braille: a dot for each block of 4 x 2 pixels with a lit pixel.
-  static constexpr std::array<std::array<std::uint8_t, 4>, 2> dot_bits{{{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
+  static constexpr std::array<std::array<std::uint8_t, 4>, 2> dot_bits{
+      {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
   unsigned dots = 0;
   for (int dot_row = 0; dot_row < 4; ++dot_row) {
     const unsigned two_rows = pixel_rows[dot_row * 2] | pixel_rows[dot_row * 2 + 1];
@@ -321,8 +330,7 @@ char32_t graphics_cell_char(const std::uint8_t (&pixel_rows)[8], CellSymbols sym
 namespace {
 // The cells of the 8 x 8 pixels of a character cell (0-based row and col)
 // at the scale: row by row in cells, scale a side from first.
-void block_cells(const Screen& s, CellSymbols symbols, int scale, int row, int col, TerminalCell* first,
-                 int stride) {
+void block_cells(const Screen& s, CellSymbols symbols, int scale, int row, int col, TerminalCell* first, int stride) {
   const int colour = s.display_colour();
   auto cell_at = [&](int part_row, int part_col) -> TerminalCell& { return first[part_row * stride + part_col]; };
   auto fill = [&](const TerminalCell& cell) {
@@ -368,8 +376,10 @@ void block_cells(const Screen& s, CellSymbols symbols, int scale, int row, int c
       scaled_part(reading.rest, scale, pc, pr, part);
       char32_t ch = graphics_cell_char(part, symbols);
       if (dashed_line) {
-        if (symbols == CellSymbols::pc_blocks) ch = U'\u2219';
-        else if (ch >= 0x2800 && ch <= 0x28FF) ch = thinned(ch, shallow);
+        if (symbols == CellSymbols::pc_blocks)
+          ch = U'\u2219';
+        else if (ch >= 0x2800 && ch <= 0x28FF)
+          ch = thinned(ch, shallow);
       }
       cell_at(pr, pc) = {ch, look};
     }
@@ -393,8 +403,8 @@ bool same_surroundings(std::span<const std::uint8_t, screen::video_memory_bytes>
 
 const std::vector<TerminalCell>& GraphicsCells::cells(const Screen& s, CellSymbols symbols, int scale) {
   const int columns = 80 * scale;
-  const bool reuse = valid_ && scale == scale_ && symbols == symbols_ && s.display_colour() == colour_ &&
-                     s.columns() == text_columns_;
+  const bool reuse =
+      valid_ && scale == scale_ && symbols == symbols_ && s.display_colour() == colour_ && s.columns() == text_columns_;
   if (!reuse) cells_.assign(static_cast<std::size_t>(columns * screen::rows * scale), TerminalCell{});
   const auto memory = s.memory();
   for (int row = 0; row < screen::rows; ++row)
