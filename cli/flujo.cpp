@@ -127,6 +127,10 @@ int importar(const Arguments& a) {
   if (merged.repeated > 0)
     report += "; repetidos en las tablas (cuenta el primero): " + std::to_string(merged.repeated);
   report += "\n";
+  for (const fluximport::Difference& d : merged.disagreements) {
+    report += "  " + d.day.text() + ": las tablas dan " + number(d.logged_sfu) + " y " + d.incoming.flux_text +
+              " (cuenta " + number(d.logged_sfu) + ")\n";
+  }
   for (const fluximport::Difference& d : merged.differences) {
     report += "  " + d.day.text() + ": registrado " + number(d.logged_sfu) + ", la tabla da " + d.incoming.flux_text +
               (replace ? " (cambiado)\n" : " (se deja; --reemplazar lo cambia)\n");

@@ -10,7 +10,7 @@
 #include "cli/inputs.h"
 #include "cli/output.h"
 #include "common/console/console.h"
-#include "common/display/dump.h"
+#include "common/render/png.h"
 #include "common/display/headless.h"
 #include "common/text/cp437.h"
 #include "map/commands.h"
@@ -216,8 +216,8 @@ int mapa(const Arguments& a) {
   draw(q, run, screen);
 
   if (picture) {
-    std::string bytes;
-    if (!display::png_image(screen, bytes, scale, true, true)) throw Failure("no se pudo hacer la imagen PNG");
+    std::string bytes = render::screen_png(screen, {.scale = scale});
+    if (bytes.empty()) throw Failure("no se pudo hacer la imagen PNG");
     picture->text() = std::move(bytes);
     picture->finish();
   }

@@ -92,7 +92,7 @@ std::string hour_labels_49() {
   return labels;
 }
 
-void read_clock_hour(Console& con, MufSession& s) {
+void read_clock_hour(Console& con, ChartScreen& s) {
   const std::string time = con.time_text();
   // Hours less the local hour shift, and the minutes as a fraction.
   const double hours = text::text_to_number(time.substr(0, 2));
@@ -200,7 +200,7 @@ void remember_printed_chars(Console& con, const std::vector<std::uint8_t>& chars
         screen.remember_graphics_char(row, col, ch);
 }
 
-void forget_cursor(MufSession& s) {
+void forget_cursor(ChartScreen& s) {
   s.cursor_x = -1;
   s.cursor_backing.clear();
 }

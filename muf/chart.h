@@ -41,7 +41,7 @@ using propagation::local_hour_shift;
 
 // Sets the cursor hour c from the program's clock: hh - L + mm / 60, plus
 // 24 when negative; the current hour of the hourly table is its copy.
-void read_clock_hour(Console& con, MufSession& s);
+void read_clock_hour(Console& con, ChartScreen& s);
 
 // Draws the whole chart and fills the chart tables (FOT and MUF raised to
 // the LUF of their column). Called once after each computation.
@@ -63,6 +63,6 @@ void remember_printed_chars(Console& con, const std::vector<std::uint8_t>& chars
 
 // Forgets the cursor line without putting anything back: the screen under
 // it was cleared or replaced (a new chart, the chart snapshot put back).
-void forget_cursor(MufSession& s);
+void forget_cursor(ChartScreen& s);
 
 }  // namespace soltraza::muf

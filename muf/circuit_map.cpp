@@ -300,7 +300,7 @@ void show_circuit_panel(Console& con, MufSession& s) {
   }
 }
 
-void restore_chart_screen(Console& con, MufSession& s) {
+void restore_chart_screen(Console& con, ChartScreen& s) {
   con.cls();
   forget_cursor(s);
   con.step([&] {

@@ -28,7 +28,7 @@ class Neighbourhood {
     const auto memory = s.memory();
     auto byte_at = [&](int col, int row) -> std::uint32_t {
       if (col < 0 || col >= 80 || row < 0 || row >= screen::graphics_height) return 0;
-      return memory[static_cast<std::size_t>((row % 2) * 8192 + (row / 2) * 80 + col)];
+      return memory[screen::pixel_row_offset(row) + static_cast<std::size_t>(col)];
     };
     for (int i = 0; i < 11; ++i) {
       const int row = y - 1 + i;
@@ -231,7 +231,7 @@ void scaled_part(const std::uint8_t (&rows)[8], int scale, int part_col, int par
 // columns the left or right half of the glyph drawn twice as wide.
 void glyph_pixels(std::uint8_t ch, bool wide, bool right_half, std::uint8_t (&out)[8]) {
   for (int dy = 0; dy < 8; ++dy) {
-    const std::uint8_t bits = screen::font8x8[static_cast<std::size_t>(ch) * 8 + static_cast<std::size_t>(dy)];
+    const std::uint8_t bits = screen::glyph(ch)[static_cast<std::size_t>(dy)];
     if (!wide) {
       out[dy] = bits;
       continue;

@@ -10,6 +10,7 @@
 
 #include "common/console/console.h"
 #include "common/display/dump.h"
+#include "common/render/frame.h"
 #include "common/display/environment.h"
 #include "common/display/headless.h"
 #include "common/testing/in_process_console.h"
@@ -123,7 +124,7 @@ TEST_F(GraphicsConsoleTest, TheDisplayColourShowsTheForegroundOrHidesIt) {
            {0, 0x000000}, {7, 0xAAAAAA}, {15, 0xFFFFFF}, {14, 0xFFFF55}}) {
     SCOPED_TRACE(colour);
     con.display_colour(colour);
-    display::render_rgb(screen_, true, rgb.data());
+    render::render_frame(screen_, {}, std::span<std::uint32_t, render::frame_pixels>(rgb.data(), rgb.size()));
     EXPECT_EQ(rgb[10 * 640 + 10], shown);
     EXPECT_EQ(rgb[10 * 640 + 11], 0x000000u);
   }
