@@ -116,7 +116,7 @@ void TerminalDisplay::refresh(const screen::Screen& screen) {
       image_shown_ = false;
       renderer_.invalidate();
     }
-    const TerminalFrame frame = frame_of(screen, symbols_, size_, left_out_row_);
+    const TerminalFrame frame = frame_of(screen, symbols_, size_, left_out_row_, &graphics_cells_);
     left_out_row_ = frame.left_out_row;
     renderer_.render(frame, size_, out_);
   }

@@ -59,6 +59,7 @@ class TerminalDisplay : public console::Display {
   KeyDecoder keys_;
   TerminalRenderer renderer_;
   CellSymbols symbols_;
+  GraphicsCells graphics_cells_;
   int left_out_row_ = 0;
   TerminalImages images_;
   console::Clock::duration clock_offset_{};
