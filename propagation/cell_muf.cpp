@@ -170,7 +170,7 @@ void control_points(CellMufState& st, const CellQuery& q) {
   for (int j = 0; j < point_count; ++j) {
     if (!lit[j]) continue;
     CellControlPoint& p = st.points[j];
-    p.night_factor = 9.7f * power(p.day_factor, 8.0f);
+    run_step([&] { p.night_factor = 9.7f * power(p.day_factor, 8.0f); });
     if (p.night_factor < 0.1f) p.night_factor = 0.1f;
   }
   // F-layer base: raised for days up to 12 hours; with the sunspots.
@@ -322,7 +322,7 @@ void layers_at_time(CellMufState& st, const CellQuery& q) {
           absorption[j] = power(zenith_deg - 76.0f, -0.4f);
         });
       } else {
-        absorption[j] = power(sun_height, 0.3f);
+        run_step([&] { absorption[j] = power(sun_height, 0.3f); });
       }
     }
   }
