@@ -117,7 +117,8 @@ void append_sgr(ColourStyle style, const CellLook& look, std::string& out) {
     case ColourStyle::palette256: {
       static const auto pc_entries = [] {
         std::array<int, 16> entries{};
-        for (int pc = 0; pc < 16; ++pc) entries[static_cast<std::size_t>(pc)] = palette256_nearest(screen::pc_colour_rgb(pc));
+        for (int pc = 0; pc < 16; ++pc)
+          entries[static_cast<std::size_t>(pc)] = palette256_nearest(screen::pc_colour_rgb(pc));
         return entries;
       }();
       out += ";38;5";
