@@ -85,6 +85,8 @@ void append_json_utf8(std::string& out, std::string_view utf8) {
   out += '"';
 }
 
+}  // namespace
+
 const char* form_name(StationForm form) {
   switch (form) {
     case StationForm::prefix: return "prefijo";
@@ -94,6 +96,8 @@ const char* form_name(StationForm form) {
   }
   return "";
 }
+
+namespace {
 
 void append_json_station(std::string& out, const Station& st, const SunRiseSet& sun, const ReportStyle& style) {
   out += "{\"entrada\":";
@@ -135,7 +139,12 @@ std::string station_line(const char* label, const Station& st, const SunRiseSet&
                 st.lat_deg >= 0 ? "N" : "S", static_cast<double>(std::fabs(lon)), lon_side);
   std::string place = text::cp437_to_utf8(st.name);
   if (!st.locality.empty()) place += " (" + text::cp437_to_utf8(st.locality) + ")";
-  return std::string(label) + place + "  " + coords + "  orto " + clock_or(sun.rise, "--:--") + "  ocaso " +
+  // Padded to a column, counted in characters (not UTF-8 bytes).
+  std::size_t shown_chars = 0;
+  for (const char c : place)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++shown_chars;
+  if (shown_chars < 24) place += std::string(24 - shown_chars, ' ');
+  return std::string(label) + place + coords + "  orto " + clock_or(sun.rise, "--:--") + "  ocaso " +
          clock_or(sun.set, "--:--") + " UTC\n";
 }
 

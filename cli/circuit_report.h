@@ -71,6 +71,10 @@ void append_csv_rows(std::string& out, const CircuitReport& r, const ReportStyle
 // The JSON object of one circuit, on one line.
 void append_json(std::string& out, const CircuitReport& r, const ReportStyle& style);
 
+// How a station was given, as the JSON names it: "prefijo", "coordenadas",
+// "localizador" or "qth".
+const char* form_name(StationForm form);
+
 // A number as the chart has it, at most 7 significant digits ("7.2", "-2", "23").
 void append_number(std::string& out, float value);
 // A code page 437 text as UTF-8, quoted for JSON.

@@ -63,6 +63,8 @@ const CommandSpec importar_spec{
     "                     de la medida de mediodía (20:00 UT) de cada día\n"
     "  datos solares diarios de los centros de clima espacial (\":Product: Daily Solar Data\",\n"
     "                     DSD.txt y sus archivos trimestrales): la columna del flujo de 10,7 cm\n"
+    "  mensaje de alerta geofísica (\":Product: Geophysical Alert Message\", wwv.txt): el flujo solar\n"
+    "                     del día de sus índices\n"
     "  texto de dos columnas: fecha (AAAA-MM-DD, AAAAMMDD, AAAA/MM/DD o MM-DD-AAAA) y flujo, separados\n"
     "                     por blancos, tabulador, coma o punto y coma; se saltan las líneas con # y\n"
     "                     una primera línea sin cifras (la cabecera)\n"
@@ -125,6 +127,10 @@ int importar(const Arguments& a) {
   if (merged.repeated > 0)
     report += "; repetidos en las tablas (cuenta el primero): " + std::to_string(merged.repeated);
   report += "\n";
+  for (const fluximport::Difference& d : merged.disagreements) {
+    report += "  " + d.day.text() + ": las tablas dan " + number(d.logged_sfu) + " y " + d.incoming.flux_text +
+              " (cuenta " + number(d.logged_sfu) + ")\n";
+  }
   for (const fluximport::Difference& d : merged.differences) {
     report += "  " + d.day.text() + ": registrado " + number(d.logged_sfu) + ", la tabla da " + d.incoming.flux_text +
               (replace ? " (cambiado)\n" : " (se deja; --reemplazar lo cambia)\n");
@@ -165,8 +171,8 @@ const CommandSpec ajustar_spec{
     "DESDE y HASTA como en 'soltraza prevision' (prefijo, latitud,longitud, localizador o - para QTH.DAT).\n"
     "Una observación: la actividad con la que la MUF del modelo es la observada (a 0.1 MHz).\n"
     "Varias: la de mínimos cuadrados. El intervalo fiable es el de los números de Wolf con los que la\n"
-    "MUF del modelo queda, en media cuadrática, a 0.5 MHz o menos de la del ajuste. Se busca entre\n"
-    "los números de Wolf 1 y 400; se dice si alguna observación no se alcanza con ninguno.\n"
+    "desviación cuadrática media entre el modelo y lo observado no pasa en más de 0.5 MHz la del\n"
+    "ajuste. Se busca entre los números de Wolf 1 y 400; se dice si alguna observación no se alcanza.\n"
     "\nEjemplo:\n"
     "  soltraza flujo ajustar EA W2 --fecha 2026-12-15 --observado 14:26.5 --observado 16:24\n"};
 

@@ -5,12 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/circuit_report.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/inputs.h"
 #include "cli/output.h"
 #include "common/console/console.h"
-#include "common/display/dump.h"
+#include "common/render/png.h"
 #include "common/display/headless.h"
 #include "common/text/cp437.h"
 #include "map/commands.h"
@@ -119,7 +120,12 @@ void append_text_map(std::string& out, const MapRequest& q, const orbica::MapRun
   out += "Mapa de la MUF desde " + place + ", " + date_text(q.date) + " " + hour_text(q.hour_utc) +
          " UTC, camino " + (q.long_path ? "largo" : "corto") + ", Wolf " + number(s.wolf) + ", flujo " +
          number(s.flux_sfu) + "\n";
-  out += "       180 O                           0                          180 E\n";
+  // The longitude labels over the columns of 180 W, 0 and 180 E.
+  std::string labels(81, ' ');
+  labels.replace(6, 5, "180 O");
+  labels.replace(44, 1, "0");
+  labels.replace(76, 5, "180 E");
+  out += labels + "\n";
   // North at the top: the grid rows from the last (75 N) to the first (90 S).
   for (int row = orbica::map_grid_rows - 1; row >= 0; --row) {
     const auto& first = run.cells[static_cast<std::size_t>(row * orbica::map_grid_columns)];
@@ -161,7 +167,7 @@ std::string json_text(std::string_view utf8) {
 void append_json_map(std::string& out, const MapRequest& q, const orbica::MapRun& run) {
   const auto& st = q.station;
   out += "{\"esquema\":\"" + std::string(mapa_schema) + "\",\"desde\":{\"entrada\":" + json_text(st.input) +
-         ",\"nombre\":" + json_text(text::cp437_to_utf8(st.name)) + ",\"lugar\":" +
+         ",\"forma\":\"" + form_name(st.form) + "\",\"nombre\":" + json_text(text::cp437_to_utf8(st.name)) + ",\"lugar\":" +
          json_text(text::cp437_to_utf8(st.locality)) + ",\"lat\":" + number(st.lat_deg) +
          ",\"lon\":" + number(shown_lon(st.lon_deg, q.west_positive)) + "},\"fecha\":\"" + date_text(q.date) +
          "\",\"hora_utc\":\"" + hour_text(q.hour_utc) + "\",\"camino\":\"" + (q.long_path ? "largo" : "corto") +
@@ -216,8 +222,8 @@ int mapa(const Arguments& a) {
   draw(q, run, screen);
 
   if (picture) {
-    std::string bytes;
-    if (!display::png_image(screen, bytes, scale, true, true)) throw Failure("no se pudo hacer la imagen PNG");
+    std::string bytes = render::screen_png(screen, {.scale = scale});
+    if (bytes.empty()) throw Failure("no se pudo hacer la imagen PNG");
     picture->text() = std::move(bytes);
     picture->finish();
   }

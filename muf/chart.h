@@ -41,7 +41,7 @@ using propagation::local_hour_shift;
 
 // Sets the cursor hour c from the program's clock: hh - L + mm / 60, plus
 // 24 when negative; the current hour of the hourly table is its copy.
-void read_clock_hour(Console& con, MufSession& s);
+void read_clock_hour(Console& con, ChartScreen& s);
 
 // Draws the whole chart and fills the chart tables (FOT and MUF raised to
 // the LUF of their column). Called once after each computation.
@@ -54,15 +54,8 @@ void draw_chart(Console& con, MufSession& s);
 // (sun_times_readout), which may clear the key.
 void draw_cursor(Console& con, MufSession& s, std::string& key);
 
-// The characters printed on the graphics screen, 80 a row (0 where none),
-// kept with a snapshot of the whole screen; and the same characters read
-// again after that snapshot is put back on a cleared screen, also where a
-// line crosses their cells (the pixels are those of the snapshot).
-std::vector<std::uint8_t> printed_chars(Console& con);
-void remember_printed_chars(Console& con, const std::vector<std::uint8_t>& chars);
-
 // Forgets the cursor line without putting anything back: the screen under
 // it was cleared or replaced (a new chart, the chart snapshot put back).
-void forget_cursor(MufSession& s);
+void forget_cursor(ChartScreen& s);
 
 }  // namespace soltraza::muf

@@ -31,7 +31,7 @@ void draw_map_screen(Console& con, MufSession& s);
 void show_circuit_panel(Console& con, MufSession& s);
 
 // Clears the screen and puts the chart snapshot back at (0,0).
-void restore_chart_screen(Console& con, MufSession& s);
+void restore_chart_screen(Console& con, ChartScreen& s);
 
 // Screen position of the subsolar point for the sun's declination and the
 // subsolar longitude (degrees, west positive, brought into -180..180).

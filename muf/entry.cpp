@@ -167,7 +167,6 @@ void entry_screen(Console& con, MufSession& s) {
   // Constants of the run.
   s.sunset_symbol = std::string(1, '\x01');
   s.sunrise_symbol = std::string(1, '\x02');
-  s.degree_factor = pi / 180.0f;
   con.color(15, 1);
 
   enter_date(con, s);

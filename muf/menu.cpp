@@ -98,13 +98,13 @@ void compute_circuit(console::Console& con, MufSession& s) {
   take_prediction(s, propagation::predict_circuit(circuit_inputs(s), circuit_carry(s)));
 }
 
-void computation(console::Console& con, MufSession& s) {
+MenuChoice computation(console::Console& con, MufSession& s) {
   draw_map_screen(con, s);
   compute_circuit(con, s);
   con.pause_ms(map_pause_ms);
   read_clock_hour(con, s);
   draw_chart(con, s);
-  show_results(con, s);
+  return show_results(con, s);
 }
 
 void new_computation_reset(console::Console& con, MufSession& s) {
@@ -119,7 +119,7 @@ void new_computation_reset(console::Console& con, MufSession& s) {
   s.chart_snapshot_taken = false;
 }
 
-void show_results(console::Console& con, MufSession& s) {
+MenuChoice show_results(console::Console& con, MufSession& s) {
   const long dist = distance_km(s);
   con.locate(1, 1);
   con.print_line("Dia:" + plain_number(s.day) + "de" + s.month_name + " - WOLF:" + plain_number(s.wolf) +
@@ -135,10 +135,10 @@ void show_results(console::Console& con, MufSession& s) {
   con.locate(5, 44);
   con.print_line(cp("¿ Opcion: I/C/L/T/O/M/Q/R/F1 ?"));
   compute_sun_times(con, s);
-  menu_loop(con, s);
+  return menu_loop(con, s);
 }
 
-void menu_loop(console::Console& con, MufSession& s) {
+MenuChoice menu_loop(console::Console& con, MufSession& s) {
   for (;;) {
     std::string key = con.inkey();
     draw_cursor(con, s, key);
@@ -150,14 +150,14 @@ void menu_loop(console::Console& con, MufSession& s) {
       con.text_mode(80);
       con.print_line(cp("FIN DE LA EJECUCION DEL S O L T R A Z A "));
       con.pause_counts(quit_pause_counts);
-      throw EndProgram{};
+      return MenuChoice::end_program;
     }
     if (key == "M" || key == "m") {
       new_computation_reset(con, s);
       draw_station_summary(con, s);
       enter_path(con, s);
       find_dx_station(con, s);
-      throw NewComputation{};
+      return MenuChoice::new_computation;
     }
     if (key == "L" || key == "l" || key == "C" || key == "c") {
       con.cls();
@@ -165,7 +165,7 @@ void menu_loop(console::Console& con, MufSession& s) {
       const bool long_one = key == "L" || key == "l";
       s.path = long_one ? long_path : short_path;
       s.path_text = long_one ? " Paso LARGO " : " Paso CORTO ";
-      throw NewComputation{};
+      return MenuChoice::new_computation;
     }
     if (key == "v") {
       con.cls();
@@ -183,7 +183,7 @@ void menu_loop(console::Console& con, MufSession& s) {
       con.cls();
       new_computation_reset(con, s);
       swap_stations(s);
-      throw NewComputation{};
+      return MenuChoice::new_computation;
     } else if (key == "<") {
       run_child(con, s, "ORBICA.EXE");
     } else if (key == "#") {
@@ -192,7 +192,7 @@ void menu_loop(console::Console& con, MufSession& s) {
       con.cls();
       clear_all_values(s);
       con.clear_traps();
-      throw Restart{};
+      return MenuChoice::restart;
     }
     con.display_colour(7);
   }

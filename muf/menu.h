@@ -6,16 +6,16 @@
 
 namespace soltraza::muf {
 
-// The keys that leave the key loop of the chart jump to where the program
-// resumes: each is thrown from the loop and caught by the main procedure.
-
-// R: every value cleared, the entry screen again.
-struct Restart {};
-// Q: the program ends.
-struct EndProgram {};
-// M, L, C and I: the circuit map and a new computation, with the values the
-// key left (M has asked the path and the DX station again).
-struct NewComputation {};
+// What the key loop of the chart leaves to, as its key chose.
+enum class MenuChoice {
+  // M, L, C and I: the circuit map and a new computation, with the values the
+  // key left (M has asked the path and the DX station again).
+  new_computation,
+  // R: every value cleared, the entry screen again.
+  restart,
+  // Q: the program ends.
+  end_program,
+};
 
 // The 25 hour steps of the model, each announced on the progress line of
 // row 24, after the stations have been moved apart where they coincide (the
@@ -23,16 +23,16 @@ struct NewComputation {};
 void compute_circuit(console::Console& con, MufSession& s);
 
 // One computation and its chart: the circuit map, the hour steps, the band
-// chart, the result lines and the key loop of the chart. Never returns: the
-// key loop is left only by the jumps above.
-[[noreturn]] void computation(console::Console& con, MufSession& s);
+// chart, the result lines and the key loop of the chart, until a key of the
+// loop chooses what follows.
+MenuChoice computation(console::Console& con, MufSession& s);
 
 // The three result lines and the option line; then the sunrise and sunset
 // marks with the chart snapshot, and the key loop.
-[[noreturn]] void show_results(console::Console& con, MufSession& s);
+MenuChoice show_results(console::Console& con, MufSession& s);
 
 // The key loop of the chart; left only by Q, R, M, L, C and I.
-[[noreturn]] void menu_loop(console::Console& con, MufSession& s);
+MenuChoice menu_loop(console::Console& con, MufSession& s);
 
 // The resets shared by the keys M, L, C and I.
 void new_computation_reset(console::Console& con, MufSession& s);

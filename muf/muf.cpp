@@ -15,23 +15,15 @@ void start_program(Console& con) {
   MufSession s;
   start_up(con, s);
   for (;;) {
-    try {
-      // The entry screen, the path and the DX station.
-      entry_screen(con, s);
-      find_dx_station(con, s);
-      // The map, the computation and the chart, again after each key of the
-      // chart that asks for a new computation.
-      for (;;) {
-        try {
-          computation(con, s);
-        } catch (const NewComputation&) {
-        }
-      }
-    } catch (const Restart&) {
-      // Every value was cleared: the entry screen again.
-    } catch (const EndProgram&) {
-      return;
-    }
+    // The entry screen, the path and the DX station.
+    entry_screen(con, s);
+    find_dx_station(con, s);
+    // The map, the computation and the chart, again after each key of the
+    // chart that asks for a new computation.
+    MenuChoice choice = MenuChoice::new_computation;
+    while (choice == MenuChoice::new_computation) choice = computation(con, s);
+    if (choice == MenuChoice::end_program) return;
+    // Restart: every value was cleared, the entry screen again.
   }
 }
 

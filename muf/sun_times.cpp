@@ -51,10 +51,7 @@ void compute_sun_times(Console& con, MufSession& s) {
     s.month_table = propagation::days_before_month;
     s.sun_first_pass = 3;
   }
-  // 2. The working day, for both stations.
-  s.sun_day = s.day;
-
-  // 3. The local station, then the DX station, with the times of the
+  // 2, 3. The local station, then the DX station, with the times of the
   // computation.
   for (const bool local : {true, false}) {
     const float lat_deg = local ? s.lat_local_deg : s.lat_dx_deg;
@@ -82,10 +79,7 @@ void compute_sun_times(Console& con, MufSession& s) {
 
   // 4. The chart snapshot, once per computation.
   if (!s.chart_snapshot_taken) {
-    con.step([&] {
-      s.chart_snapshot = con.get_image(0, 0, 639, 199);
-      s.chart_snapshot_chars = printed_chars(con);
-    });
+    con.step([&] { s.chart_snapshot = con.get_image(0, 0, 639, 199); });
     s.chart_snapshot_taken = true;
   }
 

@@ -116,7 +116,7 @@ void control_point(CellMufState& st, const CellQuery& q, CellControlPoint& p) {
     if (p.set_h > 24.0f) p.set_h = p.set_h - 24.0f;
     // Day factor and night factor.
     p.day_factor = std::fabs(std::cos(c + d));
-    p.night_factor = 9.7f * power(p.day_factor, 8.0f);
+    run_step([&] { p.night_factor = 9.7f * power(p.day_factor, 8.0f); });
     if (p.night_factor < 0.1f) p.night_factor = 0.1f;
   }
   // The other control point.
@@ -211,7 +211,7 @@ void layer_at_time(CellMufState& st, const CellQuery& q, const CellControlPoint&
         st.absorption = power(zenith_deg - 76.0f, -0.4f);
       });
     } else {
-      st.absorption = power(st.sun_height, 0.3f);
+      run_step([&] { st.absorption = power(st.sun_height, 0.3f); });
     }
   }
   // LUF of the point.

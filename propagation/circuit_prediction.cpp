@@ -25,20 +25,22 @@ ChartTables chart_tables(const HourTables& hours, int chart_hour_shift) {
   return chart;
 }
 
+namespace {
+// An hour shift plus 24 when negative, 0..23: for shifts from -24 to 23 the
+// same as adding 24 once.
+int within_a_day(int shift) { return (shift % 24 + 24) % 24; }
+}  // namespace
+
 int local_hour_shift(float lon_local_deg) {
-  int shift = whole_int(std::floor(std::floor(lon_local_deg) / 15.0f + 0.5f));
-  if (shift < 0) shift = shift + 24;
-  return shift;
+  // (Past one day either way, as for a longitude off the globe, the hours
+  // of a day all the same.)
+  return within_a_day(whole_int(std::floor(std::floor(lon_local_deg) / 15.0f + 0.5f)));
 }
 
 int dx_hour_shift(int local_shift, float lon_dx_deg) {
   const float l = static_cast<float>(local_shift);
-  int shift = whole_int(std::floor(l - std::floor(lon_dx_deg) / 15.0f - 23.5f));
-  if (shift < 0) shift = shift + 24;
-  if (lon_dx_deg > 0.0f) {
-    shift = whole_int(std::floor(l - std::floor(lon_dx_deg) / 15.0f + 0.5f));
-    if (shift < 0) shift = shift + 24;
-  }
+  int shift = within_a_day(whole_int(std::floor(l - std::floor(lon_dx_deg) / 15.0f - 23.5f)));
+  if (lon_dx_deg > 0.0f) shift = within_a_day(whole_int(std::floor(l - std::floor(lon_dx_deg) / 15.0f + 0.5f)));
   return shift;
 }
 

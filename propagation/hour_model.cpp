@@ -86,13 +86,16 @@ void layers_at_hour(ModelState& state, const Circuit& circuit, int h, HourTables
   for (const ControlPoint& p : state.geometry.points) {
     point_at_hour(w, p, circuit, state.geometry.obliquity, hour);
   }
-  // The three entries of the hour.
+  // The three entries of the hour. One beyond single precision (a Wolf
+  // number of 1e30, a date of 1e38 months) is a failed step: the entry keeps
+  // its value.
+  const auto k = static_cast<std::size_t>(h);
   float luf = std::floor(w.l_max + 0.5f) * 0.8f;
   if (luf < 1.8f) luf = 1.8f;
-  tables.luf[static_cast<std::size_t>(h)] = luf;
-  tables.fot[static_cast<std::size_t>(h)] = std::floor(w.m_min * 0.6688964f - 3.5742476f);
-  tables.muf_unfloored[static_cast<std::size_t>(h)] = w.m_min * 0.78740156f - 2.6062992f;
-  tables.muf[static_cast<std::size_t>(h)] = std::floor(tables.muf_unfloored[static_cast<std::size_t>(h)]);
+  run_step([&] { tables.luf[k] = finite(luf); });
+  run_step([&] { tables.fot[k] = finite(std::floor(w.m_min * 0.6688964f - 3.5742476f)); });
+  run_step([&] { tables.muf_unfloored[k] = finite(w.m_min * 0.78740156f - 2.6062992f); });
+  run_step([&] { tables.muf[k] = finite(std::floor(tables.muf_unfloored[k])); });
 }
 }  // namespace
 

@@ -53,7 +53,7 @@ else
 fi
 
 if [ ! -r /usr/share/consolefonts/Uni2-VGA8.psf.gz ]; then
-  echo "data: font skipped (no kbd package)"
+  echo "data: font skipped (no console-setup-linux package)"
 else
   run font tools/font/generate.sh "$root/build-font"
 fi

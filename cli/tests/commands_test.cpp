@@ -208,6 +208,22 @@ TEST_F(Commands, AnOutputFileIsWholeOrNotThere) {
   EXPECT_TRUE(text.starts_with("utc,"));
 }
 
+TEST_F(Commands, TheLauncherOfTheBuildTreeRunsTheCommands) {
+  // build/bin/soltraza seeds a data folder of its own and runs the command
+  // in the current folder.
+  TempFolder home;
+  const auto r = run_process(std::string(SOLTRAZA_BIN_DIR) + "/soltraza",
+                             {"prevision", "EA", "W2", "--fecha", "2026-12-15", "--actividad", "100", "--csv",
+                              "-o", "circuito.csv"},
+                             folder_.path(), {{"XDG_DATA_HOME", home.path().string()}, {"SOLTRAZA_DATA_DIR", ""}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(home.path() / "soltraza" / "LATLONG"));
+  std::ifstream csv(folder_.path() / "circuito.csv");
+  const std::string text(std::istreambuf_iterator<char>(csv), {});
+  ASSERT_EQ(lines_of(text).size(), 25u);
+  EXPECT_EQ(fields_of(lines_of(text)[1]).at(13), "W2");  // the supplied LATLONG's record
+}
+
 TEST_F(Commands, HelpAndVersionOnStandardOutput) {
   for (const char* command : {"prevision", "mapa"}) {
     SCOPED_TRACE(command);

@@ -1,6 +1,7 @@
 #pragma once
 // Screen dumps: the text dump of the headless display, the exact PBM of the
-// graphics mode and a PNG for people.
+// graphics mode and a PNG for people (the render stage's picture of the
+// screen, 640 x 400).
 #include <filesystem>
 #include <string>
 
@@ -16,23 +17,9 @@ std::string text_dump(const screen::Screen& screen, long beeps);
 // Binary P4, 640 x 200, 1 = foreground pixel.
 std::string pbm_image(const screen::Screen& screen);
 
-// 640 x 400 (each row doubled), the foreground in the display colour. Text
-// modes are drawn with the 8 x 8 font. Returns false when it cannot be written.
-bool write_png(const screen::Screen& screen, const std::filesystem::path& path, bool double_rows = true);
-
-// The same picture as a PNG in memory, each pixel of it scale x scale pixels
-// (640 scale x 400 scale). indexed: the same pixels with a palette of the
-// colours shown (at most 16), many times smaller and faster to make.
-// Returns false when it cannot be made.
-bool png_image(const screen::Screen& screen, std::string& bytes, int scale = 1, bool double_rows = true,
-               bool indexed = false);
-
 // Writes NAME.txt, and NAME.pbm and NAME.png in the graphics mode, into dir.
+// The PNG shows the screen as the window does with blinking text and the
+// cursor in their on phase: one bit a pixel, each row twice.
 void write_dump(const screen::Screen& screen, long beeps, const std::filesystem::path& dir, const std::string& name);
-
-// RGB pixels of the screen as shown (text modes drawn with the font, 40
-// columns twice as wide): 640 x 200, 0xRRGGBB each. blink_on selects the
-// phase of blinking text.
-void render_rgb(const screen::Screen& screen, bool blink_on, std::uint32_t* pixels);
 
 }  // namespace soltraza::display

@@ -1,7 +1,9 @@
 #include "common/display/terminal_graphics.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <span>
 
 #include "common/screen/font8x8.h"
 #include "common/text/cp437.h"
@@ -26,7 +28,7 @@ class Neighbourhood {
     const auto memory = s.memory();
     auto byte_at = [&](int col, int row) -> std::uint32_t {
       if (col < 0 || col >= 80 || row < 0 || row >= screen::graphics_height) return 0;
-      return memory[static_cast<std::size_t>((row % 2) * 8192 + (row / 2) * 80 + col)];
+      return memory[screen::pixel_row_offset(row) + static_cast<std::size_t>(col)];
     };
     for (int i = 0; i < 11; ++i) {
       const int row = y - 1 + i;
@@ -121,13 +123,22 @@ bool dashed(const std::uint8_t (&rows)[8], bool& shallow) {
     if (rows[y]) down |= 0x80u >> y;
   }
   if (across == 0) return false;
-  auto extent = [](unsigned bits) { return 8 - std::countl_zero(static_cast<std::uint8_t>(bits)) - std::countr_zero(bits); };
+  auto extent = [](unsigned bits) {
+    return 8 - std::countl_zero(static_cast<std::uint8_t>(bits)) - std::countr_zero(bits);
+  };
   auto has_gap = [&](unsigned bits) {
     const unsigned trimmed = bits >> std::countr_zero(bits);
     return (trimmed & (trimmed + 1)) != 0;  // not one run of ones
   };
   shallow = extent(across) >= extent(down);
-  return has_gap(shallow ? across : down);
+  if (!has_gap(shallow ? across : down)) return false;
+  // The dashes are two pixels or more along the line (not the single
+  // pixels of a shading cut by the edge of its tile).
+  for (int y = 0; y < 8; ++y) {
+    if (shallow && (rows[y] & (rows[y] >> 1))) return true;
+    if (!shallow && y < 7 && (rows[y] & rows[y + 1])) return true;
+  }
+  return false;
 }
 
 // Whether the lit pixels of the block are the short end of a dash of a
@@ -220,7 +231,7 @@ void scaled_part(const std::uint8_t (&rows)[8], int scale, int part_col, int par
 // columns the left or right half of the glyph drawn twice as wide.
 void glyph_pixels(std::uint8_t ch, bool wide, bool right_half, std::uint8_t (&out)[8]) {
   for (int dy = 0; dy < 8; ++dy) {
-    const std::uint8_t bits = screen::font8x8[static_cast<std::size_t>(ch) * 8 + static_cast<std::size_t>(dy)];
+    const std::uint8_t bits = screen::glyph(ch)[static_cast<std::size_t>(dy)];
     if (!wide) {
       out[dy] = bits;
       continue;
@@ -260,11 +271,13 @@ BlockReading read_block(const Screen& s, int x, int y) {
     reading.shading = shading;
     for (int dy = 0; dy < 8; ++dy) reading.rest[dy] = static_cast<std::uint8_t>(n.row(dy) & ~part[dy]);
   };
-  if (pixels_where(n, [&](int px, int py) { return checker(n, px, py); }, part) >= checker_pixels) {
+  if (pixels_where(
+          n, [&](int px, int py) { return checker(n, px, py); }, part) >= checker_pixels) {
     rest_without(Shading::medium);
     return reading;
   }
-  if (pixels_where(n, [&](int px, int py) { return light_dot(n, px, py); }, part) >= lone_pixels) {
+  if (pixels_where(
+          n, [&](int px, int py) { return light_dot(n, px, py); }, part) >= lone_pixels) {
     rest_without(Shading::light);
     return reading;
   }
@@ -272,7 +285,8 @@ BlockReading read_block(const Screen& s, int x, int y) {
   for (int py = 0; py < 7 && !square; ++py)
     for (int px = 0; px < 7 && !square; ++px) square = lit_square(n, px, py) && colon_dot(n, px, py);
   if (square) {
-    pixels_where(n, [&](int px, int py) { return colon_dot(n, px, py); }, part);
+    pixels_where(
+        n, [&](int px, int py) { return colon_dot(n, px, py); }, part);
     rest_without(Shading::sparse);
     return reading;
   }
@@ -293,13 +307,17 @@ char32_t graphics_cell_char(const std::uint8_t (&pixel_rows)[8], CellSymbols sym
     const std::uint8_t mask = (q % 2 == 0) ? 0xF0 : 0x0F;
     const int first_row = (q / 2) * 4;
     int lit = 0;
-    for (int dy = first_row; dy < first_row + 4; ++dy) lit += (pixel_rows[dy] & mask) == mask ? 2 : (pixel_rows[dy] & mask) ? 1 : 0;
-    if (lit == 8) quarters |= 1 << q;
-    else if (lit != 0) blocks = false;
+    for (int dy = first_row; dy < first_row + 4; ++dy)
+      lit += (pixel_rows[dy] & mask) == mask ? 2 : (pixel_rows[dy] & mask) ? 1 : 0;
+    if (lit == 8)
+      quarters |= 1 << q;
+    else if (lit != 0)
+      blocks = false;
   }
   if (blocks) return quarter_blocks[static_cast<std::size_t>(quarters)];
   // Braille: a dot for each block of 4 x 2 pixels with a lit pixel.
-  static constexpr std::array<std::array<std::uint8_t, 4>, 2> dot_bits{{{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
+  static constexpr std::array<std::array<std::uint8_t, 4>, 2> dot_bits{
+      {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
   unsigned dots = 0;
   for (int dot_row = 0; dot_row < 4; ++dot_row) {
     const unsigned two_rows = pixel_rows[dot_row * 2] | pixel_rows[dot_row * 2 + 1];
@@ -309,67 +327,108 @@ char32_t graphics_cell_char(const std::uint8_t (&pixel_rows)[8], CellSymbols sym
   return static_cast<char32_t>(0x2800 + dots);
 }
 
-std::vector<TerminalCell> graphics_cells(const Screen& s, CellSymbols symbols, int scale) {
-  const int columns = 80 * scale;
-  std::vector<TerminalCell> cells(static_cast<std::size_t>(columns * screen::rows * scale));
+namespace {
+// The cells of the 8 x 8 pixels of a character cell (0-based row and col)
+// at the scale: row by row in cells, scale a side from first.
+void block_cells(const Screen& s, CellSymbols symbols, int scale, int row, int col, TerminalCell* first, int stride) {
   const int colour = s.display_colour();
-  auto cell_at = [&](int block_row, int block_col, int part_row, int part_col) -> TerminalCell& {
-    const int r = block_row * scale + part_row;
-    const int c = block_col * scale + part_col;
-    return cells[static_cast<std::size_t>(r * columns + c)];
+  auto cell_at = [&](int part_row, int part_col) -> TerminalCell& { return first[part_row * stride + part_col]; };
+  auto fill = [&](const TerminalCell& cell) {
+    for (int pr = 0; pr < scale; ++pr)
+      for (int pc = 0; pc < scale; ++pc) cell_at(pr, pc) = cell;
   };
   const bool wide = s.columns() == 40;
+  CellLook look;
+  look.foreground = static_cast<std::uint8_t>(colour);
+  if (colour == 0) {
+    // Colour 0 hides the drawing.
+    fill({U' ', look});
+    return;
+  }
+  // A cell where text was printed shows its character in its first
+  // terminal cell: as printed, or reversed where the drawing inverted it.
+  const int text_col = wide ? col / 2 + 1 : col + 1;
+  const bool right_half = wide && col % 2 == 1;
+  if (const std::uint8_t ch = s.graphics_char_at(row + 1, text_col); ch != 0) {
+    look.reverse = inverted(Neighbourhood(s, col, row * 8), ch, wide, right_half);
+    fill({U' ', look});
+    if (!right_half) cell_at(0, 0).ch = text::cp437_to_unicode(ch);
+    return;
+  }
+  const BlockReading reading = read_block(s, col * 8, row * 8);
+  look = shading_look(reading.shading, colour);
+  bool empty = true;
+  for (const auto r : reading.rest) empty = empty && r == 0;
+  if (empty) {
+    look.reverse = false;  // a full block needs no reversing
+    fill({shading_char(reading.shading, symbols), look});
+    return;
+  }
+  if (scale == 1 && reading.shading == Shading::none && dash_end(Neighbourhood(s, col, row * 8))) {
+    cell_at(0, 0) = {U' ', look};
+    return;
+  }
+  bool shallow = true;
+  const bool dashed_line = scale == 1 && reading.shading == Shading::none && dashed(reading.rest, shallow);
+  for (int pr = 0; pr < scale; ++pr)
+    for (int pc = 0; pc < scale; ++pc) {
+      std::uint8_t part[8];
+      scaled_part(reading.rest, scale, pc, pr, part);
+      char32_t ch = graphics_cell_char(part, symbols);
+      if (dashed_line) {
+        if (symbols == CellSymbols::pc_blocks)
+          ch = U'\u2219';
+        else if (ch >= 0x2800 && ch <= 0x28FF)
+          ch = thinned(ch, shallow);
+      }
+      cell_at(pr, pc) = {ch, look};
+    }
+}
+
+// Whether the pixels a character cell's cells are made from (the cell and
+// one pixel about it, as far as the shadings are read) are the same in the
+// two video memories.
+bool same_surroundings(std::span<const std::uint8_t, screen::video_memory_bytes> a,
+                       const std::array<std::uint8_t, screen::video_memory_bytes>& b, int row, int col) {
+  for (int y = row * 8 - 1; y <= row * 8 + 9; ++y) {
+    if (y < 0 || y >= screen::graphics_height) continue;
+    for (int c = std::max(col - 1, 0); c <= std::min(col + 1, 79); ++c) {
+      const auto at = static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + c);
+      if (a[at] != b[at]) return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+const std::vector<TerminalCell>& GraphicsCells::cells(const Screen& s, CellSymbols symbols, int scale) {
+  const int columns = 80 * scale;
+  const bool reuse =
+      valid_ && scale == scale_ && symbols == symbols_ && s.display_colour() == colour_ && s.columns() == text_columns_;
+  if (!reuse) cells_.assign(static_cast<std::size_t>(columns * screen::rows * scale), TerminalCell{});
+  const auto memory = s.memory();
   for (int row = 0; row < screen::rows; ++row)
     for (int col = 0; col < 80; ++col) {
-      CellLook look;
-      look.foreground = static_cast<std::uint8_t>(colour);
-      if (colour == 0) {
-        // Colour 0 hides the drawing.
-        for (int pr = 0; pr < scale; ++pr)
-          for (int pc = 0; pc < scale; ++pc) cell_at(row, col, pr, pc).look = look;
-        continue;
-      }
-      // A cell where text was printed shows its character in its first
-      // terminal cell: as printed, or reversed where the drawing inverted it.
-      const int text_col = wide ? col / 2 + 1 : col + 1;
-      const bool right_half = wide && col % 2 == 1;
-      if (const std::uint8_t ch = s.graphics_char_at(row + 1, text_col); ch != 0) {
-        look.reverse = inverted(Neighbourhood(s, col, row * 8), ch, wide, right_half);
-        for (int pr = 0; pr < scale; ++pr)
-          for (int pc = 0; pc < scale; ++pc) cell_at(row, col, pr, pc) = {U' ', look};
-        if (!right_half) cell_at(row, col, 0, 0).ch = text::cp437_to_unicode(ch);
-        continue;
-      }
-      const BlockReading reading = read_block(s, col * 8, row * 8);
-      look = shading_look(reading.shading, colour);
-      bool empty = true;
-      for (const auto r : reading.rest) empty = empty && r == 0;
-      if (empty) {
-        const char32_t ch = shading_char(reading.shading, symbols);
-        look.reverse = false;  // a full block needs no reversing
-        for (int pr = 0; pr < scale; ++pr)
-          for (int pc = 0; pc < scale; ++pc) cell_at(row, col, pr, pc) = {ch, look};
-        continue;
-      }
-      if (scale == 1 && reading.shading == Shading::none && dash_end(Neighbourhood(s, col, row * 8))) {
-        cell_at(row, col, 0, 0) = {U' ', look};
-        continue;
-      }
-      bool shallow = true;
-      const bool dashed_line = scale == 1 && reading.shading == Shading::none && dashed(reading.rest, shallow);
-      for (int pr = 0; pr < scale; ++pr)
-        for (int pc = 0; pc < scale; ++pc) {
-          std::uint8_t part[8];
-          scaled_part(reading.rest, scale, pc, pr, part);
-          char32_t ch = graphics_cell_char(part, symbols);
-          if (dashed_line) {
-            if (symbols == CellSymbols::pc_blocks) ch = U'\u2219';
-            else if (ch >= 0x2800 && ch <= 0x28FF) ch = thinned(ch, shallow);
-          }
-          cell_at(row, col, pr, pc) = {ch, look};
-        }
+      const auto at = static_cast<std::size_t>(row * 80 + col);
+      const int text_col = s.columns() == 40 ? col / 2 + 1 : col + 1;
+      const std::uint8_t ch = s.graphics_char_at(row + 1, text_col);
+      if (reuse && chars_[at] == ch && same_surroundings(memory, memory_, row, col)) continue;
+      chars_[at] = ch;
+      block_cells(s, symbols, scale, row, col, &cells_[static_cast<std::size_t>(row * scale * columns + col * scale)],
+                  columns);
     }
-  return cells;
+  std::copy(memory.begin(), memory.end(), memory_.begin());
+  valid_ = true;
+  scale_ = scale;
+  symbols_ = symbols;
+  colour_ = s.display_colour();
+  text_columns_ = s.columns();
+  return cells_;
+}
+
+std::vector<TerminalCell> graphics_cells(const Screen& s, CellSymbols symbols, int scale) {
+  GraphicsCells fresh;
+  return fresh.cells(s, symbols, scale);
 }
 
 }  // namespace soltraza::display

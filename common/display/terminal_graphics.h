@@ -7,6 +7,7 @@
 //   full shade glyphs and colons of code page 437) as a shade of their
 //   own, the lines under them (coastlines, the grey line) still drawn;
 // - a dashed line (pixels on and off every two) told from a solid one.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -57,5 +58,22 @@ char32_t graphics_cell_char(const std::uint8_t (&pixel_rows)[8], CellSymbols sym
 // The cells of the graphics screen, row by row: 80 x 25 cells times the
 // scale (1, 2 or 4 cells a side for each 8 x 8 pixels).
 std::vector<TerminalCell> graphics_cells(const screen::Screen& screen, CellSymbols symbols, int scale);
+
+// The same, made again only where the pixels about a character cell or its
+// printed character changed since the last screen it was asked for.
+class GraphicsCells {
+ public:
+  const std::vector<TerminalCell>& cells(const screen::Screen& screen, CellSymbols symbols, int scale);
+
+ private:
+  bool valid_ = false;
+  int scale_ = 1;
+  CellSymbols symbols_ = CellSymbols::braille;
+  int colour_ = -1;
+  int text_columns_ = 80;
+  std::array<std::uint8_t, screen::video_memory_bytes> memory_{};
+  std::array<std::uint8_t, screen::rows * 80> chars_{};
+  std::vector<TerminalCell> cells_;
+};
 
 }  // namespace soltraza::display

@@ -1,11 +1,11 @@
 #include "common/display/terminal_image.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
+
+#include "common/render/png.h"
 
 namespace soltraza::display {
 
@@ -49,12 +49,6 @@ std::string base64(std::string_view bytes) {
   }
   return out;
 }
-
-void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
-  out->append(reinterpret_cast<const char*>(data), length);
-}
-void flush_png(png_structp) {}
 
 bool environment_names_kitty() {
   const char* term = std::getenv("TERM");
@@ -120,35 +114,7 @@ std::string sixel_part(const screen::Screen& s, CellPixels cell, int first_colum
 std::string graphics_png(const screen::Screen& s) { return graphics_png(s, 0, graphics_height); }
 
 std::string graphics_png(const screen::Screen& s, int first_row, int rows) {
-  std::string bytes;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return bytes;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return {};
-  }
-  png_set_write_fn(png, &bytes, append_png_bytes, flush_png);
-  png_set_IHDR(png, info, graphics_width, static_cast<png_uint_32>(rows), 1, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  const auto fg = screen::pc_colour_rgb(s.display_colour());
-  png_color palette[2] = {{0, 0, 0},
-                          {static_cast<png_byte>(fg >> 16), static_cast<png_byte>((fg >> 8) & 0xff),
-                           static_cast<png_byte>(fg & 0xff)}};
-  png_set_PLTE(png, info, palette, 2);
-  png_write_info(png, info);
-  std::vector<png_byte> row(graphics_width / 8);
-  for (int y = first_row; y < first_row + rows; ++y) {
-    const bool hidden = s.display_colour() == 0;
-    const auto memory = s.memory();
-    for (int b = 0; b < graphics_width / 8; ++b)
-      row[static_cast<std::size_t>(b)] =
-          hidden ? 0 : memory[static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + b)];
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return bytes;
+  return render::graphics_rows_png(s, first_row, rows);
 }
 
 namespace {
@@ -237,7 +203,7 @@ void TerminalImages::render_changes(const screen::Screen& s, CellPixels cell, st
     int first = 80, last = -1;
     for (int y = row * 8; y < row * 8 + 8; ++y)
       for (int b = 0; b < 80; ++b) {
-        const auto at = static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + b);
+        const auto at = screen::pixel_row_offset(y) + static_cast<std::size_t>(b);
         if (memory[at] == shown_memory_[at]) continue;
         first = std::min(first, b);
         last = std::max(last, b);

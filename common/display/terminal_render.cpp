@@ -82,12 +82,15 @@ int row_to_leave_out(const std::vector<TerminalCell>& cells, int columns, int cu
 }
 }  // namespace
 
-TerminalFrame frame_of(const Screen& s, CellSymbols symbols, TerminalSize size, int last_left_out_row) {
+TerminalFrame frame_of(const Screen& s, CellSymbols symbols, TerminalSize size, int last_left_out_row,
+                       GraphicsCells* cache) {
   TerminalFrame frame;
   const bool graphics = s.mode() == Mode::graphics;
   const int scale = graphics ? graphics_scale(size) : 1;
   const int area_columns = 80 * scale;
-  std::vector<TerminalCell> cells = graphics ? graphics_cells(s, symbols, scale) : text_cells(s);
+  std::vector<TerminalCell> cells = !graphics ? text_cells(s)
+                                    : cache  ? cache->cells(s, symbols, scale)
+                                             : graphics_cells(s, symbols, scale);
   frame.columns = graphics ? area_columns : s.columns();
   frame.rows = screen::rows * scale;
   frame.need = {frame.columns, screen::rows - 1};

@@ -51,8 +51,9 @@ struct TerminalFrame {
 // terminal of 24 rows stays the same while it still has nothing to read
 // (pass the last frame's left_out_row), so a change elsewhere does not move
 // the rows.
+// The graphics mode's cells are made with the cache when one is given.
 TerminalFrame frame_of(const screen::Screen& screen, CellSymbols symbols = CellSymbols::braille,
-                       TerminalSize size = {80, 25}, int last_left_out_row = 0);
+                       TerminalSize size = {80, 25}, int last_left_out_row = 0, GraphicsCells* cache = nullptr);
 
 // The one line shown instead of the screen when the terminal is too small.
 std::string small_terminal_notice(TerminalSize need, TerminalSize have);
@@ -77,6 +78,8 @@ class TerminalRenderer {
   // drawn must be drawn again for it.
   void set_blink_shown(bool shown) { blink_shown_ = shown; }
   bool blink_due() const { return display_blinks(style_) && has_blink_ && blink_drawn_ != blink_shown_; }
+  // Whether the last frame has cells the display blinks itself.
+  bool blinks() const { return display_blinks(style_) && has_blink_; }
 
  private:
   void move_to(int row, int col, std::string& out);

@@ -1,6 +1,8 @@
 #include "common/screen/screen.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include "common/screen/font8x8.h"
 
@@ -10,9 +12,7 @@ namespace {
 constexpr std::uint8_t blank = 0x20;
 constexpr std::uint8_t normal_attribute = 0x07;
 
-std::size_t pixel_byte(int x, int y) {
-  return static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + x / 8);
-}
+std::size_t pixel_byte(int x, int y) { return pixel_row_offset(y) + static_cast<std::size_t>(x / 8); }
 }  // namespace
 
 Screen::Screen() { set_mode(Mode::text, 80); }
@@ -51,16 +51,12 @@ void Screen::put_char(int row, int col, std::uint8_t ch, std::uint8_t attribute)
 }
 
 void Screen::draw_glyph(int row, int col, std::uint8_t ch) {
-  const int scale = columns_ == 40 ? 2 : 1;
-  const int x0 = (col - 1) * 8 * scale;
+  const int width = cell_width();
+  const int x0 = (col - 1) * width;
   const int y0 = (row - 1) * 8;
-  for (int dy = 0; dy < 8; ++dy) {
-    const std::uint8_t bits = font8x8[static_cast<std::size_t>(ch) * 8 + static_cast<std::size_t>(dy)];
-    for (int dx = 0; dx < 8 * scale; ++dx) {
-      const bool on = (bits >> (7 - dx / scale)) & 1;
-      set_pixel(x0 + dx, y0 + dy, on);
-    }
-  }
+  const auto rows_of = glyph(ch);
+  for (int dy = 0; dy < 8; ++dy)
+    for (int dx = 0; dx < width; ++dx) set_pixel(x0 + dx, y0 + dy, glyph_bit(rows_of[dy], dx, width));
 }
 
 std::uint8_t Screen::char_at(int row, int col) const {
@@ -150,14 +146,13 @@ void Screen::forget_graphics_chars() {
 
 bool Screen::cell_shows_glyph(int row, int col, std::uint8_t ch) const {
   if (mode_ != Mode::graphics || row < 1 || row > rows || col < 1 || col > columns_) return false;
-  const int scale = cell_width() / 8;
-  const int x0 = (col - 1) * cell_width();
+  const int width = cell_width();
+  const int x0 = (col - 1) * width;
   const int y0 = (row - 1) * 8;
-  for (int dy = 0; dy < 8; ++dy) {
-    const std::uint8_t bits = font8x8[static_cast<std::size_t>(ch) * 8 + static_cast<std::size_t>(dy)];
-    for (int dx = 0; dx < cell_width(); ++dx)
-      if (pixel(x0 + dx, y0 + dy) != (((bits >> (7 - dx / scale)) & 1) != 0)) return false;
-  }
+  const auto rows_of = glyph(ch);
+  for (int dy = 0; dy < 8; ++dy)
+    for (int dx = 0; dx < width; ++dx)
+      if (pixel(x0 + dx, y0 + dy) != glyph_bit(rows_of[dy], dx, width)) return false;
   return true;
 }
 
@@ -221,6 +216,19 @@ void Screen::restore_cells(const SavedCells& saved) {
   }
 }
 
+std::uint64_t Screen::fingerprint() const {
+  const auto bytes = [](const auto& array) {
+    return std::string_view(reinterpret_cast<const char*>(array.data()), array.size());
+  };
+  const std::array<int, 8> state{static_cast<int>(mode_), columns_,         cursor_row_,     cursor_col_,
+                                 cursor_visible_ ? 1 : 0, key_line_visible_, display_colour_, 0};
+  std::uint64_t h = std::hash<std::string_view>{}(bytes(memory_));
+  h = h * 1099511628211u ^ std::hash<std::string_view>{}(bytes(graphics_chars_));
+  h = h * 1099511628211u ^
+      std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(state.data()), sizeof state));
+  return h;
+}
+
 void Screen::set_cursor(int row, int col) {
   if (row == cursor_row_ && col == cursor_col_) return;
   cursor_row_ = row;
@@ -249,9 +257,9 @@ void Screen::set_display_colour(int colour) {
 }
 
 std::uint32_t pc_colour_rgb(int colour) {
-  static constexpr std::array<std::uint32_t, 16> palette{
-      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  static constexpr std::array<std::uint32_t, 16> palette{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                                         0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                                         0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
   return palette[static_cast<std::size_t>(colour & 15)];
 }
 

@@ -34,6 +34,13 @@ constexpr int rows = 25;
 constexpr std::size_t video_memory_bytes = 16384;
 constexpr int graphics_width = 640;
 constexpr int graphics_height = 200;
+constexpr std::size_t graphics_row_bytes = graphics_width / 8;
+
+// Where pixel row y (0-199) of the graphics mode starts in video memory: the
+// even rows in the first 8 KiB, the odd ones in the second.
+constexpr std::size_t pixel_row_offset(int y) {
+  return static_cast<std::size_t>(y % 2) * 8192 + static_cast<std::size_t>(y / 2) * graphics_row_bytes;
+}
 
 // Attribute byte of a text cell: foreground in bits 0-3, background in bits
 // 4-6, blink in bit 7.
@@ -67,6 +74,10 @@ class Screen {
   // Pixels; coordinates outside the screen are ignored / read as background.
   void set_pixel(int x, int y, bool on);
   bool pixel(int x, int y) const;
+  // The 80 bytes of pixel row y (0-199), most significant bit leftmost.
+  std::span<const std::uint8_t, graphics_row_bytes> pixel_row(int y) const {
+    return std::span<const std::uint8_t, graphics_row_bytes>(memory_.data() + pixel_row_offset(y), graphics_row_bytes);
+  }
   // In the graphics mode: the character printed in a cell since the last
   // clear, or 0.
   std::uint8_t graphics_char_at(int row, int col) const;
@@ -111,6 +122,11 @@ class Screen {
   // the same cells put back.
   SavedCells save_cells(int row, int first_col, int last_col) const;
   void restore_cells(const SavedCells& saved);
+
+  // A number that differs, but for chance, between two screens that show
+  // something different (for a display to tell a screen drawn again just
+  // as it was from one that changed).
+  std::uint64_t fingerprint() const;
 
   // Counts every change of what the screen shows, so a display can tell
   // when something changed; a write that leaves every cell and pixel as it

@@ -71,6 +71,8 @@ std::string kind_description(FluxFileKind kind) {
   switch (kind) {
     case FluxFileKind::penticton: return "tabla de Penticton, flujo observado de mediodía (20:00 UT)";
     case FluxFileKind::daily_solar_data: return "datos solares diarios (Daily Solar Data), flujo de 10,7 cm";
+    case FluxFileKind::geophysical_alert:
+      return "mensaje de alerta geofísica (Geophysical Alert Message), flujo solar del día";
     case FluxFileKind::two_columns: return "texto de dos columnas, fecha y flujo";
   }
   return {};
@@ -311,6 +313,65 @@ FluxFile parse_daily_solar_data(const std::vector<std::string_view>& lines, std:
   return file;
 }
 
+// ---- The geophysical alert message ------------------------------------------
+
+// The month of an English month name or its first three letters; 0 for none.
+int month_of(std::string_view name) {
+  static constexpr std::string_view months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static constexpr std::string_view full[] = {"January", "February", "March",     "April",   "May",      "June",
+                                              "July",    "August",   "September", "October", "November", "December"};
+  for (int m = 0; m < 12; ++m) {
+    if (name == months[m] || name == full[m]) return m + 1;
+  }
+  return 0;
+}
+
+FluxFile parse_geophysical_alert(const std::vector<std::string_view>& lines, std::size_t first) {
+  FluxFile file;
+  file.kind = FluxFileKind::geophysical_alert;
+  std::vector<std::string_view> words;
+  int issued_year = 0, issued_month = 0;
+  std::optional<CalendarDay> day;
+  long day_line = 0;
+  for (std::size_t i = first + 1; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    const long number = static_cast<long>(i) + 1;
+    split_words(line, " \t.", words);
+    // ":Issued: 2024 Jan 02 0010 UTC"
+    if (words.size() >= 3 && words[0] == ":Issued:") {
+      if (words[1].size() != 4 || !all_digits(words[1]) || month_of(words[2]) == 0) {
+        refuse(number, line, "fecha de emisión no válida");
+      }
+      issued_year = digits_value(words[1]);
+      issued_month = month_of(words[2]);
+      continue;
+    }
+    // "Solar-terrestrial indices for 01 January follow."
+    if (words.size() >= 5 && words[0] == "Solar-terrestrial" && words[1] == "indices" && words[2] == "for") {
+      const int month = month_of(words[4]);
+      if (issued_year == 0 || words[3].size() > 2 || !all_digits(words[3]) || month == 0) {
+        refuse(number, line, "fecha no válida");
+      }
+      day = CalendarDay{month > issued_month ? issued_year - 1 : issued_year, month, digits_value(words[3])};
+      if (!is_valid_day(*day)) refuse(number, line, "fecha no válida");
+      day_line = number;
+      continue;
+    }
+    // "Solar flux 150 and estimated planetary A-index 6."
+    if (words.size() >= 3 && words[0] == "Solar" && words[1] == "flux") {
+      if (!day) refuse(number, line, "flujo sin fecha");
+      split_words(line, " \t", words);
+      auto flux = measured_flux(*day, words[2]);
+      if (!flux) refuse(number, line, "flujo no válido");
+      file.days.push_back(std::move(*flux));
+      return file;
+    }
+  }
+  if (day_line != 0) refuse(day_line, lines[static_cast<std::size_t>(day_line - 1)], "falta el flujo del día");
+  refuse(static_cast<long>(first) + 1, lines[first], "mensaje sin índices del día");
+}
+
 // Other products of the same centres hold no daily flux.
 std::string other_product(std::string_view line) {
   if (contains(line, "Particle")) return "datos diarios de partículas, sin flujo solar";
@@ -363,6 +424,7 @@ FluxFile parse_flux_file(std::string_view bytes) {
   if (is_penticton_heading(opening)) return parse_penticton(lines, first);
   if (starts_with(opening, product_mark)) {
     if (contains(opening, "Daily Solar Data") || contains(opening, "DSD")) return parse_daily_solar_data(lines, first);
+    if (contains(opening, "Geophysical Alert")) return parse_geophysical_alert(lines, first);
     refuse(static_cast<long>(first) + 1, opening, other_product(opening));
   }
   return parse_two_columns(lines, first);

@@ -7,6 +7,10 @@
 //   measurement (20:00 UT) is taken, as the daily value;
 // - the daily solar data of the space-weather centres (":Product: Daily
 //   Solar Data"): one row a day, year, month, day, then the 10.7 cm flux;
+// - their geophysical alert message (":Product: Geophysical Alert Message"),
+//   one day: "Solar-terrestrial indices for 24 December follow." and "Solar
+//   flux 153 and ...", the year that of its ":Issued:" line (the one before
+//   for December indices issued in January);
 // - a plain text of two columns: a date (yyyy-mm-dd, yyyymmdd, yyyy/mm/dd or
 //   mm-dd-yyyy) and the flux, separated by blanks, a tab, a comma or a
 //   semicolon; "#" lines, blank lines and a first line without digits (a
@@ -49,7 +53,7 @@ struct DailyFlux {
   std::string flux_text;
 };
 
-enum class FluxFileKind { penticton, daily_solar_data, two_columns };
+enum class FluxFileKind { penticton, daily_solar_data, geophysical_alert, two_columns };
 
 struct FluxFile {
   FluxFileKind kind = FluxFileKind::two_columns;

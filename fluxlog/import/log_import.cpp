@@ -22,14 +22,21 @@ std::optional<CalendarDay> logged_day(const sfilog::FluxLog& log, long i) {
   return day;
 }
 
-// The days sorted, each once: the first given of a day counts.
-std::vector<DailyFlux> each_day_once(std::vector<DailyFlux> days, long& repeated) {
+// The days sorted, each once: the first given of a day counts; a later one
+// with another value is a disagreement between the tables.
+std::vector<DailyFlux> each_day_once(std::vector<DailyFlux> days, MergeResult& result) {
   std::stable_sort(days.begin(), days.end(), [](const DailyFlux& a, const DailyFlux& b) { return a.day < b.day; });
-  const auto last =
-      std::unique(days.begin(), days.end(), [](const DailyFlux& a, const DailyFlux& b) { return a.day == b.day; });
-  repeated = static_cast<long>(days.end() - last);
-  days.erase(last, days.end());
-  return days;
+  std::vector<DailyFlux> once;
+  once.reserve(days.size());
+  for (DailyFlux& day : days) {
+    if (!once.empty() && once.back().day == day.day) {
+      ++result.repeated;
+      if (day.flux_sfu != once.back().flux_sfu) result.disagreements.push_back({day.day, once.back().flux_sfu, day});
+      continue;
+    }
+    once.push_back(std::move(day));
+  }
+  return once;
 }
 
 // Inserts the new days (sorted) before the first logged day later than each.
@@ -62,7 +69,7 @@ void insert_days(sfilog::FluxLog& log, std::vector<DailyFlux>& fresh) {
 
 MergeResult merge_days(sfilog::FluxLog& log, std::vector<DailyFlux> days, bool replace_differing) {
   MergeResult result;
-  days = each_day_once(std::move(days), result.repeated);
+  days = each_day_once(std::move(days), result);
 
   // The logged days; a day logged twice is known by its last record.
   std::unordered_map<int, long> logged;

@@ -32,11 +32,12 @@ struct Difference {
 };
 
 struct MergeResult {
-  long added = 0;                       // days new to the log
-  long already_logged = 0;              // days logged with the same value
-  std::vector<Difference> differences;  // days logged with another value
-  long replaced = 0;                    // of those, the ones changed (when asked)
-  long repeated = 0;                    // days given more than once: the first one counts
+  long added = 0;                         // days new to the log
+  long already_logged = 0;                // days logged with the same value
+  std::vector<Difference> differences;    // days logged with another value
+  long replaced = 0;                      // of those, the ones changed (when asked)
+  long repeated = 0;                      // days given more than once: the first one counts
+  std::vector<Difference> disagreements;  // of those, the ones given another value (logged_sfu: the one kept)
 
   bool changed() const { return added + replaced > 0; }
 };

@@ -18,6 +18,7 @@
 
 #include "common/console/console.h"
 #include "common/display/dump.h"
+#include "common/render/png.h"
 #include "common/display/environment.h"
 #include "common/display/headless.h"
 #include "common/testing/recording_display.h"
@@ -206,7 +207,7 @@ class ScreensTest : public ::testing::Test {
   static void save_picture_of(const screen::Screen& screen, const std::string& name) {
     fs::create_directories(picture_dir());
     display::write_dump(screen, 0, picture_dir(), name);
-    if (screen.mode() == screen::Mode::text) display::write_png(screen, picture_dir() / (name + ".png"));
+    if (screen.mode() == screen::Mode::text) render::write_screen_png(screen, picture_dir() / (name + ".png"));
   }
 
   fs::path dir_, old_dir_;

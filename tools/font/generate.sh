@@ -1,6 +1,6 @@
 #!/bin/sh
 # Writes common/screen/font8x8.cpp, the 8 x 8 code page 437 font of the
-# graphics mode, from the VGA console fonts of the kbd package: the 8-line
+# graphics mode, from the VGA console fonts of console-setup-linux: the 8-line
 # font with the widest Unicode table first, then the 8-line Greek one (its
 # double box lines and triangles), then 16-line fonts for the few characters
 # the 8-line ones lack or draw wrongly. Usage: tools/font/generate.sh [BUILD_DIR]

@@ -1,7 +1,7 @@
 // dump_png DUMP.txt PICTURE.png: the picture of a text screen of the
 // headless display, as the window shows it (the 8 x 8 font in the PC's
-// colours, each row doubled), drawn by the suite's own screen rendering
-// from the dump's characters and attribute bytes.
+// colours, each row doubled, blinking text in its on phase), drawn by the
+// suite's render stage from the dump's characters and attribute bytes.
 //
 // A graphics dump needs no tool (the headless display writes its PNG);
 // this one is refused. The cursor is not drawn: the dump does not say
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "common/display/dump.h"
+#include "common/render/png.h"
 #include "common/screen/screen.h"
 #include "common/text/cp437.h"
 
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     std::cerr << "dump_png: " << argv[1] << ": " << error << "\n";
     return 1;
   }
-  if (!soltraza::display::write_png(screen, argv[2])) {
+  if (!soltraza::render::write_screen_png(screen, argv[2])) {
     std::cerr << "dump_png: cannot write " << argv[2] << "\n";
     return 1;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/display/dump.h"
+#include "common/render/png.h"
 #include "common/screen/image_file.h"
 #include "tools/pictures/pictures.h"
 
@@ -34,7 +35,7 @@ void write_picture(const Screen& picture, const fs::path& data, const std::strin
   const fs::path previews = data / "previews";
   fs::create_directories(previews);
   soltraza::display::write_dump(shown, 0, previews, name);
-  if (shown.mode() == Mode::text) soltraza::display::write_png(shown, previews / (name + ".png"));
+  if (shown.mode() == Mode::text) soltraza::render::write_screen_png(shown, previews / (name + ".png"));
 }
 }  // namespace
 

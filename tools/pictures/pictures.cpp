@@ -124,9 +124,9 @@ double turn_between(double lat1_deg, double lon1_deg, double lat2_deg, double lo
 // scale_x by scale_y pixels, drawn as lines.
 void big_text(Graphics& g, int x, int y, std::string_view text, int scale_x, int scale_y) {
   for (const char c : text) {
-    const auto ch = static_cast<std::uint8_t>(c);
+    const auto glyph = screen::glyph(static_cast<std::uint8_t>(c));
     for (int line = 0; line < 8; ++line) {
-      const std::uint8_t bits = screen::font8x8[static_cast<std::size_t>(ch) * 8 + static_cast<std::size_t>(line)];
+      const std::uint8_t bits = glyph[static_cast<std::size_t>(line)];
       for (int bit = 0; bit < 8; ++bit)
         if ((bits >> (7 - bit)) & 1)
           for (int dy = 0; dy < scale_y; ++dy)

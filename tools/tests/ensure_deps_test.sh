@@ -56,8 +56,8 @@ check "the package needs dpkg-dev and file" 0 "$all_required $all_optional" "" p
 check "the package needs the window: installed, not named as optional" 0 "$all_required libvterm-dev tmux dpkg-dev" "" package 0 \
   "soltraza: instalando file libsdl2-dev" "apt-get install -y -q file libsdl2-dev"
 check "CI installs everything" 0 "$all_required" 1 "" 0 \
-  "soltraza: instalando libsdl2-dev libvterm-dev tmux clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files kbd python3 nodejs npm" \
-  "apt-get install -y -q libsdl2-dev libvterm-dev tmux clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files kbd python3 nodejs npm"
+  "soltraza: instalando libsdl2-dev libvterm-dev tmux clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm" \
+  "apt-get install -y -q libsdl2-dev libvterm-dev tmux clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm"
 
 [ "$failures" = 0 ] || exit 1
 echo "ensure-deps: all cases passed"

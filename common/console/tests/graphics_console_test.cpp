@@ -10,6 +10,7 @@
 
 #include "common/console/console.h"
 #include "common/display/dump.h"
+#include "common/render/frame.h"
 #include "common/display/environment.h"
 #include "common/display/headless.h"
 #include "common/testing/in_process_console.h"
@@ -103,7 +104,7 @@ TEST_F(GraphicsConsoleTest, TheChartSnapshotComesBackWithItsText) {
   con.print("Opciones: I C L T");
   con.line(0, 170, 639, 170, 3, 0xCCCC);
   const auto chart = con.get_image(0, 0, 639, 199);
-  EXPECT_EQ(chart.size(), 16004u);
+  EXPECT_EQ(chart.bytes.size(), 16004u);
   con.text_mode(80);
   con.graphics_mode();
   con.cls();
@@ -123,7 +124,7 @@ TEST_F(GraphicsConsoleTest, TheDisplayColourShowsTheForegroundOrHidesIt) {
            {0, 0x000000}, {7, 0xAAAAAA}, {15, 0xFFFFFF}, {14, 0xFFFF55}}) {
     SCOPED_TRACE(colour);
     con.display_colour(colour);
-    display::render_rgb(screen_, true, rgb.data());
+    render::render_frame(screen_, {}, std::span<std::uint32_t, render::frame_pixels>(rgb.data(), rgb.size()));
     EXPECT_EQ(rgb[10 * 640 + 10], shown);
     EXPECT_EQ(rgb[10 * 640 + 11], 0x000000u);
   }

@@ -95,20 +95,22 @@ void BM_TerminalIdleGraphics(benchmark::State& state) { idle(state, graphics_scr
 BENCHMARK(BM_TerminalIdlePrompt)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TerminalIdleGraphics)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A whole graphics screen drawn again after a change: the frame of cells
+// A graphics screen drawn again after a change of a pixel, as the display
+// does it (the cells made again only about the change): the frame of cells
 // and the bytes of the changes.
 void BM_TerminalGraphicsChange(benchmark::State& state) {
   screen::Screen s;
   graphics_screen(s);
   TerminalRenderer renderer;
+  GraphicsCells cache;
   std::string out;
-  renderer.render(frame_of(s), {80, 25}, out);
+  renderer.render(frame_of(s, CellSymbols::braille, {80, 25}, 0, &cache), {80, 25}, out);
   int x = 0;
   for (auto _ : state) {
     s.set_pixel(x % 640, 100, !s.pixel(x % 640, 100));
     ++x;
     out.clear();
-    renderer.render(frame_of(s), {80, 25}, out);
+    renderer.render(frame_of(s, CellSymbols::braille, {80, 25}, 0, &cache), {80, 25}, out);
     benchmark::DoNotOptimize(out.data());
   }
 }

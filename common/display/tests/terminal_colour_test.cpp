@@ -24,22 +24,14 @@ TEST(TerminalColours, TheKindOfColoursComesFromTheEnvironment) {
     ColourStyle style;
   };
   const Case cases[] = {
-      {"xterm", "", false, ColourStyle::palette16},
-      {"screen", "", false, ColourStyle::palette16},
-      {"tmux", "", false, ColourStyle::palette16},
-      {"xterm-256color", "", false, ColourStyle::palette256},
-      {"tmux-256color", "", false, ColourStyle::palette256},
-      {"xterm-256color", "truecolor", false, ColourStyle::rgb},
-      {"xterm", "24bit", false, ColourStyle::rgb},
-      {"linux", "", false, ColourStyle::linux16},
-      {"linux-16color", "", false, ColourStyle::linux16},
-      {"vt100", "", false, ColourStyle::monochrome},
-      {"vt220", "", false, ColourStyle::monochrome},
-      {"xterm-mono", "", false, ColourStyle::monochrome},
-      {"dumb", "", false, ColourStyle::monochrome},
-      {"", "", false, ColourStyle::monochrome},
-      {"xterm-256color", "", true, ColourStyle::monochrome},
-      {"vte-256color", "", false, ColourStyle::palette256},
+      {"xterm", "", false, ColourStyle::palette16},          {"screen", "", false, ColourStyle::palette16},
+      {"tmux", "", false, ColourStyle::palette16},           {"xterm-256color", "", false, ColourStyle::palette256},
+      {"tmux-256color", "", false, ColourStyle::palette256}, {"xterm-256color", "truecolor", false, ColourStyle::rgb},
+      {"xterm", "24bit", false, ColourStyle::rgb},           {"linux", "", false, ColourStyle::linux16},
+      {"linux-16color", "", false, ColourStyle::linux16},    {"vt100", "", false, ColourStyle::monochrome},
+      {"vt220", "", false, ColourStyle::monochrome},         {"xterm-mono", "", false, ColourStyle::monochrome},
+      {"dumb", "", false, ColourStyle::monochrome},          {"", "", false, ColourStyle::monochrome},
+      {"xterm-256color", "", true, ColourStyle::monochrome}, {"vte-256color", "", false, ColourStyle::palette256},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.term) + " / " + c.colorterm + (c.no_color ? " / NO_COLOR" : ""));
@@ -101,7 +93,7 @@ TEST(TerminalColours, WhiteOnBlueIsWhiteOnBlueInSixteenColours) {
   t.feed(out);
   EXPECT_EQ(t.cell(3, 14).shown_foreground, 0xFFFFFFu);
   EXPECT_EQ(t.cell(3, 14).shown_background, 0x0000AAu);
-  EXPECT_EQ(t.cell(9, 30).shown_foreground, 0xFFFF55u);  // yellow, not cyan
+  EXPECT_EQ(t.cell(9, 30).shown_foreground, 0xFFFF55u);   // yellow, not cyan
   EXPECT_EQ(t.cell(10, 30).shown_foreground, 0xAA5500u);  // brown, not cyan
 }
 

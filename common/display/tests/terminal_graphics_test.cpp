@@ -141,7 +141,8 @@ TEST(TerminalGraphics, TheLegendTilesOfTheOrbicaMapAreEachTheirOwn) {
     // The tiles of 25 x 10 pixels from x = 50, 82, 114 and 150 at y = 166:
     // the cells of rows 21 and 22 under them.
     auto tile_at = [&](int first_col, int rows_from) {
-      return seen_cells(t, rows_from, first_col, first_col + 3) + "| " + seen_cells(t, rows_from + 1, first_col, first_col + 3);
+      return seen_cells(t, rows_from, first_col, first_col + 3) + "| " +
+             seen_cells(t, rows_from + 1, first_col, first_col + 3);
     };
     std::set<std::string> tiles{tile_at(40, 10)};  // a blank part of the screen
     for (const int x : {50, 82, 114, 150}) {
@@ -150,7 +151,8 @@ TEST(TerminalGraphics, TheLegendTilesOfTheOrbicaMapAreEachTheirOwn) {
       EXPECT_TRUE(tiles.insert(tile).second);
     }
     // The labels are text where they were printed.
-    for (const auto& [col, label] : std::vector<std::pair<int, std::u32string>>{{8, U"10"}, {12, U"15"}, {16, U"20"}, {19, U":40:"}})
+    for (const auto& [col, label] :
+         std::vector<std::pair<int, std::u32string>>{{8, U"10"}, {12, U"15"}, {16, U"20"}, {19, U":40:"}})
       for (std::size_t i = 0; i < label.size(); ++i) EXPECT_EQ(t.cell(22, col + static_cast<int>(i)).ch, label[i]);
   }
 }

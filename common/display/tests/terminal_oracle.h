@@ -24,9 +24,9 @@ constexpr std::uint32_t pc_rgb(int colour) {
 // The 16 colours of a terminal with the VGA palette (the Linux console,
 // PuTTY), by ANSI number: black, red, green, yellow, blue, magenta, cyan,
 // white, then the bright ones.
-constexpr std::array<std::uint32_t, 16> vga_terminal_palette{
-    0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
-    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+constexpr std::array<std::uint32_t, 16> vga_terminal_palette{0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
+                                                             0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
+                                                             0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
 
 inline int channel_distance(std::uint32_t a, std::uint32_t b) {
   int d = 0;

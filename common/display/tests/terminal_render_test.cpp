@@ -39,7 +39,7 @@ std::string first_difference(const EmulatedTerminal& a, const EmulatedTerminal& 
 std::string full_redraw(const Screen& s, TerminalSize size) {
   TerminalRenderer fresh;
   std::string out;
-  fresh.render(frame_of(s), size, out);
+  fresh.render(frame_of(s, CellSymbols::braille, size), size, out);
   return out;
 }
 
@@ -77,19 +77,47 @@ TEST(TerminalRender, ChangedCellsDrawWhatAFullRedrawDraws) {
     std::mt19937 rng(1994);
     Screen s;
     TerminalRenderer renderer;
+    // The incremental side makes the graphics cells again only about the
+    // changes, as the display does.
+    GraphicsCells cache;
     EmulatedTerminal incremental(size.rows, size.columns);
     for (int step = 0; step < 400; ++step) {
       SCOPED_TRACE("step " + std::to_string(step));
       const int changes = std::uniform_int_distribution<int>(1, 6)(rng);
       for (int k = 0; k < changes; ++k) random_change(s, rng);
       std::string out;
-      renderer.render(frame_of(s), size, out);
+      renderer.render(frame_of(s, CellSymbols::braille, size, 0, &cache), size, out);
       incremental.feed(out);
       EmulatedTerminal full(size.rows, size.columns);
       full.feed(full_redraw(s, size));
       ASSERT_EQ(first_difference(incremental, full), "");
     }
   }
+}
+
+TEST(TerminalRender, TheCellsBesideAChangeAreMadeAgain) {
+  // A cell is read from the pixels about it too: a shading loses a pixel
+  // of its own when a line is drawn beside it, across the cell's edge.
+  Screen s;
+  s.set_mode(Mode::graphics, 80);
+  for (int c = 1; c <= 10; ++c) s.put_char(3, c, 0xB0, 0x07);  // light shade
+  s.forget_graphics_chars();
+  GraphicsCells cache;
+  const auto before = frame_of(s, CellSymbols::braille, {80, 25}, 0, &cache);
+  struct Change {
+    int x, y;
+  };
+  // Below the last pixel row of column 10 (x = 72, y = 23), then left of
+  // its second (x = 72, y = 17): each joins a shading pixel to a line.
+  for (const Change change : {Change{72, 24}, Change{72, 25}, Change{71, 17}, Change{70, 17}, Change{40, 30}}) {
+    SCOPED_TRACE(std::to_string(change.x) + "," + std::to_string(change.y));
+    s.set_pixel(change.x, change.y, true);
+    const auto cached = frame_of(s, CellSymbols::braille, {80, 25}, 0, &cache);
+    const auto fresh = frame_of(s);
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c) ASSERT_TRUE(cached.at(r, c) == fresh.at(r, c)) << "row " << r << " column " << c;
+  }
+  EXPECT_FALSE(before.at(3, 10) == frame_of(s).at(3, 10));
 }
 
 TEST(TerminalRender, NothingIsSentWhenNothingChanged) {
@@ -243,8 +271,7 @@ TEST(TerminalRender, GraphicsModeShowsPrintedTextAndDrawings) {
   // The line is drawn, not read as a printed box line.
   EXPECT_EQ(t.cell(13, 1).ch, U'\u2824');
   EXPECT_EQ(t.cell(13, 80).ch, U'\u2824');
-  // The dotted line keeps one dot a cell, told from a solid one.
-  EXPECT_EQ(t.cell(14, 2).ch, U'\u2801');
+  EXPECT_EQ(t.cell(14, 2).ch, U'\u2809');  // a dotted line of single pixels: braille
   EXPECT_EQ(t.cell(5, 1).ch, U'X');
   EXPECT_TRUE(t.cell(5, 1).reverse);
   EXPECT_FALSE(t.cell(2, 5).reverse);

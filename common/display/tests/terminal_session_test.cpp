@@ -89,10 +89,10 @@ void check_in_24_rows(const HeadlessSession& session, const std::string& name) {
     const auto row = characters(t.row(terminal_row, columns));
     std::string kept;
     for (const char32_t ch : row)
-      text::append_utf8(kept, (ch >= 0x2580 && ch <= 0x259F) || (ch >= 0x2800 && ch <= 0x28FF) || ch == U'\u00B7' ||
-                                      ch == U'\u2219'
-                                  ? U' '
-                                  : ch);
+      text::append_utf8(
+          kept, (ch >= 0x2580 && ch <= 0x259F) || (ch >= 0x2800 && ch <= 0x28FF) || ch == U'\u00B7' || ch == U'\u2219'
+                    ? U' '
+                    : ch);
     return kept;
   };
   int left_out = 0;
@@ -105,11 +105,12 @@ void check_in_24_rows(const HeadlessSession& session, const std::string& name) {
     if (same) left_out = out_row;
   }
   ASSERT_NE(left_out, 0) << "the rows are not the dump's with one left out";
-  const bool repeats = (left_out > 1 && dump.row(left_out) == dump.row(left_out - 1) &&
-                        dump.attributes.size() == 25 &&
-                        dump.attributes[static_cast<std::size_t>(left_out - 1)] == dump.attributes[static_cast<std::size_t>(left_out - 2)]) ||
-                       (left_out < 25 && dump.row(left_out) == dump.row(left_out + 1) && dump.attributes.size() == 25 &&
-                        dump.attributes[static_cast<std::size_t>(left_out - 1)] == dump.attributes[static_cast<std::size_t>(left_out)]);
+  const bool repeats =
+      (left_out > 1 && dump.row(left_out) == dump.row(left_out - 1) && dump.attributes.size() == 25 &&
+       dump.attributes[static_cast<std::size_t>(left_out - 1)] ==
+           dump.attributes[static_cast<std::size_t>(left_out - 2)]) ||
+      (left_out < 25 && dump.row(left_out) == dump.row(left_out + 1) && dump.attributes.size() == 25 &&
+       dump.attributes[static_cast<std::size_t>(left_out - 1)] == dump.attributes[static_cast<std::size_t>(left_out)]);
   EXPECT_TRUE(blank_row(dump.row(left_out)) || repeats) << "row " << left_out << " left out: " << dump.row(left_out);
   if (s.cursor_visible()) {
     const int row = std::stoi(dump.cursor());

@@ -1,5 +1,5 @@
 #pragma once
-// Reads an RGB PNG back for the window tests.
+// Reads a PNG back as RGB for the window tests (palette images expanded).
 #include <png.h>
 
 #include <cstdint>
@@ -17,7 +17,8 @@ struct RgbImage {
   std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
-// The image, or an empty one when the file is no readable 8-bit RGB PNG.
+// The image, or an empty one when the file is no readable 8-bit RGB or
+// palette PNG.
 inline RgbImage read_rgb_png(const std::filesystem::path& path) {
   RgbImage image;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -31,9 +32,14 @@ inline RgbImage read_rgb_png(const std::filesystem::path& path) {
   }
   png_init_io(png, file.get());
   png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB || png_get_bit_depth(png, info) != 8) {
+  const bool palette = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+  if (!palette && (png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB || png_get_bit_depth(png, info) != 8)) {
     png_destroy_read_struct(&png, &info, nullptr);
     return image;
+  }
+  if (palette) {
+    png_set_palette_to_rgb(png);
+    png_read_update_info(png, info);
   }
   image.width = static_cast<int>(png_get_image_width(png, info));
   image.height = static_cast<int>(png_get_image_height(png, info));

@@ -65,6 +65,17 @@ TEST(FluxFiles, DailySolarDataSkipsMissingValues) {
   EXPECT_EQ(file.days_without_value, 1);
 }
 
+TEST(FluxFiles, GeophysicalAlertGivesItsDay) {
+  const FluxFile file = parse_flux_file(fixture("geophysical_alert.txt"));
+  EXPECT_EQ(file.kind, FluxFileKind::geophysical_alert);
+  expect_days(file, {{"01-01-2024", "150"}});
+  // Indices of 31 December issued on 1 January are of the year before.
+  const std::string new_year =
+      ":Product: Geophysical Alert Message wwv.txt\n:Issued: 2025 Jan 01 0010 UTC\n"
+      "Solar-terrestrial indices for 31 December follow.\nSolar flux 175 and estimated planetary A-index 9.\n";
+  expect_days(parse_flux_file(new_year), {{"12-31-2024", "175"}});
+}
+
 TEST(FluxFiles, TwoColumnsInEachDateForm) {
   const FluxFile file = parse_flux_file(fixture("two_columns.txt"));
   EXPECT_EQ(file.kind, FluxFileKind::two_columns);
@@ -104,6 +115,12 @@ TEST(FluxFiles, AnythingElseIsRefusedAtItsFirstUnreadableLine) {
       {"Penticton row cut short", "fluxdate fluxtime fluxobsflux\n20041028 200000\n", 2, "20041028 200000"},
       {"Penticton time", "fluxdate fluxtime fluxobsflux\n20041028 20:00 135.1\n", 2, "20041028 20:00 135.1"},
       {"daily solar data row", ":Product: Daily Solar Data DSD.txt\n2023 13 01 150 1\n", 2, "2023 13 01 150 1"},
+      {"alert without its flux",
+       ":Product: Geophysical Alert Message wwv.txt\n:Issued: 2024 Jan 02 0010 UTC\n"
+       "Solar-terrestrial indices for 01 January follow.\nThe estimated planetary K-index was 1.33.\n",
+       3, "Solar-terrestrial indices for 01 January follow."},
+      {"alert without its day", ":Product: Geophysical Alert Message wwv.txt\nSolar flux 150 and more.\n", 2,
+       "Solar flux 150 and more."},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.name);

@@ -98,9 +98,13 @@ TEST(LogImport, OlderDaysGoBeforeTheFirstLaterDayAndOddDatesStay) {
 
 TEST(LogImport, ADayGivenTwiceCountsOnce) {
   sfilog::FluxLog log;
-  const MergeResult result = merge_days(log, {day_of(2024, 3, 1, "150"), day_of(2024, 3, 1, "151")}, false);
+  const MergeResult result =
+      merge_days(log, {day_of(2024, 3, 1, "150"), day_of(2024, 3, 1, "151"), day_of(2024, 3, 1, "150")}, false);
   EXPECT_EQ(result.added, 1);
-  EXPECT_EQ(result.repeated, 1);
+  EXPECT_EQ(result.repeated, 2);
+  ASSERT_EQ(result.disagreements.size(), 1u);
+  EXPECT_EQ(result.disagreements[0].logged_sfu, 150.0f);
+  EXPECT_EQ(result.disagreements[0].incoming.flux_text, "151");
   EXPECT_EQ(records_of(log), (std::vector<std::pair<float, std::string>>{{150, "03-01-2024"}}));
 }
 

@@ -8,7 +8,7 @@ log. With --baseline, a second sfilog (for example one built from main) runs
 in turn with the same log in the same loop, and the two logs written are
 compared byte for byte.
 
-    tools/measure-sfilog-log.py build/bin/sfilog --baseline /tmp/main/build/bin/sfilog
+    tools/measure/sfilog_log.py build/bin/sfilog --baseline /tmp/main/build/bin/sfilog
 
 Prints, per program, the median and the min-max of the wall time (s) and of
 the peak resident memory (MB).

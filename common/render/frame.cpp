@@ -1,0 +1,86 @@
+#include "common/render/frame.h"
+
+#include <algorithm>
+
+#include "common/screen/font8x8.h"
+
+namespace soltraza::render {
+
+namespace {
+// The PC's frame rate, and the frames of one blink period.
+constexpr long long frames_per_second = 60;
+constexpr long long text_blink_frames = 32;
+constexpr long long cursor_blink_frames = 16;
+
+void render_text(const screen::Screen& s, BlinkPhase phase, std::span<std::uint32_t, frame_pixels> pixels) {
+  const int cell_width = s.cell_width();
+  const auto cursor = shown_cursor(s, phase);
+  for (int row = 1; row <= screen::rows; ++row)
+    for (int col = 1; col <= s.columns(); ++col) {
+      const std::uint8_t attribute = s.attribute_at(row, col);
+      const std::uint32_t fg = screen::pc_colour_rgb(attribute & 15);
+      const std::uint32_t bg = screen::pc_colour_rgb((attribute >> 4) & 7);
+      const bool glyph_shown = !(attribute & 0x80) || phase.text_on;
+      const bool cursor_here = cursor && cursor->row == row && cursor->col == col;
+      const auto glyph = screen::glyph(s.char_at(row, col));
+      for (int line = 0; line < 8; ++line) {
+        std::uint8_t bits = glyph_shown ? glyph[static_cast<std::size_t>(line)] : 0;
+        if (cursor_here && line >= cursor_first_line) bits = 0xFF;
+        std::uint32_t* out =
+            &pixels[static_cast<std::size_t>(((row - 1) * 8 + line) * frame_width + (col - 1) * cell_width)];
+        for (int dx = 0; dx < cell_width; ++dx) out[dx] = screen::glyph_bit(bits, dx, cell_width) ? fg : bg;
+      }
+    }
+}
+
+void render_graphics(const screen::Screen& s, BlinkPhase phase, std::span<std::uint32_t, frame_pixels> pixels) {
+  const std::uint32_t fg = graphics_foreground_rgb(s);
+  for (int y = 0; y < frame_height; ++y) {
+    const auto bytes = s.pixel_row(y);
+    std::uint32_t* out = &pixels[static_cast<std::size_t>(y * frame_width)];
+    for (int x = 0; x < frame_width; ++x)
+      out[x] = ((bytes[static_cast<std::size_t>(x / 8)] >> (7 - x % 8)) & 1) ? fg : 0;
+  }
+  const auto cursor = shown_cursor(s, phase);
+  if (!cursor) return;
+  const int cell_width = s.cell_width();
+  for (int line = cursor_first_line; line < 8; ++line)
+    std::fill_n(&pixels[static_cast<std::size_t>(((cursor->row - 1) * 8 + line) * frame_width +
+                                                 (cursor->col - 1) * cell_width)],
+                cell_width, fg);
+}
+}  // namespace
+
+BlinkPhase blink_phase_at(std::chrono::nanoseconds since_start) {
+  const long long frame = since_start.count() * frames_per_second / 1'000'000'000;
+  return {frame % text_blink_frames < text_blink_frames / 2, frame % cursor_blink_frames < cursor_blink_frames / 2};
+}
+
+bool screen_blinks(const screen::Screen& s) {
+  if (s.cursor_visible()) return true;
+  if (s.mode() == screen::Mode::graphics) return false;
+  for (int row = 1; row <= screen::rows; ++row)
+    for (int col = 1; col <= s.columns(); ++col)
+      if (s.attribute_at(row, col) & 0x80) return true;
+  return false;
+}
+
+std::optional<CursorCell> shown_cursor(const screen::Screen& s, BlinkPhase phase) {
+  if (!s.cursor_visible() || !phase.cursor_on) return std::nullopt;
+  const int row = s.cursor_row(), col = s.cursor_col();
+  if (row < 1 || row > screen::rows || col < 1 || col > s.columns()) return std::nullopt;
+  return CursorCell{row, col};
+}
+
+std::uint32_t graphics_foreground_rgb(const screen::Screen& s) {
+  return s.display_colour() == 0 ? 0x000000 : screen::pc_colour_rgb(s.display_colour());
+}
+
+void render_frame(const screen::Screen& s, BlinkPhase phase, std::span<std::uint32_t, frame_pixels> pixels) {
+  if (s.mode() == screen::Mode::graphics)
+    render_graphics(s, phase, pixels);
+  else
+    render_text(s, phase, pixels);
+}
+
+}  // namespace soltraza::render

@@ -1,0 +1,54 @@
+#pragma once
+// The one picture of the screen: video memory and mode turned into the 640 x
+// 200 pixels of a PC monitor in the PC's colours. The window shows it, F12
+// saves it, the dumps and the terminal's pictures encode it.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "common/screen/screen.h"
+
+namespace soltraza::render {
+
+constexpr int frame_width = screen::graphics_width;
+constexpr int frame_height = screen::graphics_height;
+constexpr std::size_t frame_pixels = static_cast<std::size_t>(frame_width * frame_height);
+
+// The two blinks of a PC screen: blinking characters show for 16 of every
+// 32 frames, the cursor for 8 of every 16 (60 frames a second).
+struct BlinkPhase {
+  bool text_on = true;
+  bool cursor_on = true;
+  friend bool operator==(const BlinkPhase&, const BlinkPhase&) = default;
+};
+BlinkPhase blink_phase_at(std::chrono::nanoseconds since_start);
+
+// True when the picture of the screen depends on the blink phase (a
+// blinking cell, or a visible cursor).
+bool screen_blinks(const screen::Screen& screen);
+
+// The cursor covers the two bottom pixel rows of its cell.
+constexpr int cursor_first_line = 6;
+
+// Where the cursor is drawn in this phase: its text cell (row, column,
+// 1-based), or nothing when it is hidden, in its off phase or off the grid.
+struct CursorCell {
+  int row = 0;
+  int col = 0;
+};
+std::optional<CursorCell> shown_cursor(const screen::Screen& screen, BlinkPhase phase);
+
+// The colour of the foreground pixels of the graphics mode: the display
+// colour, black when it is 0.
+std::uint32_t graphics_foreground_rgb(const screen::Screen& screen);
+
+// The frame, 0xRRGGBB per pixel. Text modes: each cell 8 x 8 (16 x 8 at 40
+// columns, each glyph pixel twice as wide) in its foreground and background
+// colours; a blinking cell shows its glyph only while text_on. Graphics
+// mode: the pixels of video memory, foreground in the display colour on
+// black. In both, a visible cursor is the two bottom lines of its cell in
+// the foreground colour (the cell's, or the display colour) while cursor_on.
+void render_frame(const screen::Screen& screen, BlinkPhase phase, std::span<std::uint32_t, frame_pixels> pixels);
+
+}  // namespace soltraza::render

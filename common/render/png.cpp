@@ -1,0 +1,215 @@
+#include "common/render/png.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace soltraza::render {
+
+namespace {
+
+// An image for the encoder: width x height pixels made of source rows, each
+// written `repeat` times; a palette (empty for RGB) and the bits a pixel.
+struct PngImage {
+  int width = 0;
+  int source_rows = 0;
+  int repeat = 1;
+  int bit_depth = 8;
+  std::vector<std::uint32_t> palette;
+  // Fills the packed bytes of a source row.
+  std::function<void(int source_row, std::span<png_byte> row)> fill_row;
+};
+
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void no_flush(png_structp) {}
+
+std::string encode(const PngImage& image) {
+  std::string bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return {};
+  png_infop info = png_create_info_struct(png);
+  const bool rgb = image.palette.empty();
+  const int channels = rgb ? 3 : 1;
+  std::vector<png_byte> row(static_cast<std::size_t>((image.width * image.bit_depth * channels + 7) / 8));
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return {};
+  }
+  png_set_write_fn(png, &bytes, append_bytes, no_flush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.source_rows * image.repeat), image.bit_depth,
+               rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!rgb) {
+    std::vector<png_color> palette;
+    for (const std::uint32_t c : image.palette)
+      palette.push_back({static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
+    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  }
+  png_write_info(png, info);
+  for (int y = 0; y < image.source_rows; ++y) {
+    image.fill_row(y, row);
+    for (int k = 0; k < image.repeat; ++k) png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return bytes;
+}
+
+// Packs one palette index a pixel into bit_depth bits, each pixel `scale`
+// times, most significant bits leftmost.
+void pack_indices(std::span<const std::uint8_t> indices, int scale, int bit_depth, std::span<png_byte> row) {
+  std::fill(row.begin(), row.end(), png_byte{0});
+  const int per_byte = 8 / bit_depth;
+  std::size_t out = 0;
+  for (const std::uint8_t index : indices)
+    for (int k = 0; k < scale; ++k, ++out)
+      row[out / static_cast<std::size_t>(per_byte)] |= static_cast<png_byte>(
+          index << (8 - bit_depth * (1 + static_cast<int>(out % static_cast<std::size_t>(per_byte)))));
+}
+
+// Each bit of the 80 bytes `scale` times.
+void widen_bits(std::span<const std::uint8_t> bits, int scale, std::span<png_byte> row) {
+  if (scale == 1) {
+    std::copy(bits.begin(), bits.end(), row.begin());
+    return;
+  }
+  std::fill(row.begin(), row.end(), png_byte{0});
+  std::size_t out = 0;
+  for (const std::uint8_t byte : bits)
+    for (int bit = 7; bit >= 0; --bit)
+      for (int k = 0; k < scale; ++k, ++out)
+        if ((byte >> bit) & 1) row[out / 8] |= static_cast<png_byte>(0x80 >> (out % 8));
+}
+
+// The fewest bits a pixel that index a palette of n colours.
+int bits_for(std::size_t colours) {
+  if (colours <= 2) return 1;
+  if (colours <= 4) return 2;
+  if (colours <= 16) return 4;
+  return 8;
+}
+
+std::string graphics_png(const screen::Screen& s, int first_y, int rows, int scale, int repeat, BlinkPhase phase) {
+  PngImage image;
+  image.width = frame_width * scale;
+  image.source_rows = rows;
+  image.repeat = repeat;
+  image.bit_depth = 1;
+  image.palette = {0x000000, graphics_foreground_rgb(s)};
+  const auto cursor = shown_cursor(s, phase);
+  const int cell_width = s.cell_width();
+  image.fill_row = [&](int source_row, std::span<png_byte> row) {
+    const int y = first_y + source_row;
+    std::array<std::uint8_t, screen::graphics_row_bytes> bits;
+    const auto memory_row = s.pixel_row(y);
+    std::copy(memory_row.begin(), memory_row.end(), bits.begin());
+    // The cursor lines are lit across the cursor's cell (whole bytes: a
+    // cell starts on a byte and is one or two bytes wide).
+    if (cursor && y / 8 + 1 == cursor->row && y % 8 >= cursor_first_line)
+      for (int b = 0; b < cell_width / 8; ++b)
+        bits[static_cast<std::size_t>((cursor->col - 1) * cell_width / 8 + b)] = 0xFF;
+    widen_bits(bits, scale, row);
+  };
+  return encode(image);
+}
+
+// The frame as palette indices (or RGB when it has too many colours).
+std::string encode_frame(std::span<const std::uint32_t, frame_pixels> frame, int scale, int repeat) {
+  std::vector<std::uint32_t> palette;
+  std::vector<std::uint8_t> indices(frame_pixels);
+  std::uint32_t last_colour = 0;
+  std::uint8_t last_index = 0;
+  for (std::size_t i = 0; i < frame_pixels; ++i) {
+    const std::uint32_t c = frame[i] & 0xFFFFFF;
+    if (palette.empty() || c != last_colour) {
+      auto index = static_cast<std::size_t>(std::find(palette.begin(), palette.end(), c) - palette.begin());
+      if (index == palette.size()) {
+        if (palette.size() == 256) {
+          palette.clear();  // too many colours: RGB
+          break;
+        }
+        palette.push_back(c);
+      }
+      last_colour = c;
+      last_index = static_cast<std::uint8_t>(index);
+    }
+    indices[i] = last_index;
+  }
+  PngImage image;
+  image.width = frame_width * scale;
+  image.source_rows = frame_height;
+  image.repeat = repeat;
+  image.palette = palette;
+  if (palette.empty()) {
+    image.bit_depth = 8;
+    image.fill_row = [&](int y, std::span<png_byte> row) {
+      std::size_t out = 0;
+      for (int x = 0; x < frame_width; ++x) {
+        const std::uint32_t p = frame[static_cast<std::size_t>(y * frame_width + x)];
+        for (int k = 0; k < scale; ++k) {
+          row[out++] = static_cast<png_byte>(p >> 16);
+          row[out++] = static_cast<png_byte>(p >> 8);
+          row[out++] = static_cast<png_byte>(p);
+        }
+      }
+    };
+  } else {
+    image.bit_depth = bits_for(palette.size());
+    image.fill_row = [&](int y, std::span<png_byte> row) {
+      pack_indices(
+          std::span<const std::uint8_t>(indices).subspan(static_cast<std::size_t>(y * frame_width), frame_width), scale,
+          image.bit_depth, row);
+    };
+  }
+  return encode(image);
+}
+
+bool write_file(const std::string& bytes, const std::filesystem::path& path) {
+  if (bytes.empty()) return false;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
+  return std::fclose(file.release()) == 0;
+}
+
+int repeat_of(PngLayout layout) { return layout.scale * (layout.double_rows ? 2 : 1); }
+}  // namespace
+
+std::string screen_png(const screen::Screen& s, PngLayout layout, BlinkPhase phase) {
+  if (layout.scale < 1 || layout.scale > 64) return {};
+  if (s.mode() == screen::Mode::graphics)
+    return graphics_png(s, 0, frame_height, layout.scale, repeat_of(layout), phase);
+  std::vector<std::uint32_t> frame(frame_pixels);
+  render_frame(s, phase, std::span<std::uint32_t, frame_pixels>(frame.data(), frame_pixels));
+  return encode_frame(std::span<const std::uint32_t, frame_pixels>(frame.data(), frame_pixels), layout.scale,
+                      repeat_of(layout));
+}
+
+bool write_screen_png(const screen::Screen& s, const std::filesystem::path& path, PngLayout layout, BlinkPhase phase) {
+  return write_file(screen_png(s, layout, phase), path);
+}
+
+std::string graphics_rows_png(const screen::Screen& s, int first_y, int rows) {
+  if (first_y < 0 || rows < 1 || first_y + rows > frame_height) return {};
+  return graphics_png(s, first_y, rows, 1, 1, BlinkPhase{true, false});
+}
+
+std::string frame_png(std::span<const std::uint32_t, frame_pixels> frame, PngLayout layout) {
+  if (layout.scale < 1 || layout.scale > 64) return {};
+  return encode_frame(frame, layout.scale, repeat_of(layout));
+}
+
+bool write_frame_png(std::span<const std::uint32_t, frame_pixels> frame, const std::filesystem::path& path,
+                     PngLayout layout) {
+  return write_file(frame_png(frame, layout), path);
+}
+
+}  // namespace soltraza::render
