@@ -136,7 +136,8 @@ int run_command(const CommandSpec& spec, std::span<const std::string> args,
     write_stderr(error_line(spec.name, e.what()));
     return status_failure;
   } catch (const std::exception& e) {
-    write_stderr(error_line(spec.name, e.what()));
+    // Nothing else should arrive here; if it does, it is still one line.
+    write_stderr(error_line(spec.name, std::string("fallo: ") + e.what()));
     return status_failure;
   }
 }

@@ -139,8 +139,13 @@ Station StationFinder::find(std::string_view text, bool west_positive) {
       throw UsageError("coordenadas no válidas: " + shown(text) + " (LAT,LON en grados decimales)");
     st.form = StationForm::coordinates;
     st.name = std::string(text);
-    st.lat_deg = to_float(lat);
-    const float lon_deg = to_float(lon);
+    float lon_deg = 0.0f;
+    try {
+      st.lat_deg = to_float(lat);
+      lon_deg = to_float(lon);
+    } catch (const Fault&) {
+      throw UsageError("coordenadas fuera de rango: " + shown(text));
+    }
     check_latitude(st.lat_deg, text);
     if (!(std::fabs(lon_deg) <= 180.0f)) throw UsageError("longitud fuera de -180..180: " + shown(text));
     st.lon_deg = west_positive ? lon_deg : -lon_deg;
@@ -260,6 +265,12 @@ Activity parse_activity(std::string_view t, WolfFloor floor, std::string_view op
   }
   if (!wolf_taken(a.wolf, floor))
     throw bad("número de Wolf " + number(a.wolf) + ", ha de ser " + wolf_limit(floor));
+  // Its solar flux must be a number the programs can show.
+  try {
+    propagation::flux_from_wolf(a.wolf);
+  } catch (const Fault&) {
+    throw bad("número fuera de rango");
+  }
   return a;
 }
 

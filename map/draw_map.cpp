@@ -250,7 +250,7 @@ void draw_map(Console& con, MapRun& run) {
     for (float lon_deg = 180.0f; lon_deg >= -180.0f; lon_deg = lon_deg - 15.0f) {
       shade_cell(con, run, lat_deg, lon_deg, run.cells.at(cell++));
       // The user sees the map fill in cell by cell.
-      con.display().refresh(con.screen());
+      con.show_screen();
     }
   }
 }

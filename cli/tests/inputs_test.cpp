@@ -109,8 +109,8 @@ TEST(StationFinder, ErrorsNameTheStation) {
   folder.write("LATLONG", latlong);
   StationFinder finder(folder.path());
   struct Case {
-    const char* text;
-    const char* message;
+    std::string text;
+    std::string message;
   };
   const Case cases[] = {
       {"W2", "prefijo no encontrado en LATLONG: W2"},
@@ -119,6 +119,7 @@ TEST(StationFinder, ErrorsNameTheStation) {
       {"40.4,-3.7,1", "coordenadas no válidas: 40.4,-3.7,1 (LAT,LON en grados decimales)"},
       {"89.5,0", "latitud fuera de -89..89: 89.5,0"},
       {"40,181", "longitud fuera de -180..180: 40,181"},
+      {"1" + std::string(45, '0') + ",3", "coordenadas fuera de rango: 1" + std::string(45, '0') + ",3"},
       {"RR99", "latitud fuera de -89..89: RR99"},
       {"JN11zz", "localizador no válido: JN11zz (subcuadros de A a X)"},
   };
@@ -178,6 +179,8 @@ TEST(ParseActivity, WolfNumberOrFluxAsMufReadsIt) {
             "actividad no válida: F60 (número de Wolf -5, ha de ser mayor que 0)");
   EXPECT_EQ(usage_error([] { parse_activity("0.5", WolfFloor::at_least_one); }),
             "actividad no válida: 0.5 (número de Wolf 0.5, ha de ser al menos 1)");
+  EXPECT_EQ(usage_error([] { parse_activity("100000000000000000000", WolfFloor::above_zero); }),
+            "actividad no válida: 100000000000000000000 (número fuera de rango)");
   for (const char* bad : {"F", "F1500", "Fx", "-5", "abc", ""}) {
     SCOPED_TRACE(bad);
     EXPECT_NE(usage_error([&] { parse_activity(bad, WolfFloor::above_zero); }).find("actividad no válida: "),

@@ -101,6 +101,12 @@ void TerminalDisplay::refresh(const screen::Screen& screen) {
   const auto since_start = std::chrono::duration_cast<milliseconds>(steady::now().time_since_epoch()).count();
   renderer_.set_blink_shown((since_start / blink_half_period_ms) % 2 == 0);
   if (!force && screen.generation() == drawn_generation_ && size_ == drawn_size_ && !renderer_.blink_due()) return;
+  // Drawn again just as it was: nothing to send, and no frame to build.
+  if (!force && size_ == drawn_size_ && !renderer_.blink_due() && drawn_generation_ != 0 &&
+      screen.fingerprint() == drawn_fingerprint_) {
+    drawn_generation_ = screen.generation();
+    return;
+  }
   out_.clear();
   if (screen.mode() == screen::Mode::graphics && image_fits()) {
     // Pictures are sent at most every so often; the rest waits for the next refresh.
@@ -122,6 +128,7 @@ void TerminalDisplay::refresh(const screen::Screen& screen) {
   }
   write_out(out_);
   drawn_generation_ = screen.generation();
+  drawn_fingerprint_ = screen.fingerprint();
   drawn_size_ = size_;
 }
 
@@ -147,16 +154,16 @@ bool TerminalDisplay::image_fits() const {
   return false;
 }
 
-void TerminalDisplay::wait_and_read(microseconds timeout) {
-  if (hung_up_) return;
+bool TerminalDisplay::wait_and_read(microseconds timeout) {
+  if (hung_up_) return false;
   pollfd fd{input_fd_, POLLIN, 0};
   const auto ns = std::chrono::nanoseconds(timeout).count();
   const timespec wait{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
   const int ready = ppoll(&fd, 1, &wait, nullptr);
-  if (ready <= 0) return;
+  if (ready <= 0) return false;
   if (!(fd.revents & POLLIN)) {
     if (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) hung_up_ = true;
-    return;
+    return false;
   }
   char buffer[4096];
   const ssize_t n = ::read(input_fd_, buffer, sizeof buffer);
@@ -164,10 +171,13 @@ void TerminalDisplay::wait_and_read(microseconds timeout) {
     keys_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     last_input_ = steady::now();
     if (images_.update(keys_.replies())) drawn_generation_ = 0;
-  } else if ((n < 0 && errno != EINTR && errno != EAGAIN) || (n == 0 && (fd.revents & POLLHUP))) {
+    return true;
+  }
+  if ((n < 0 && errno != EINTR && errno != EAGAIN) || (n == 0 && (fd.revents & POLLHUP))) {
     // The terminal has gone.
     hung_up_ = true;
   }
+  return false;
 }
 
 void TerminalDisplay::settle_replies() {
@@ -191,16 +201,71 @@ void TerminalDisplay::check_end() const {
   if (hung_up_) throw console::ProgramEnd{128 + SIGHUP};
 }
 
-std::optional<console::Key> TerminalDisplay::poll_key(const screen::Screen&) {
+// Waiting costs nothing while nothing happens: a poll that finds no key
+// and a pause that follow a screen left as it was (everything drawn) are
+// owed, not slept at once, and slept together until the next moment the
+// screen may have to change: the next second of the clock, the next blink,
+// a lone Esc to tell. A key ends such a sleep at once and the rest is not
+// owed any more. While the screen changes, the waits are slept as they
+// come (a poll's gathered into a hundredth of a second, a pause whole), so
+// the programs' pace stays as it is.
+bool TerminalDisplay::idle_since_last_wait(const screen::Screen& screen) {
+  // A screen drawn again just as it was (a cursor put back and drawn at
+  // the same place) has not changed.
+  bool same = true;
+  if (screen.generation() != waited_generation_) {
+    const auto fingerprint = screen.fingerprint();
+    same = fingerprint == waited_fingerprint_;
+    waited_fingerprint_ = fingerprint;
+    waited_generation_ = screen.generation();
+  }
+  return same && screen.generation() == drawn_generation_;
+}
+
+microseconds TerminalDisplay::idle_wait_limit() {
+  if (keys_.holding()) return std::chrono::duration_cast<microseconds>(lone_escape_wait);
+  // The next whole second of the clock.
+  const auto t = now();
+  auto limit = std::chrono::duration_cast<microseconds>(std::chrono::ceil<std::chrono::seconds>(t + microseconds(1)) - t);
+  // The next turn of a blink the display draws itself.
+  if (renderer_.blinks()) {
+    const auto since_start = std::chrono::duration_cast<microseconds>(steady::now().time_since_epoch());
+    const microseconds half(static_cast<long long>(blink_half_period_ms) * 1000);
+    limit = std::min(limit, half - since_start % half);
+  }
+  return std::max(limit, poll_wait);
+}
+
+void TerminalDisplay::sleep_owed(microseconds most, const screen::Screen& screen) {
+  const auto until = steady::now() + most;
+  for (;;) {
+    refresh(screen);
+    const auto left = std::chrono::duration_cast<microseconds>(until - steady::now());
+    if (left <= microseconds(0) || hung_up_ || TtyHold::end_signal()) return;
+    if (wait_and_read(left)) {
+      // Someone typed: the program answers now.
+      wait_due_ = steady::now();
+      return;
+    }
+  }
+}
+
+std::optional<console::Key> TerminalDisplay::poll_key(const screen::Screen& screen) {
   check_end();
   if (auto key = keys_.next()) return key;
   // This poll's wait is owed; it is slept once enough is owed. Time the
   // program spent between polls pays it too.
+  const bool idle = idle_since_last_wait(screen);
   const auto t = steady::now();
   if (wait_due_ < t - gathered_wait) wait_due_ = t;
   wait_due_ += poll_wait;
   const auto owed = std::chrono::duration_cast<microseconds>(wait_due_ - t);
-  wait_and_read(owed >= gathered_wait ? owed : microseconds(0));
+  if (idle) {
+    const auto limit = idle_wait_limit();
+    if (owed >= limit) sleep_owed(limit, screen);
+  } else {
+    wait_and_read(owed >= gathered_wait ? owed : microseconds(0));
+  }
   expire_held_keys();
   check_end();
   return keys_.next();
@@ -220,16 +285,34 @@ std::optional<console::Key> TerminalDisplay::waiting_key(const screen::Screen&) 
 }
 
 void TerminalDisplay::pause(microseconds duration, const screen::Screen& screen) {
+  // A pause over a screen that has not changed since the last wait is owed
+  // like the waits of polls.
+  check_end();
+  refresh(screen);
+  if (idle_since_last_wait(screen)) {
+    const auto t = steady::now();
+    if (wait_due_ < t - gathered_wait) wait_due_ = t;
+    wait_due_ += duration;
+    const auto owed = std::chrono::duration_cast<microseconds>(wait_due_ - t);
+    const auto limit = idle_wait_limit();
+    if (owed >= limit) sleep_owed(std::min(owed, limit), screen);
+    expire_held_keys();
+    check_end();
+    return;
+  }
   const auto deadline = steady::now() + duration;
   for (;;) {
     check_end();
     refresh(screen);
     const auto left = std::chrono::duration_cast<microseconds>(deadline - steady::now());
-    if (left <= microseconds(0)) return;
-    // Keys typed meanwhile wait for the program's next poll.
-    wait_and_read(std::min(left, pause_slice));
+    if (left <= microseconds(0)) break;
+    // Keys typed meanwhile wait for the program's next poll; the screen is
+    // looked at again when a picture waits its turn or a blink turns.
+    const auto step = screen.generation() != drawn_generation_ ? pause_slice : std::min(left, idle_wait_limit());
+    wait_and_read(std::min(left, step));
     expire_held_keys();
   }
+  idle_since_last_wait(screen);
 }
 
 Clock::time_point TerminalDisplay::now() { return Clock::now() + clock_offset_; }

@@ -42,8 +42,18 @@ class TerminalDisplay : public console::Display {
   // Whether the graphics mode is shown as a picture in this terminal now.
   bool image_fits() const;
   ImagePlace image_place() const;
-  // Waits up to the time for input, reads what came and decodes it.
-  void wait_and_read(std::chrono::microseconds timeout);
+  // Waits up to the time for input, reads what came and decodes it; true
+  // when something was read.
+  bool wait_and_read(std::chrono::microseconds timeout);
+  // Whether the screen stands as it was at the last wait, all of it drawn
+  // (and it is remembered for the next).
+  bool idle_since_last_wait(const screen::Screen& screen);
+  // The longest an idle wait may sleep: to the next second of the clock or
+  // turn of a blink, or while a lone Esc is told from a sequence.
+  std::chrono::microseconds idle_wait_limit();
+  // Sleeps up to the time with the screen kept shown; a key ends it and the
+  // waits owed are forgiven.
+  void sleep_owed(std::chrono::microseconds most, const screen::Screen& screen);
   // A lone Esc is told from a sequence by the quiet after it.
   void expire_held_keys();
   // Waits a moment for the terminal's answers to our queries, if they have
@@ -69,8 +79,11 @@ class TerminalDisplay : public console::Display {
   std::chrono::steady_clock::time_point last_image_{};
   std::chrono::steady_clock::time_point last_input_{};
   std::chrono::steady_clock::time_point wait_due_{};
+  std::uint64_t waited_generation_ = 0;  // the screen at the last wait
+  std::uint64_t waited_fingerprint_ = 0;
   std::chrono::steady_clock::time_point last_waiting_read_{};
   std::uint64_t drawn_generation_ = 0;
+  std::uint64_t drawn_fingerprint_ = 0;
   TerminalSize drawn_size_{};
   bool hung_up_ = false;
   bool replies_settled_ = false;

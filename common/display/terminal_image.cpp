@@ -66,7 +66,7 @@ namespace {
 std::string sixel_pixels(const screen::Screen& s, int full_width, int full_height, int x0, int y0, int width,
                          int height) {
   std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ';' + std::to_string(height);
-  out += "#0;2;0;0;0#1;2;" + percent_rgb(screen::pc_colour_rgb(s.display_colour()));
+  out += "#0;2;0;0;0#1;2;" + percent_rgb(render::graphics_foreground_rgb(s));
   std::vector<int> source_x(static_cast<std::size_t>(width));
   for (int x = 0; x < width; ++x) source_x[static_cast<std::size_t>(x)] = (x0 + x) * graphics_width / full_width;
   for (int band = 0; band < height; band += 6) {

@@ -78,6 +78,8 @@ class TerminalRenderer {
   // drawn must be drawn again for it.
   void set_blink_shown(bool shown) { blink_shown_ = shown; }
   bool blink_due() const { return display_blinks(style_) && has_blink_ && blink_drawn_ != blink_shown_; }
+  // Whether the last frame has cells the display blinks itself.
+  bool blinks() const { return display_blinks(style_) && has_blink_; }
 
  private:
   void move_to(int row, int col, std::string& out);

@@ -1,6 +1,7 @@
 // The window display (SDL2): the exact pixels of every mode in a window of
 // whole-number scale, the keys of a PC keyboard, the PC's beep.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,6 +32,78 @@ namespace {
 using console::Clock;
 using console::Key;
 using std::chrono::steady_clock;
+
+// SDL is loaded when the window is chosen, not at the start of every
+// program: a program in the terminal or headless never maps the window
+// system's libraries. These are the functions the window calls.
+#define SOLTRAZA_SDL_FUNCTIONS(X) \
+  X(SDL_CloseAudioDevice) \
+  X(SDL_CreateWindow) \
+  X(SDL_DestroyWindow) \
+  X(SDL_FillRect) \
+  X(SDL_FlushEvents) \
+  X(SDL_GetDisplayBounds) \
+  X(SDL_GetDisplayUsableBounds) \
+  X(SDL_GetQueuedAudioSize) \
+  X(SDL_GetWindowBordersSize) \
+  X(SDL_GetWindowDisplayIndex) \
+  X(SDL_GetWindowDisplayMode) \
+  X(SDL_GetWindowFlags) \
+  X(SDL_GetWindowPosition) \
+  X(SDL_GetWindowSize) \
+  X(SDL_GetWindowSurface) \
+  X(SDL_HideWindow) \
+  X(SDL_Init) \
+  X(SDL_InitSubSystem) \
+  X(SDL_IntersectRect) \
+  X(SDL_LockSurface) \
+  X(SDL_MapRGB) \
+  X(SDL_OpenAudioDevice) \
+  X(SDL_PauseAudioDevice) \
+  X(SDL_PeepEvents) \
+  X(SDL_PumpEvents) \
+  X(SDL_QueueAudio) \
+  X(SDL_Quit) \
+  X(SDL_RaiseWindow) \
+  X(SDL_SetHint) \
+  X(SDL_SetWindowFullscreen) \
+  X(SDL_SetWindowMinimumSize) \
+  X(SDL_SetWindowPosition) \
+  X(SDL_SetWindowSize) \
+  X(SDL_SetWindowTitle) \
+  X(SDL_ShowWindow) \
+  X(SDL_StartTextInput) \
+  X(SDL_UnlockSurface) \
+  X(SDL_UpdateWindowSurface) \
+  X(SDL_UpdateWindowSurfaceRects) \
+  X(SDL_WaitEventTimeout)
+
+struct SdlLibrary {
+#define SOLTRAZA_SDL_POINTER(name) decltype(&::name) name = nullptr;
+  SOLTRAZA_SDL_FUNCTIONS(SOLTRAZA_SDL_POINTER)
+#undef SOLTRAZA_SDL_POINTER
+};
+
+// The library and its functions, loaded once; nullptr where it cannot be
+// (not installed, or without a function the window needs).
+const SdlLibrary* load_sdl() {
+  static const SdlLibrary* const loaded = []() -> const SdlLibrary* {
+    void* handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return nullptr;
+    static SdlLibrary library;
+    bool complete = true;
+#define SOLTRAZA_SDL_LOAD(name)                                                  \
+  library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name)); \
+  complete = complete && library.name != nullptr;
+    SOLTRAZA_SDL_FUNCTIONS(SOLTRAZA_SDL_LOAD)
+#undef SOLTRAZA_SDL_LOAD
+    return complete ? &library : nullptr;
+  }();
+  return loaded;
+}
+
+// The loaded library, once a window display is made.
+const SdlLibrary* sdl = nullptr;
 
 // The beep of a PC: 800 Hz for a quarter of a second.
 constexpr int beep_hz = 800;
@@ -109,14 +182,14 @@ class WindowDisplay final : public console::Display {
 
   // Opens the window; false when it cannot be opened here.
   bool open() {
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    sdl->SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // The window's own pixels (shared memory with the X server), updated
     // only where the picture changed; no OpenGL, whose software fallback
     // would redraw the whole window at every blink.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl->SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // An interruption, a termination or a hang-up ends the program cleanly
     // at its next key poll or pause, with the status of the signal.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     g_end_signal = 0;
     // Without restarting: a wait for a child program must see the signal.
     struct sigaction action {};
@@ -130,35 +203,35 @@ class WindowDisplay final : public console::Display {
     if (const char* x = std::getenv("DISPLAY"); x && *x) drivers = "x11";
     if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland)
       drivers += drivers.empty() ? "wayland" : ",wayland";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    sdl->SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (sdl->SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     sdl_started_ = true;
     // The first window: the largest whole scale whose window, frame and
     // title bar included, fits the desktop's usable area (the whole screen
     // where the desktop says nothing of its panels).
     SDL_Rect area{0, 0, frame_width, frame_height * 2};
-    if (SDL_GetDisplayUsableBounds(0, &area) != 0) SDL_GetDisplayBounds(0, &area);
+    if (sdl->SDL_GetDisplayUsableBounds(0, &area) != 0) sdl->SDL_GetDisplayBounds(0, &area);
     FrameScale scale = frame_scale(area.w, area.h);
-    window_ = SDL_CreateWindow(program_name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = sdl->SDL_CreateWindow(program_name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                frame_width * scale.x, frame_height * scale.y,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return false;
     // The window manager's frame is known once the window is shown.
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0) {
+    if (sdl->SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0) {
       const FrameScale framed = frame_scale(area.w - left - right, area.h - top - bottom);
       if (!(framed == scale)) {
         scale = framed;
-        SDL_SetWindowSize(window_, frame_width * scale.x, frame_height * scale.y);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        sdl->SDL_SetWindowSize(window_, frame_width * scale.x, frame_height * scale.y);
+        sdl->SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
       }
     }
-    SDL_SetWindowMinimumSize(window_, frame_width, frame_height);
-    if (!SDL_GetWindowSurface(window_)) return false;
+    sdl->SDL_SetWindowMinimumSize(window_, frame_width, frame_height);
+    if (!sdl->SDL_GetWindowSurface(window_)) return false;
     SDL_DisplayMode mode{};
-    const int rate = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    const int rate = sdl->SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
     frame_interval_ = std::chrono::nanoseconds(1'000'000'000 / rate);
-    SDL_StartTextInput();
+    sdl->SDL_StartTextInput();
     return true;
   }
 
@@ -167,7 +240,7 @@ class WindowDisplay final : public console::Display {
   std::optional<Key> poll_key(const screen::Screen& screen) override {
     present_if_due(screen);
     take_events();
-    if (keys_.empty()) wait_one_poll();
+    if (keys_.empty()) owe_wait(std::chrono::milliseconds(1), screen);
     check_closed();
     return next_typed_key(screen);
   }
@@ -187,7 +260,7 @@ class WindowDisplay final : public console::Display {
     }
     if (keys_.empty()) return std::nullopt;
     if (title_changed_) {
-      SDL_SetWindowTitle(window_, program_name_.c_str());
+      sdl->SDL_SetWindowTitle(window_, program_name_.c_str());
       title_changed_ = false;
     }
     const Key key = keys_.front().key;
@@ -196,8 +269,17 @@ class WindowDisplay final : public console::Display {
   }
 
   void pause(std::chrono::microseconds duration, const screen::Screen& screen) override {
-    // Keys typed meanwhile wait in the queue; the picture is kept up (blink,
-    // a window uncovered) a frame at a time.
+    // A pause over a screen left as it was is owed like the waits of polls.
+    take_events();
+    check_closed();
+    present_if_due(screen);
+    if (idle_since_last_wait(screen)) {
+      owe_wait(duration, screen);
+      check_closed();
+      return;
+    }
+    // Keys typed meanwhile wait in the queue; the picture is kept up (a
+    // blink, a window uncovered, a change not yet shown).
     const auto until = steady_clock::now() + duration;
     for (;;) {
       take_events();
@@ -205,7 +287,8 @@ class WindowDisplay final : public console::Display {
       present_if_due(screen);
       const auto left = until - steady_clock::now();
       if (left <= steady_clock::duration::zero()) break;
-      std::this_thread::sleep_for(std::min<steady_clock::duration>(left, frame_interval_));
+      const bool pending = screen.generation() != shown_generation_ || must_present_;
+      wait_for_events(std::min<steady_clock::duration>(left, pending ? frame_interval_ : idle_wait_limit()));
     }
     // What was drawn before the pause is shown by its end, however short
     // it was, before the program draws on.
@@ -213,6 +296,7 @@ class WindowDisplay final : public console::Display {
       next_present_ = {};
       present_if_due(screen);
     }
+    idle_since_last_wait(screen);
   }
 
   Clock::time_point now() override {
@@ -225,8 +309,9 @@ class WindowDisplay final : public console::Display {
     std::vector<Sint16> tone(beep_samples);
     for (int i = 0; i < beep_samples; ++i)
       tone[static_cast<std::size_t>(i)] = (i * 2 * beep_hz / beep_sample_rate) % 2 ? beep_level : -beep_level;
-    SDL_QueueAudio(audio_, tone.data(), static_cast<Uint32>(tone.size() * sizeof(Sint16)));
-    SDL_PauseAudioDevice(audio_, 0);
+    sdl->SDL_QueueAudio(audio_, tone.data(), static_cast<Uint32>(tone.size() * sizeof(Sint16)));
+    sdl->SDL_PauseAudioDevice(audio_, 0);
+    sound_playing_ = true;
   }
 
   int run_child(const console::ChildCommand& command, const screen::Screen&,
@@ -237,8 +322,8 @@ class WindowDisplay final : public console::Display {
     const auto environment =
         child_environment({"SOLTRAZA_CLOCK"}, {"SOLTRAZA_CLOCK=" + clock_text(program_time)}, command);
     // The window steps aside while the child runs.
-    SDL_HideWindow(window_);
-    SDL_PumpEvents();
+    sdl->SDL_HideWindow(window_);
+    sdl->SDL_PumpEvents();
     int status = 0;
     try {
       // The terminal it was started from goes to the child while it runs.
@@ -270,11 +355,11 @@ class WindowDisplay final : public console::Display {
 
  private:
   void close_window() {
-    if (audio_) SDL_CloseAudioDevice(audio_);
+    if (audio_) sdl->SDL_CloseAudioDevice(audio_);
     audio_ = 0;
-    if (window_) SDL_DestroyWindow(window_);
+    if (window_) sdl->SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (sdl_started_) SDL_Quit();
+    if (sdl_started_) sdl->SDL_Quit();
     if (signals_taken_)
       for (const int sig : end_signals) std::signal(sig, SIG_DFL);
     signals_taken_ = false;
@@ -282,11 +367,11 @@ class WindowDisplay final : public console::Display {
   }
 
   void keep_last_screen(const screen::Screen& screen) {
-    SDL_SetWindowTitle(window_, (program_name_ + "  [" + end_title + "]").c_str());
+    sdl->SDL_SetWindowTitle(window_, (program_name_ + "  [" + end_title + "]").c_str());
     // Keys typed before the end were the program's: the screen stays until
     // a key pressed now.
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    sdl->SDL_PumpEvents();
+    sdl->SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
     keys_.clear();
     must_present_ = true;
     for (;;) {
@@ -300,7 +385,7 @@ class WindowDisplay final : public console::Display {
       // The window system's next event, or the next present that is due
       // (a blink turns at most every quarter of a second).
       const auto frame_ms = std::chrono::duration_cast<std::chrono::milliseconds>(frame_interval_).count();
-      SDL_WaitEventTimeout(nullptr, must_present_ ? static_cast<int>(std::max<long long>(1, frame_ms)) : 250);
+      sdl->SDL_WaitEventTimeout(nullptr, must_present_ ? static_cast<int>(std::max<long long>(1, frame_ms)) : 250);
       last_pump_ = {};
     }
   }
@@ -314,13 +399,13 @@ class WindowDisplay final : public console::Display {
     const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (saved_error >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
     if (nowhere >= 0) ::close(nowhere);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec want{};
       want.freq = beep_sample_rate;
       want.format = AUDIO_S16SYS;
       want.channels = 1;
       want.samples = 1024;
-      audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+      audio_ = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     }
     if (saved_error >= 0) {
       dup2(saved_error, STDERR_FILENO);
@@ -330,10 +415,10 @@ class WindowDisplay final : public console::Display {
 
   // Keys typed while the child ran were meant for the child.
   void take_back_window() {
-    SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    sdl->SDL_ShowWindow(window_);
+    sdl->SDL_RaiseWindow(window_);
+    sdl->SDL_PumpEvents();
+    sdl->SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
     keys_.clear();
     shown_generation_ = 0;
     must_present_ = true;
@@ -345,16 +430,74 @@ class WindowDisplay final : public console::Display {
     if (closed_) throw console::ProgramEnd{0};
   }
 
-  // A poll that finds no key stands for 1 ms of waiting. The waits of a
-  // few polls are taken together, in one sleep, so that a polling program
-  // wakes 250 times a second rather than 1000 (each wake costs more than
-  // the poll itself) while its polls still last 1 ms each on the whole.
-  void wait_one_poll() {
-    owed_ += std::chrono::milliseconds(1);
-    if (owed_ < poll_slice || closed_ || interrupted_ || g_end_signal) return;
-    std::this_thread::sleep_for(owed_);
-    owed_ = {};
-    take_events();
+  // Waiting costs nothing while nothing happens. A poll that finds no key
+  // stands for 1 ms of waiting, a pause for its length; they are owed and
+  // slept together: a few milliseconds at a time while the screen changes
+  // (so a polling program wakes 250 times a second rather than 1000), and
+  // over a screen left as it was, all shown, until the next moment it may
+  // have to change (the next second of the clock, the next turn of a
+  // blink). Any event of the window system ends such a sleep; a key, the
+  // close or an interruption also forgives what is still owed. Time the
+  // program spends between waits pays them too.
+  void owe_wait(steady_clock::duration wait, const screen::Screen& screen) {
+    const bool idle = idle_since_last_wait(screen);
+    const auto t = steady_clock::now();
+    if (wait_due_ < t - poll_slice) wait_due_ = t;
+    wait_due_ += wait;
+    const auto owed = wait_due_ - t;
+    const auto limit = idle ? idle_wait_limit() : steady_clock::duration(poll_slice);
+    if (owed < limit || closed_ || interrupted_ || g_end_signal) return;
+    sleep_owed(idle ? limit : owed, screen);
+  }
+
+  bool idle_since_last_wait(const screen::Screen& screen) {
+    // A screen drawn again just as it was (a cursor put back and drawn at
+    // the same place) has not changed.
+    bool same = true;
+    if (screen.generation() != waited_generation_) {
+      const auto fingerprint = screen.fingerprint();
+      same = fingerprint == waited_fingerprint_;
+      waited_fingerprint_ = fingerprint;
+      waited_generation_ = screen.generation();
+    }
+    return same && screen.generation() == shown_generation_ && !must_present_ && !sound_playing_;
+  }
+
+  // The longest an idle wait may sleep: to the next second of the clock or
+  // the next turn of a blink on the screen.
+  steady_clock::duration idle_wait_limit() const {
+    const auto t = Clock::now() + clock_offset_;
+    steady_clock::duration limit = std::chrono::ceil<std::chrono::seconds>(t + std::chrono::microseconds(1)) - t;
+    if (blinks_) {
+      // The cursor turns every 8 frames of 60 a second, blinking text every 16.
+      const auto turn = std::chrono::nanoseconds(8'000'000'000LL / 60);
+      const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(steady_clock::now() - started_);
+      limit = std::min<steady_clock::duration>(limit, turn - since % turn);
+    }
+    return std::max<steady_clock::duration>(limit, std::chrono::milliseconds(1));
+  }
+
+  void sleep_owed(steady_clock::duration most, const screen::Screen& screen) {
+    const auto until = steady_clock::now() + most;
+    for (;;) {
+      present_if_due(screen);
+      const auto left = until - steady_clock::now();
+      if (left <= steady_clock::duration::zero()) return;
+      if (wait_for_events(left) && (!keys_.empty() || closed_ || interrupted_ || g_end_signal)) {
+        wait_due_ = steady_clock::now();
+        return;
+      }
+    }
+  }
+
+  // Waits up to the time for an event of the window system and takes what
+  // came; true when something came.
+  bool wait_for_events(steady_clock::duration most) {
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(most).count();
+    const bool came = sdl->SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<long long>(ms, 1))) == 1;
+    last_pump_ = steady_clock::now();  // the wait has asked the window system
+    take_queued_events();
+    return came;
   }
 
   // Asks the window system for its events every few milliseconds (a key
@@ -363,7 +506,7 @@ class WindowDisplay final : public console::Display {
   void take_events() {
     const auto t = steady_clock::now();
     if (t - last_pump_ >= pump_interval) {
-      SDL_PumpEvents();
+      sdl->SDL_PumpEvents();
       last_pump_ = t;
     }
     take_queued_events();
@@ -372,9 +515,12 @@ class WindowDisplay final : public console::Display {
   // The events already fetched from the window system.
   void take_queued_events() {
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) take_event(event);
+    while (sdl->SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) take_event(event);
     // A silent beep device is paused, so it costs nothing while idle.
-    if (audio_ && SDL_GetQueuedAudioSize(audio_) == 0) SDL_PauseAudioDevice(audio_, 1);
+    if (sound_playing_ && sdl->SDL_GetQueuedAudioSize(audio_) == 0) {
+      sdl->SDL_PauseAudioDevice(audio_, 1);
+      sound_playing_ = false;
+    }
   }
 
   void take_event(const SDL_Event& event) {
@@ -420,19 +566,19 @@ class WindowDisplay final : public console::Display {
   // is first given the place and the size of the whole screen. Back in the
   // window, its place and size are those it had.
   void toggle_whole_screen() {
-    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
-      SDL_SetWindowFullscreen(window_, 0);
-      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
-      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    if (sdl->SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+      sdl->SDL_SetWindowFullscreen(window_, 0);
+      sdl->SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      sdl->SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
     } else {
-      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      sdl->SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      sdl->SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
       SDL_Rect whole{};
-      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &whole) == 0) {
-        SDL_SetWindowPosition(window_, whole.x, whole.y);
-        SDL_SetWindowSize(window_, whole.w, whole.h);
+      if (sdl->SDL_GetDisplayBounds(std::max(0, sdl->SDL_GetWindowDisplayIndex(window_)), &whole) == 0) {
+        sdl->SDL_SetWindowPosition(window_, whole.x, whole.y);
+        sdl->SDL_SetWindowSize(window_, whole.w, whole.h);
       }
-      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      sdl->SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     must_present_ = true;
   }
@@ -464,7 +610,7 @@ class WindowDisplay final : public console::Display {
     for (int n = 2; std::filesystem::exists(path) && n < 1000; ++n) path = base + "-" + std::to_string(n) + ".png";
     // The title says where the picture went, until the next key.
     const std::string said = write_frame_png(pixels, path) ? path.string() : "no se pudo grabar " + path.string();
-    SDL_SetWindowTitle(window_, (program_name_ + "  [" + said + "]").c_str());
+    sdl->SDL_SetWindowTitle(window_, (program_name_ + "  [" + said + "]").c_str());
     title_changed_ = true;
   }
 
@@ -474,6 +620,11 @@ class WindowDisplay final : public console::Display {
     const auto t = steady_clock::now();
     const BlinkPhase phase = blink_phase_at(t - started_);
     if (screen.generation() != shown_generation_) {
+      // Drawn again just as it was: no frame to build.
+      if (!must_present_ && (!blinks_ || phase == shown_phase_) && screen.fingerprint() == shown_fingerprint_) {
+        shown_generation_ = screen.generation();
+        return;
+      }
       blinks_ = screen_blinks(screen);
     } else if (!must_present_ && (!blinks_ || phase == shown_phase_)) {
       return;
@@ -481,6 +632,7 @@ class WindowDisplay final : public console::Display {
     if (t < next_present_) return;
     render_frame(screen, phase, frame_);
     shown_generation_ = screen.generation();
+    shown_fingerprint_ = screen.fingerprint();
     shown_phase_ = phase;
     if (frame_ == shown_frame_ && !must_present_) return;
     draw(must_present_);
@@ -493,7 +645,7 @@ class WindowDisplay final : public console::Display {
   // bands that changed since the picture shown (a blinking line, the
   // cursor), so a blink costs little even without a graphics card.
   void draw(bool whole) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = sdl->SDL_GetWindowSurface(window_);
     if (!surface) return;
     if (surface->w != surface_width_ || surface->h != surface_height_) whole = true;
     surface_width_ = surface->w;
@@ -506,8 +658,8 @@ class WindowDisplay final : public console::Display {
 
     const Uint32 format = surface->format->format;
     const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (SDL_MUSTLOCK(surface) && sdl->SDL_LockSurface(surface) != 0) return;
+    if (whole) sdl->SDL_FillRect(surface, nullptr, sdl->SDL_MapRGB(surface->format, 0, 0, 0));
     for (const FrameRect& r : rects) {
       if (direct) {
         scale_rect(frame_, r, scale, static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
@@ -517,15 +669,15 @@ class WindowDisplay final : public console::Display {
           for (int x = r.x; x < r.x + r.width; ++x) {
             const std::uint32_t p = frame_[static_cast<std::size_t>(y * frame_width + x)];
             SDL_Rect cell{left + x * scale.x, top + y * scale.y, scale.x, scale.y};
-            SDL_FillRect(surface, &cell,
-                         SDL_MapRGB(surface->format, static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8),
+            sdl->SDL_FillRect(surface, &cell,
+                         sdl->SDL_MapRGB(surface->format, static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8),
                                     static_cast<Uint8>(p)));
           }
       }
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (SDL_MUSTLOCK(surface)) sdl->SDL_UnlockSurface(surface);
     if (whole) {
-      SDL_UpdateWindowSurface(window_);
+      sdl->SDL_UpdateWindowSurface(window_);
       return;
     }
     std::vector<SDL_Rect> shown;
@@ -533,9 +685,9 @@ class WindowDisplay final : public console::Display {
       SDL_Rect w{left + r.x * scale.x, top + r.y * scale.y, r.width * scale.x, r.height * scale.y};
       const SDL_Rect all{0, 0, surface->w, surface->h};
       SDL_Rect clipped;
-      if (SDL_IntersectRect(&w, &all, &clipped)) shown.push_back(clipped);
+      if (sdl->SDL_IntersectRect(&w, &all, &clipped)) shown.push_back(clipped);
     }
-    if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
+    if (!shown.empty()) sdl->SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
   }
 
   std::string program_name_;
@@ -561,10 +713,14 @@ class WindowDisplay final : public console::Display {
   bool interrupted_ = false;  // Ctrl+C or Ctrl+Break in the window
   bool title_changed_ = false;
   steady_clock::time_point last_pump_{};
-  steady_clock::duration owed_{};  // waiting the last empty polls stand for
+  steady_clock::time_point wait_due_{};  // when the waits owed are paid
+  std::uint64_t waited_generation_ = 0;  // the screen at the last wait
+  std::uint64_t waited_fingerprint_ = 0;
+  bool sound_playing_ = false;
   std::array<std::uint32_t, frame_pixels> frame_{};
   std::array<std::uint32_t, frame_pixels> shown_frame_{};
   std::uint64_t shown_generation_ = 0;
+  std::uint64_t shown_fingerprint_ = 0;
   BlinkPhase shown_phase_{};
   bool blinks_ = false;
   bool must_present_ = true;
@@ -574,6 +730,8 @@ class WindowDisplay final : public console::Display {
 
 std::unique_ptr<console::Display> make_window_display(const Settings& settings, const std::string& title) {
   if (!graphical_display_present()) return nullptr;
+  sdl = load_sdl();
+  if (!sdl) return nullptr;
   auto window = std::make_unique<WindowDisplay>(settings, title);
   if (!window->open()) return nullptr;
   return window;

@@ -109,8 +109,11 @@ std::optional<long> temporary_owner(const std::string& name, const std::string& 
       return std::nullopt;
     }
   }
-  if (runs != 3 || !in_digits || middle.size() > 40) return std::nullopt;
-  return std::stol(middle.substr(0, middle.find('-')));
+  if (runs != 3 || !in_digits) return std::nullopt;
+  // A process number has at most 9 digits here (the kernel's limit is 2^22).
+  const std::size_t pid_digits = middle.find('-');
+  if (pid_digits > 9) return std::nullopt;
+  return std::stol(middle.substr(0, pid_digits));
 }
 
 bool process_alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }

@@ -1,6 +1,8 @@
 #include "common/screen/screen.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include "common/screen/font8x8.h"
 
@@ -212,6 +214,19 @@ void Screen::restore_cells(const SavedCells& saved) {
     for (int y = (saved.row - 1) * 8; y < saved.row * 8; ++y)
       for (int x = (c - 1) * cell_width(); x < c * cell_width(); ++x) set_pixel(x, y, saved.bytes[at++] != 0);
   }
+}
+
+std::uint64_t Screen::fingerprint() const {
+  const auto bytes = [](const auto& array) {
+    return std::string_view(reinterpret_cast<const char*>(array.data()), array.size());
+  };
+  const std::array<int, 8> state{static_cast<int>(mode_), columns_,         cursor_row_,     cursor_col_,
+                                 cursor_visible_ ? 1 : 0, key_line_visible_, display_colour_, 0};
+  std::uint64_t h = std::hash<std::string_view>{}(bytes(memory_));
+  h = h * 1099511628211u ^ std::hash<std::string_view>{}(bytes(graphics_chars_));
+  h = h * 1099511628211u ^
+      std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(state.data()), sizeof state));
+  return h;
 }
 
 void Screen::set_cursor(int row, int col) {

@@ -123,6 +123,11 @@ class Screen {
   SavedCells save_cells(int row, int first_col, int last_col) const;
   void restore_cells(const SavedCells& saved);
 
+  // A number that differs, but for chance, between two screens that show
+  // something different (for a display to tell a screen drawn again just
+  // as it was from one that changed).
+  std::uint64_t fingerprint() const;
+
   // Counts every change of what the screen shows, so a display can tell
   // when something changed; a write that leaves every cell and pixel as it
   // was, or a move of the hidden cursor, is no change.

@@ -76,8 +76,13 @@ class Terminal:
     """The program in a tmux pane of 80 x 25."""
     name = "terminal"
 
+    runs = 0
+
     def __init__(self):
-        self.socket = f"soltraza-idle-{os.getpid()}"
+        # A server of its own for each run: one that is still ending takes
+        # no new session.
+        Terminal.runs += 1
+        self.socket = f"soltraza-idle-{os.getpid()}-{Terminal.runs}"
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True, text=True).stdout
@@ -85,8 +90,13 @@ class Terminal:
     def start(self, program, work):
         env = f"cd {work} && SOLTRAZA_DISPLAY=terminal TERM=xterm-256color exec {program}"
         self.tmux("new-session", "-d", "-s", "idle", "-x", "80", "-y", "25", env)
-        time.sleep(0.5)
-        return int(self.tmux("list-panes", "-t", "idle", "-F", "#{pane_pid}").strip())
+        for _ in range(50):
+            pane = self.tmux("list-panes", "-t", "idle", "-F", "#{pane_pid}").strip()
+            if pane:
+                time.sleep(0.5)
+                return int(pane)
+            time.sleep(0.1)
+        raise RuntimeError("tmux started no pane")
 
     def key(self, key):
         names = {"<Enter>": "Enter", "<F1>": "F1", "<Esc>": "Escape"}

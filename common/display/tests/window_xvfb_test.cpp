@@ -261,6 +261,17 @@ TEST(WindowDisplay, FirstWindowFitsTheDesktopAndAltEnterTakesTheWholeScreen) {
   }
 }
 
+// A program that shows no window does not load SDL and its libraries: the
+// dynamic loader, asked to tell the libraries it loads, names none of them.
+TEST(WindowDisplay, WithoutTheWindowSdlIsNotLoaded) {
+  soltraza::testing::HeadlessSession session("fotcalc");
+  ASSERT_EQ(session.run("E\n", "12-21-1994 10:00:00", {{"LD_DEBUG", "libs"}}), 0) << session.error_output();
+  const std::string loaded = session.error_output();
+  EXPECT_NE(loaded.find("libc.so"), std::string::npos) << "the loader said nothing: " << loaded.substr(0, 200);
+  EXPECT_EQ(loaded.find("libSDL2"), std::string::npos);
+  EXPECT_EQ(loaded.find("libX11"), std::string::npos);
+}
+
 TEST(WindowDisplay, AskedForWhereNoWindowCanOpenStopsWithOneLine) {
   if (!SOLTRAZA_WINDOW_BUILT) GTEST_SKIP() << "built without the window display";
   // No X display at all, and one that is not there.

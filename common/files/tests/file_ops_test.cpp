@@ -244,13 +244,15 @@ TEST(ReplaceFile, RemovesTheStaleTemporariesOfThatFileOnly) {
   dir.write(".VAL.FS.99999999-0-1.tmp", "log");
   dir.write(".WOLF.notes.tmp", "mine");
   dir.write("WOLF.99999999-0-1.tmp", "mine");
+  dir.write(".WOLF.99999999999999999999999-0-1.tmp", "mine");
 
   replace_file(dir.path() / "WOLF", "new\r\n");
   ::close(lock_fd);
   EXPECT_EQ(read_bytes(dir.path() / "WOLF"), "new\r\n");
   EXPECT_EQ(dir.names(), (std::set<std::string>{"WOLF", ".WOLF." + std::to_string(::getppid()) + "-0-1.tmp",
                                                 ".WOLF.99999998-0-1.tmp", ".VAL.FS.99999999-0-1.tmp",
-                                                ".WOLF.notes.tmp", "WOLF.99999999-0-1.tmp"}));
+                                                ".WOLF.notes.tmp", "WOLF.99999999-0-1.tmp",
+                                                ".WOLF.99999999999999999999999-0-1.tmp"}));
 }
 
 TEST(FileCalls, TheFileATemporaryStandsFor) {
