@@ -68,6 +68,13 @@ dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ *(.*//; /^$/d' | sor
 diff -u "$scratch/linked" "$scratch/depends" > "$scratch/diff" ||
   fail "Depends is not the packages of the linked libraries: $(cat "$scratch/diff")"
 
+# The window: programs that open SDL2 (linked or loaded when the window is
+# chosen, both of which name its library) bring it with the package.
+if grep -q 'libSDL2-2\.0\.so\.0' "$root/usr/libexec/soltraza/muf"; then
+  relations=$(dpkg-deb -f "$deb" Depends Recommends | sed 's/^[A-Za-z-]*: //' | tr ',' '\n' | sed 's/^ *//; s/ *(.*//')
+  echo "$relations" | grep -qx 'libsdl2-2.0-0' || fail "the window's libsdl2-2.0-0 is neither in Depends nor in Recommends"
+fi
+
 # lintian, where it is installed: no errors and no warnings.
 if command -v lintian > /dev/null 2>&1; then
   lintian --fail-on error,warning "$deb" > "$scratch/lintian" 2>&1 || fail "lintian: $(grep -v 'root privileges' "$scratch/lintian")"
