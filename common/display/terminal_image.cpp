@@ -55,8 +55,8 @@ bool environment_names_kitty() {
   const char* program = std::getenv("TERM_PROGRAM");
   const std::string_view t = term ? term : "";
   const std::string_view p = program ? program : "";
-  return std::getenv("KITTY_WINDOW_ID") != nullptr || t == "xterm-kitty" || t == "xterm-ghostty" ||
-         p == "WezTerm" || p == "ghostty";
+  return std::getenv("KITTY_WINDOW_ID") != nullptr || t == "xterm-kitty" || t == "xterm-ghostty" || p == "WezTerm" ||
+         p == "ghostty";
 }
 }  // namespace
 
@@ -129,8 +129,8 @@ std::string kitty_transmit(const std::string& png, int id, int columns, int rows
     const bool more = at + piece < data.size();
     out += "\x1b_G";
     if (first)
-      out += "a=T,f=100,i=" + std::to_string(id) + ",q=2,C=1,c=" + std::to_string(columns) + ",r=" +
-             std::to_string(rows) + ",";
+      out += "a=T,f=100,i=" + std::to_string(id) + ",q=2,C=1,c=" + std::to_string(columns) +
+             ",r=" + std::to_string(rows) + ",";
     out += more ? "m=1" : "m=0";
     out += ';';
     out.append(data, at, piece);
@@ -162,8 +162,10 @@ std::string TerminalImages::queries() {
 
 bool TerminalImages::update(const TerminalReplies& replies) {
   ImageProtocol p = ImageProtocol::none;
-  if (kitty_asked_ && replies.kitty_graphics) p = ImageProtocol::kitty;
-  else if (replies.sixel) p = ImageProtocol::sixel;
+  if (kitty_asked_ && replies.kitty_graphics)
+    p = ImageProtocol::kitty;
+  else if (replies.sixel)
+    p = ImageProtocol::sixel;
   if (p == protocol_) return false;
   protocol_ = p;
   return true;
@@ -175,8 +177,10 @@ void TerminalImages::render(const screen::Screen& s, CellPixels cell, ImagePlace
   const bool same = shown_ && place == place_ && cell == shown_cell_ && s.display_colour() == shown_colour_;
   place_ = place;
   out += "\x1b[?25l";
-  if (same) render_changes(s, cell, out);
-  else render_full(s, cell, out);
+  if (same)
+    render_changes(s, cell, out);
+  else
+    render_full(s, cell, out);
   const auto memory = s.memory();
   std::copy(memory.begin(), memory.end(), shown_memory_.begin());
   shown_colour_ = s.display_colour();

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -166,6 +167,30 @@ TEST(GuidePictures, EveryKeyScriptHasTheTextsOfItsScreen) {
   std::set<std::string> checked;
   for (const Screen& screen : screens) checked.insert(screen.picture);
   EXPECT_EQ(scripts, checked);
+}
+
+// The pictures a text points at (![...](PREFIXNAME.png)), by name.
+std::set<std::string> pictures_shown(const fs::path& text, const std::string& prefix) {
+  const std::string bytes = read_bytes(text);
+  const std::regex picture("!\\[[^\\]]*\\]\\(" + prefix + "([-a-z0-9]+)\\.png\\)");
+  std::set<std::string> names;
+  for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), picture); it != std::sregex_iterator(); ++it)
+    names.insert((*it)[1]);
+  return names;
+}
+
+// The guide shows every picture made for it and no other; the README's
+// pictures are among them.
+TEST(GuidePictures, TheGuideShowsEveryPictureMadeForIt) {
+  std::set<std::string> made = {"soltraza-mapa"};
+  for (const Screen& screen : screens) made.insert(screen.picture);
+  EXPECT_EQ(pictures_shown(source_dir / "docs/guia.md", "img/"), made);
+  const std::set<std::string> readme = pictures_shown(source_dir / "README.md", "docs/img/");
+  EXPECT_FALSE(readme.empty());
+  for (const std::string& name : readme) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(made.count(name));
+  }
 }
 
 }  // namespace
