@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -255,6 +256,28 @@ TEST_F(Commands, TheLauncherOfTheBuildTreeRunsTheCommands) {
   const std::string text(std::istreambuf_iterator<char>(csv), {});
   ASSERT_EQ(lines_of(text).size(), 25u);
   EXPECT_EQ(fields_of(lines_of(text)[1]).at(13), "W2");  // the supplied LATLONG's record
+}
+
+TEST_F(Commands, EveryHelpFitsATerminalOf80Columns) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"prevision", "--help"}, {"mapa", "--help"}, {"flujo", "--help"},
+      {"flujo", "importar", "--help"}, {"flujo", "ajustar", "--help"}};
+  for (const auto& command : commands) {
+    SCOPED_TRACE(::testing::PrintToString(command));
+    const auto r = run(command);
+    EXPECT_EQ(r.status, 0);
+    for (const auto& line : lines_of(r.out)) {
+      // Characters, not bytes: one column each.
+      const auto columns = std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+      EXPECT_LE(columns, 79) << line;
+    }
+  }
+  // An option's text goes on under its own column.
+  const auto help = run({"prevision", "--help"}).out;
+  EXPECT_NE(help.find("  -o, --salida FICHERO  escribe el resultado en FICHERO (entero o nada) y no en\n"
+                      "                        la salida estándar\n"),
+            std::string::npos)
+      << help;
 }
 
 TEST_F(Commands, HelpAndVersionOnStandardOutput) {
