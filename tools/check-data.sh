@@ -62,9 +62,11 @@ run guide tools/guide/generate.sh "$root/build"
 
 # What would change, then everything put back.
 changed=$(diff -rq "$work/before/data" data 2> /dev/null | sed "s#$work/before/##" || true)
-guide=$(diff -rq "$work/before/img" docs/img 2> /dev/null | sed "s#$work/before/img#docs/img#" || true)
+guide=$(diff -rq "$work/before/img" docs/img 2> /dev/null |
+  sed "s#^Files $work/before/img/\([^ ]*\) and .*#docs/img/\1 differs#; s#$work/before/img#docs/img (committed)#" || true)
 [ -z "$guide" ] || changed="$changed
-$guide"
+$guide
+(the guide's pictures: run tools/guide/generate.sh, look at them and at docs/guia.md)"
 cmp -s "$work/before/font8x8.cpp" common/screen/font8x8.cpp || changed="$changed
 common/screen/font8x8.cpp differs"
 rm -rf data

@@ -18,9 +18,9 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-# The file list: the programs, the launcher and its seeding, the documents,
-# the desktop entry and icons, and the files of data/ and data/versions/ as
-# supplied files.
+# The file list: the programs, the launcher and its seeding, the documents
+# with the guide and its pictures, the desktop entry and icons, and the files
+# of data/ and data/versions/ as supplied files.
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; /\/$/d' | sort > "$scratch/files"
 {
   cat <<LIST
@@ -29,12 +29,14 @@ dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; /\/$/d' | sort > "$scr
 /usr/share/applications/soltraza.desktop
 /usr/share/doc/soltraza/changelog.gz
 /usr/share/doc/soltraza/copyright
+/usr/share/doc/soltraza/guia.md
 /usr/share/lintian/overrides/soltraza
 /usr/share/man/man1/soltraza.1.gz
 LIST
   # The programs of the build (packaging/programs.txt of its build folder).
   sed 's|^|/usr/libexec/soltraza/|' "$programs"
   for size in 16 22 24 32 48 64 128 256; do echo "/usr/share/icons/hicolor/${size}x${size}/apps/soltraza.png"; done
+  for f in "$source"/docs/img/*.png; do echo "/usr/share/doc/soltraza/img/${f##*/}"; done
   for f in "$source"/data/* "$source"/data/versions/*; do
     [ -f "$f" ] && echo "/usr/share/soltraza/supplied/${f#"$source"/data/}"
   done
