@@ -32,14 +32,15 @@ const std::string station_forms =
     "  40.4,-3.7          latitud y longitud en grados, norte y este positivos\n"
     "  IN80, IN80dk       localizador Maidenhead de 4 o 6 caracteres (su centro)\n"
     "  -                  la estación de QTH.DAT (solo DESDE)\n"
-    "Los ficheros QTH.DAT, WOLF y LATLONG se leen de $SOLTRAZA_DATA_DIR o de la carpeta actual.\n";
+    "Los ficheros QTH.DAT, WOLF y LATLONG se leen de $SOLTRAZA_DATA_DIR o de la\n"
+    "carpeta actual.\n";
 
 const CommandSpec prevision_spec{
     "prevision",
     "DESDE HASTA [opciones]  |  --lote FICHERO [opciones]",
     "MUF, FOT y LUF de cada hora del día entre dos estaciones, con los números de la gráfica de muf.",
     {fecha_option, actividad_option, largo_option, oeste_option,
-     {"--csv", "", "salida CSV: una cabecera y una línea por hora (0 a 23 UTC)"},
+     {"--csv", "", "salida CSV: cabecera y una línea por hora (0 a 23 UTC)"},
      {"--json", "", "salida JSON (esquema soltraza-prevision/1)"},
      {"--lote", "FICHERO", "un circuito por línea (DESDE HASTA [opciones]); - es la entrada estándar"},
      {"--salida", "FICHERO", "escribe el resultado en FICHERO (entero o nada) y no en la salida estándar", "-o"}},

@@ -10,6 +10,7 @@
 // for the whole run, and why the sunrise, sunset, day factor and night
 // factor of a control point in polar night are those of the cell before.
 #include <array>
+#include <span>
 
 #include "propagation/model_math.h"
 
@@ -114,5 +115,12 @@ float blend_muf_luf(float muf_mhz, float luf_mhz);
 // The blended frequency of the cell in MHz, 0 when no band is open (and at
 // once on a long path longer than 32000 km). Never throws.
 float cell_muf(CellMufState& state, const CellQuery& query);
+
+// The cells of queries one after the other, as cell_muf gives them, their
+// values into values (as many as queries): every value, and the state left,
+// bit for bit those of cell_muf for each in turn. The cells go through the
+// steps of the method together, which a map of many cells takes in a
+// fraction of the time. Never throws.
+void cell_muf_cells(CellMufState& state, std::span<const CellQuery> queries, std::span<float> values);
 
 }  // namespace soltraza::propagation
