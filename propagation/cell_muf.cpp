@@ -63,8 +63,9 @@ struct Batch {
   int n = 0;
   alignas(CellMufState) unsigned char storage[sizeof(CellMufState) * batch_cells];
   CellMufState* cells;
-  bool live[batch_cells] = {};             // false for a long path too long for a value
-  int last_live_before[batch_cells] = {};  // index of the live cell before k, -1 none
+  bool live[batch_cells];             // false for a long path too long for a value (set by paths_to_cells)
+  int last_live_before[batch_cells];  // index of the live cell before k, -1 none (likewise)
+  bool any_live = false;
 
   // The state the cell before k left (the last live one), as far as the
   // steps run so far go.
@@ -124,6 +125,8 @@ void paths_to_cells(Batch& b) {
     b.last_live_before[k] = last_live;
     if (b.live[k]) last_live = k;
   }
+  b.any_live = last_live >= 0;
+  if (!b.any_live) return;
   // Hops of the F layer; elevation angle, at least 0.314 rad.
   b.each([&](CellMufState& st, const CellQuery&, int) {
     st.hops = std::floor(hops_per_radian * st.dist_rad) + 1.0f;
@@ -486,8 +489,10 @@ void layers_at_time(Batch& b) {
 void cells_in_step(CellMufState& state, const CellQuery* queries, float* values, int n) {
   Batch b(state, queries, n);
   paths_to_cells(b);
-  control_points(b);
-  layers_at_time(b);
+  if (b.any_live) {
+    control_points(b);
+    layers_at_time(b);
+  }
   for (int k = 0; k < n; ++k) values[k] = b.live[k] ? b.cells[k].value : 0.0f;
   // The state the last cell leaves: a cell without a value leaves its path
   // and, for the rest, what the cell before it left.
