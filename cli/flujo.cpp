@@ -5,6 +5,7 @@
 // MUFs observed on a circuit, and may hand it on in WOLF.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,8 +83,19 @@ fluxfiles::FluxFile read_table(const std::string& name) {
   try {
     bytes = fluxfiles::read_whole_file(name);
   } catch (const Fault& fault) {
-    throw Failure("no se pudo leer " + name +
-                  (fault.number() == ErrorNumber::file_not_found ? ": no existe" : ": error de lectura"));
+    // Only a plain file is read: a folder or a device is named for what it is.
+    std::error_code unknown;
+    const auto what = std::filesystem::status(name, unknown);
+    const char* why = ": error de lectura";
+    if (std::filesystem::is_directory(what))
+      why = ": es una carpeta";
+    else if (std::filesystem::exists(what) && !std::filesystem::is_regular_file(what))
+      why = ": no es un fichero normal";
+    else if (fault.number() == ErrorNumber::file_not_found)
+      why = ": no existe";
+    else if (fault.number() == ErrorNumber::permission_denied)
+      why = ": permiso denegado";
+    throw Failure("no se pudo leer " + name + why);
   }
   try {
     return fluxfiles::parse_flux_file(bytes);

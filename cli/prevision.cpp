@@ -1,4 +1,5 @@
 // soltraza prevision: the circuit of muf without its screens.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -140,7 +141,9 @@ std::vector<std::string> words_of(const std::string& line) {
 // left out; the batch goes on and ends with status 1.
 int run_batch(const Arguments& command_line, const std::string& source, Forecaster& forecaster) {
   std::FILE* in = source == "-" ? stdin : std::fopen(source.c_str(), "r");
-  if (!in) throw Failure("no se pudo leer el lote " + source + ": " + failure_reason(errno));
+  if (!in)
+    throw Failure("no se pudo leer el lote " + source + ": " +
+                  (errno == ENOENT ? std::string("no existe") : failure_reason(errno)));
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in == stdin ? nullptr : in, &std::fclose);
   char* buffer = nullptr;
   std::size_t capacity = 0;
@@ -165,8 +168,9 @@ int run_batch(const Arguments& command_line, const std::string& source, Forecast
       throw Failure("línea " + std::to_string(line_number) + ": " + e.what());
     }
   }
+  const int read_error = errno;
   std::free(buffer);
-  if (std::ferror(in)) throw Failure("no se pudo leer el lote " + source);
+  if (std::ferror(in)) throw Failure("no se pudo leer el lote " + source + ": " + failure_reason(read_error));
   forecaster.finish();
   return failed ? status_failure : status_ok;
 }

@@ -179,6 +179,8 @@ TEST_F(Commands, ErrorsAreOneLineWithTheirStatus) {
       {{}, 2, "soltraza: falta la orden (prevision, mapa, flujo)"},
       {{"prevision", "EA", "K", "--salida", "no-existe/x.csv"}, 1,
        "soltraza prevision: no se pudo escribir no-existe/x.csv: no existe la carpeta"},
+      {{"prevision", "--lote", "no-existe.txt"}, 1, "soltraza prevision: no se pudo leer el lote no-existe.txt: no existe"},
+      {{"prevision", "--lote", "/"}, 1, "soltraza prevision: no se pudo leer el lote /: es una carpeta"},
       {{"mapa", "EA", "--png", "/dev/null/mapa.png"}, 1,
        "soltraza mapa: no se pudo escribir /dev/null/mapa.png: no existe la carpeta"},
   };
