@@ -29,6 +29,7 @@ dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; /\/$/d' | sort > "$scr
 /usr/share/applications/soltraza.desktop
 /usr/share/doc/soltraza/changelog.gz
 /usr/share/doc/soltraza/copyright
+/usr/share/doc/soltraza/ESQUEMA.md
 /usr/share/doc/soltraza/guia.md
 /usr/share/lintian/overrides/soltraza
 /usr/share/man/man1/soltraza.1.gz
