@@ -49,19 +49,23 @@ constexpr int batch_cells = 32;
 static_assert(std::is_trivially_copyable_v<CellMufState> && std::is_trivially_destructible_v<CellMufState>);
 constexpr int point_count = 2;
 
+// The working states of the cells of a batch, made once for each thread:
+// every step writes (or takes from the cell before) every value it keeps, so
+// what a cell's slot held before is never read.
+CellMufState* working_cells() {
+  thread_local CellMufState cells[batch_cells];
+  return cells;
+}
+
 struct Batch {
   Batch(const CellMufState& state, const CellQuery* cell_queries, int count)
-      : start(state), queries(cell_queries), n(count), cells(std::launder(reinterpret_cast<CellMufState*>(storage))) {
-    // Only the cells of the batch are made (a single cell costs one copy).
-    for (int k = 0; k < n; ++k) new (&cells[k]) CellMufState(state);
-  }
+      : start(state), queries(cell_queries), n(count), cells(working_cells()) {}
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
 
   const CellMufState& start;  // the state before the batch
   const CellQuery* queries;
   int n = 0;
-  alignas(CellMufState) unsigned char storage[sizeof(CellMufState) * batch_cells];
   CellMufState* cells;
   bool live[batch_cells];             // false for a long path too long for a value (set by paths_to_cells)
   int last_live_before[batch_cells];  // index of the live cell before k, -1 none (likewise)
