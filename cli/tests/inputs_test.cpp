@@ -87,6 +87,8 @@ TEST(StationFinder, EveryForm) {
       {"-", false, StationForm::stored, "EA4XX", "ALCALA", 40.5f, 3.4f},
       {"40.4,-3.7", false, StationForm::coordinates, "40.4,-3.7", "", 40.4f, 3.7f},
       {"-33.9,151.2", false, StationForm::coordinates, "-33.9,151.2", "", -33.9f, -151.2f},
+      // As a map copies them, with a blank after the comma.
+      {"40.4168, -3.7038", false, StationForm::coordinates, "40.4168,-3.7038", "", 40.4168f, 3.7038f},
       {"40.4,3.7", true, StationForm::coordinates, "40.4,3.7", "", 40.4f, 3.7f},
       {"+21.3,-157.9", false, StationForm::coordinates, "+21.3,-157.9", "", 21.3f, 157.9f},
       {"in80dk", false, StationForm::locator, "IN80dk", "", 40.4375f, 3.7083333f},
