@@ -21,6 +21,12 @@ void append_int(std::string& out, long value) {
   out.append(buf, end);
 }
 
+// An hour, 0..23 (or any whole number below 100), without leading zero.
+void append_hour(std::string& out, int value) {
+  if (value >= 10) out += static_cast<char>('0' + value / 10 % 10);
+  out += static_cast<char>('0' + value % 10);
+}
+
 void append_two_digits(std::string& out, int value) {
   out += static_cast<char>('0' + value / 10 % 10);
   out += static_cast<char>('0' + value % 10);
@@ -158,6 +164,11 @@ void append_number(std::string& out, float value) {
   // The values of a forecast are whole numbers or have a decimal or two;
   // they are written directly. Any other goes through to_chars, which is
   // exact but slow.
+  // Whole MHz first, the commonest.
+  if (value == std::floor(value) && std::fabs(value) < 1e6f && !(value == 0.0f && std::signbit(value))) {
+    append_int(out, static_cast<long>(value));
+    return;
+  }
   const double v = static_cast<double>(value);
   const double magnitude = std::fabs(v);
   if (magnitude < 1e6) {
@@ -279,11 +290,11 @@ void append_csv_rows(std::string& out, const CircuitReport& r, const ReportStyle
   }
   circuit += '\n';
   for (const HourRow& row : r.hours) {
-    append_int(out, row.utc);
+    append_hour(out, row.utc);
     out += ',';
-    append_int(out, row.local);
+    append_hour(out, row.local);
     out += ',';
-    append_int(out, row.local_dx);
+    append_hour(out, row.local_dx);
     out += ',';
     append_number(out, row.muf_mhz);
     out += ',';
@@ -321,11 +332,11 @@ void append_json(std::string& out, const CircuitReport& r, const ReportStyle& st
   for (const HourRow& row : r.hours) {
     if (row.utc != 0) out += ',';
     out += "{\"utc\":";
-    append_int(out, row.utc);
+    append_hour(out, row.utc);
     out += ",\"hora_local\":";
-    append_int(out, row.local);
+    append_hour(out, row.local);
     out += ",\"hora_local_dx\":";
-    append_int(out, row.local_dx);
+    append_hour(out, row.local_dx);
     out += ",\"muf\":";
     append_number(out, row.muf_mhz);
     out += ",\"fot\":";

@@ -19,6 +19,42 @@ std::string count_words(std::size_t n) {
   return n == 1 ? "un argumento" : std::to_string(n) + " argumentos";
 }
 
+// The help fits a terminal of 80 columns.
+constexpr std::size_t help_width = 79;
+
+// The columns UTF-8 text takes in a terminal: one a character.
+std::size_t columns_of(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// lead, then text broken between words into lines of at most help_width
+// columns, the lines after the first indented by indent blanks.
+std::string wrapped(const std::string& lead, std::string_view text, std::size_t indent) {
+  std::string out = lead;
+  std::size_t column = columns_of(lead);
+  bool words_on_line = false;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find(' '), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (word.empty()) continue;
+    if (words_on_line && column + 1 + columns_of(word) > help_width) {
+      out += "\n" + std::string(indent, ' ');
+      column = indent;
+      words_on_line = false;
+    }
+    if (words_on_line) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += columns_of(word);
+    words_on_line = true;
+  }
+  return out + "\n";
+}
+
 void write_stderr(const std::string& line) {
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
@@ -89,7 +125,7 @@ Arguments parse_arguments(const CommandSpec& spec, std::span<const std::string> 
 }
 
 std::string help_text(const CommandSpec& spec) {
-  std::string out = "Uso: soltraza " + spec.name + " " + spec.usage + "\n" + spec.summary + "\n\nOpciones:\n";
+  std::string out = "Uso: soltraza " + spec.name + " " + spec.usage + "\n" + wrapped("", spec.summary, 0) + "\nOpciones:\n";
   std::vector<std::pair<std::string, std::string>> rows;
   for (const auto& option : spec.options) {
     std::string left = "  " + (option.short_name.empty() ? "" : option.short_name + ", ") + option.name;
@@ -100,7 +136,8 @@ std::string help_text(const CommandSpec& spec) {
   rows.emplace_back("  --version", "muestra la versión y termina");
   std::size_t width = 0;
   for (const auto& row : rows) width = std::max(width, row.first.size());
-  for (const auto& row : rows) out += row.first + std::string(width + 2 - row.first.size(), ' ') + row.second + "\n";
+  for (const auto& row : rows)
+    out += wrapped(row.first + std::string(width + 2 - row.first.size(), ' '), row.second, width + 2);
   if (!spec.details.empty()) out += "\n" + spec.details;
   if (!out.ends_with('\n')) out += "\n";
   return out;
@@ -136,7 +173,8 @@ int run_command(const CommandSpec& spec, std::span<const std::string> args,
     write_stderr(error_line(spec.name, e.what()));
     return status_failure;
   } catch (const std::exception& e) {
-    write_stderr(error_line(spec.name, e.what()));
+    // Nothing else should arrive here; if it does, it is still one line.
+    write_stderr(error_line(spec.name, std::string("fallo: ") + e.what()));
     return status_failure;
   }
 }

@@ -5,6 +5,7 @@
 // MUFs observed on a circuit, and may hand it on in WOLF.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,18 +60,20 @@ const CommandSpec importar_spec{
     1,
     static_cast<std::size_t>(-1),
     "Tablas que se leen (copias locales; nada se baja de la red):\n"
-    "  tabla de Penticton (fluxdate fluxtime ... fluxobsflux fluxadjflux fluxursi): el flujo observado\n"
-    "                     de la medida de mediodía (20:00 UT) de cada día\n"
-    "  datos solares diarios de los centros de clima espacial (\":Product: Daily Solar Data\",\n"
-    "                     DSD.txt y sus archivos trimestrales): la columna del flujo de 10,7 cm\n"
-    "  mensaje de alerta geofísica (\":Product: Geophysical Alert Message\", wwv.txt): el flujo solar\n"
-    "                     del día de sus índices\n"
-    "  texto de dos columnas: fecha (AAAA-MM-DD, AAAAMMDD, AAAA/MM/DD o MM-DD-AAAA) y flujo, separados\n"
-    "                     por blancos, tabulador, coma o punto y coma; se saltan las líneas con # y\n"
-    "                     una primera línea sin cifras (la cabecera)\n"
-    "Cada día entra una vez, con la fecha MM-DD-AAAA de sfilog; los días nuevos van en orden de fecha.\n"
-    "Un día ya registrado con el mismo valor se deja y se cuenta; con otro valor se avisa.\n"
-    "VAL.FS y WOLF están en $SOLTRAZA_DATA_DIR o en la carpeta actual; si algo falla, quedan como estaban.\n"
+    "  tabla de Penticton (fluxdate fluxtime ... fluxobsflux fluxadjflux fluxursi):\n"
+    "      el flujo observado de la medida de mediodía (20:00 UT) de cada día\n"
+    "  datos solares diarios de los centros de clima espacial (\":Product: Daily\n"
+    "      Solar Data\", DSD.txt y sus archivos trimestrales): la columna del flujo\n"
+    "      de 10,7 cm\n"
+    "  mensaje de alerta geofísica (\":Product: Geophysical Alert Message\",\n"
+    "      wwv.txt): el flujo solar del día de sus índices\n"
+    "  texto de dos columnas: fecha (AAAA-MM-DD, AAAAMMDD, AAAA/MM/DD o MM-DD-AAAA)\n"
+    "      y flujo, separados por blancos, tabulador, coma o punto y coma; se saltan\n"
+    "      las líneas con # y una primera línea sin cifras (la cabecera)\n"
+    "Cada día entra una vez, con la fecha MM-DD-AAAA de sfilog; los días nuevos van\n"
+    "en orden de fecha. Un día ya registrado con el mismo valor se deja y se cuenta;\n"
+    "con otro valor se avisa. VAL.FS y WOLF están en $SOLTRAZA_DATA_DIR o en la\n"
+    "carpeta actual; si algo falla, quedan como estaban.\n"
     "\nEjemplo:\n"
     "  soltraza flujo importar fluxtable.txt DSD.txt\n"};
 
@@ -80,8 +83,19 @@ fluxfiles::FluxFile read_table(const std::string& name) {
   try {
     bytes = fluxfiles::read_whole_file(name);
   } catch (const Fault& fault) {
-    throw Failure("no se pudo leer " + name +
-                  (fault.number() == ErrorNumber::file_not_found ? ": no existe" : ": error de lectura"));
+    // Only a plain file is read: a folder or a device is named for what it is.
+    std::error_code unknown;
+    const auto what = std::filesystem::status(name, unknown);
+    const char* why = ": error de lectura";
+    if (std::filesystem::is_directory(what))
+      why = ": es una carpeta";
+    else if (std::filesystem::exists(what) && !std::filesystem::is_regular_file(what))
+      why = ": no es un fichero normal";
+    else if (fault.number() == ErrorNumber::file_not_found)
+      why = ": no existe";
+    else if (fault.number() == ErrorNumber::permission_denied)
+      why = ": permiso denegado";
+    throw Failure("no se pudo leer " + name + why);
   }
   try {
     return fluxfiles::parse_flux_file(bytes);
@@ -159,7 +173,7 @@ int importar(const Arguments& a) {
 
 const CommandSpec ajustar_spec{
     "flujo ajustar",
-    "DESDE HASTA --observado HH:MUF [--observado HH:MUF ...] [opciones]",
+    "DESDE HASTA --observado HH:MUF... [opciones]",
     "El número de Wolf (y el flujo) con el que la MUF del modelo a esas horas se ajusta mejor a la observada.",
     {{"--observado", "HH:MUF", "hora UTC (0 a 23) y MUF observada en MHz, por ejemplo 14:26.5; se repite"},
      {"--fecha", "AAAA-MM-DD", "día de las observaciones (por defecto hoy, UTC)"},
@@ -168,13 +182,16 @@ const CommandSpec ajustar_spec{
      {"--grabar", "", "graba el resultado en WOLF como flujo, para muf y orbica"}},
     2,
     2,
-    "DESDE y HASTA como en 'soltraza prevision' (prefijo, latitud,longitud, localizador o - para QTH.DAT).\n"
-    "Una observación: la actividad con la que la MUF del modelo es la observada (a 0.1 MHz).\n"
-    "Varias: la de mínimos cuadrados. El intervalo fiable es el de los números de Wolf con los que la\n"
-    "desviación cuadrática media entre el modelo y lo observado no pasa en más de 0.5 MHz la del\n"
-    "ajuste. Se busca entre los números de Wolf 1 y 400; se dice si alguna observación no se alcanza.\n"
+    "DESDE y HASTA como en 'soltraza prevision' (prefijo, latitud,longitud,\n"
+    "localizador o - para QTH.DAT). Una observación: la actividad con la que la MUF\n"
+    "del modelo es la observada (a 0.1 MHz). Varias: la de mínimos cuadrados. El\n"
+    "intervalo fiable es el de los números de Wolf con los que la desviación\n"
+    "cuadrática media entre el modelo y lo observado no pasa en más de 0.5 MHz la\n"
+    "del ajuste. Se busca entre los números de Wolf 1 y 400; se dice si alguna\n"
+    "observación no se alcanza.\n"
     "\nEjemplo:\n"
-    "  soltraza flujo ajustar EA W2 --fecha 2026-12-15 --observado 14:26.5 --observado 16:24\n"};
+    "  soltraza flujo ajustar EA W2 --fecha 2026-12-15 --observado 14:26.5 \\\n"
+    "      --observado 16:24\n"};
 
 propagation::MufObservation parse_observation(const std::string& text) {
   const auto bad = [&] { return UsageError("observación no válida: " + text + " (HH:MUF, por ejemplo 14:26.5)"); };
@@ -277,10 +294,14 @@ int ajustar(const Arguments& a) {
 }
 
 const std::string flujo_usage =
-    "Uso: soltraza flujo importar FICHERO... | soltraza flujo ajustar DESDE HASTA --observado HH:MUF...\n"
-    "  importar   añade a VAL.FS los días de tablas publicadas de flujo solar y deja la media en WOLF\n"
-    "  ajustar    el número de Wolf con el que la MUF del modelo se ajusta a la observada\n"
-    "'soltraza flujo importar --help' y 'soltraza flujo ajustar --help' explican cada una.\n";
+    "Uso: soltraza flujo importar FICHERO...\n"
+    "  o bien: soltraza flujo ajustar DESDE HASTA --observado HH:MUF...\n"
+    "  importar  añade a VAL.FS los días de tablas publicadas del flujo solar y deja\n"
+    "            en WOLF la media\n"
+    "  ajustar   el número de Wolf con el que la MUF del modelo se ajusta a la\n"
+    "            observada\n"
+    "'soltraza flujo importar --help' y 'soltraza flujo ajustar --help' explican\n"
+    "cada una.\n";
 
 }  // namespace
 

@@ -27,6 +27,12 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) :
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // A decimal number: optional sign, digits, optional point and digits.
+std::string_view blanks_trimmed(std::string_view t) {
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  return t;
+}
+
 bool is_decimal(std::string_view t) {
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
@@ -134,13 +140,20 @@ Station StationFinder::find(std::string_view text, bool west_positive) {
     return st;
   }
   if (const auto comma = text.find(','); comma != std::string_view::npos) {
-    const std::string_view lat = text.substr(0, comma), lon = text.substr(comma + 1);
+    // Blanks around the numbers as maps copy them ("40.4168, -3.7038").
+    const std::string_view lat = blanks_trimmed(text.substr(0, comma));
+    const std::string_view lon = blanks_trimmed(text.substr(comma + 1));
     if (!is_decimal(lat) || !is_decimal(lon))
       throw UsageError("coordenadas no válidas: " + shown(text) + " (LAT,LON en grados decimales)");
     st.form = StationForm::coordinates;
-    st.name = std::string(text);
-    st.lat_deg = to_float(lat);
-    const float lon_deg = to_float(lon);
+    st.name = std::string(lat) + "," + std::string(lon);
+    float lon_deg = 0.0f;
+    try {
+      st.lat_deg = to_float(lat);
+      lon_deg = to_float(lon);
+    } catch (const Fault&) {
+      throw UsageError("coordenadas fuera de rango: " + shown(text));
+    }
     check_latitude(st.lat_deg, text);
     if (!(std::fabs(lon_deg) <= 180.0f)) throw UsageError("longitud fuera de -180..180: " + shown(text));
     st.lon_deg = west_positive ? lon_deg : -lon_deg;
@@ -260,6 +273,12 @@ Activity parse_activity(std::string_view t, WolfFloor floor, std::string_view op
   }
   if (!wolf_taken(a.wolf, floor))
     throw bad("número de Wolf " + number(a.wolf) + ", ha de ser " + wolf_limit(floor));
+  // Its solar flux must be a number the programs can show.
+  try {
+    propagation::flux_from_wolf(a.wolf);
+  } catch (const Fault&) {
+    throw bad("número fuera de rango");
+  }
   return a;
 }
 

@@ -44,8 +44,9 @@ const CommandSpec mapa_spec{
      {"--salida", "FICHERO", "escribe el texto, CSV o JSON en FICHERO y no en la salida estándar", "-o"}},
     1,
     1,
-    "DESDE: un prefijo o indicativo (LATLONG), LAT,LON en grados (norte y este positivos),\n"
-    "un localizador Maidenhead de 4 o 6 caracteres, o - para la estación de QTH.DAT.\n"
+    "DESDE: un prefijo o indicativo (LATLONG), LAT,LON en grados (norte y este\n"
+    "positivos), un localizador Maidenhead de 4 o 6 caracteres, o - para la\n"
+    "estación de QTH.DAT.\n"
     "Bandas: 28 (10 m), 21 (15 m), 14 (20 m), 7 (40 m) y 0 si ninguna.\n"
     "\nEjemplos:\n"
     "  soltraza mapa EA4ABC --fecha 2026-12-15 --hora 12 --png mapa.png\n"

@@ -77,7 +77,22 @@ Output::Output(const std::optional<std::string>& file) {
     // Absolute, so that the command may change its directory meanwhile.
     path_ = fs::absolute(fs::path(*file));
     shown_ = *file;
-    if (fs::is_directory(*path_)) throw write_failure(shown_, EISDIR);
+    std::error_code unknown;
+    const fs::file_status target = fs::status(*path_, unknown);  // through links
+    if (fs::is_directory(target)) throw write_failure(shown_, EISDIR);
+    if (fs::exists(target) && !fs::is_regular_file(target)) {
+      // A pipe or a device (/dev/stdout, /dev/null) cannot be replaced and
+      // holds no earlier file: it is written as it is.
+      fd_ = ::open(path_->c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd_ < 0) throw write_failure(shown_, errno);
+      in_place_ = true;
+      return;
+    }
+    // A link stays a link: the file it names is the one replaced.
+    if (fs::exists(target) && fs::is_symlink(fs::symlink_status(*path_, unknown))) {
+      const fs::path named = fs::canonical(*path_, unknown);
+      if (!unknown) path_ = named;
+    }
     fd_ = create_temporary(*path_, temporary_);
     if (fd_ < 0) throw write_failure(shown_, errno);
   } else {
@@ -90,7 +105,7 @@ Output::Output(const std::optional<std::string>& file) {
 Output::~Output() {
   if (fd_ >= 0) {
     ::close(fd_);
-    ::unlink(temporary_.c_str());
+    if (!in_place_) ::unlink(temporary_.c_str());
   }
 }
 
@@ -118,9 +133,10 @@ void Output::finish() {
   fd_ = -1;
   if (::close(fd) != 0) {
     const int error = errno;
-    ::unlink(temporary_.c_str());
+    if (!in_place_) ::unlink(temporary_.c_str());
     throw write_failure(shown_, error);
   }
+  if (in_place_) return;
   if (::rename(temporary_.c_str(), path_->c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary_.c_str());

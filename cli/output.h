@@ -2,7 +2,8 @@
 // Where a command's result goes: standard output, or a file that appears
 // whole or not at all (written to a temporary file beside it, renamed over
 // it at the end; on any failure the temporary file is removed and an old
-// file of that name stays as it was).
+// file of that name stays as it was). A link to a file stays a link and its
+// file is replaced; a pipe or a device is written as it is.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,6 +38,7 @@ class Output {
   std::string shown_;                           // the name as given, for messages
   std::filesystem::path temporary_;
   int fd_ = -1;
+  bool in_place_ = false;  // a pipe or a device, written without a temporary file
   bool colour_ = false;
   bool finished_ = false;
   std::string pending_;

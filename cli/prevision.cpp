@@ -1,4 +1,5 @@
 // soltraza prevision: the circuit of muf without its screens.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -32,14 +33,15 @@ const std::string station_forms =
     "  40.4,-3.7          latitud y longitud en grados, norte y este positivos\n"
     "  IN80, IN80dk       localizador Maidenhead de 4 o 6 caracteres (su centro)\n"
     "  -                  la estación de QTH.DAT (solo DESDE)\n"
-    "Los ficheros QTH.DAT, WOLF y LATLONG se leen de $SOLTRAZA_DATA_DIR o de la carpeta actual.\n";
+    "Los ficheros QTH.DAT, WOLF y LATLONG se leen de $SOLTRAZA_DATA_DIR o de la\n"
+    "carpeta actual.\n";
 
 const CommandSpec prevision_spec{
     "prevision",
     "DESDE HASTA [opciones]  |  --lote FICHERO [opciones]",
     "MUF, FOT y LUF de cada hora del día entre dos estaciones, con los números de la gráfica de muf.",
     {fecha_option, actividad_option, largo_option, oeste_option,
-     {"--csv", "", "salida CSV: una cabecera y una línea por hora (0 a 23 UTC)"},
+     {"--csv", "", "salida CSV: cabecera y una línea por hora (0 a 23 UTC)"},
      {"--json", "", "salida JSON (esquema soltraza-prevision/1)"},
      {"--lote", "FICHERO", "un circuito por línea (DESDE HASTA [opciones]); - es la entrada estándar"},
      {"--salida", "FICHERO", "escribe el resultado en FICHERO (entero o nada) y no en la salida estándar", "-o"}},
@@ -139,7 +141,9 @@ std::vector<std::string> words_of(const std::string& line) {
 // left out; the batch goes on and ends with status 1.
 int run_batch(const Arguments& command_line, const std::string& source, Forecaster& forecaster) {
   std::FILE* in = source == "-" ? stdin : std::fopen(source.c_str(), "r");
-  if (!in) throw Failure("no se pudo leer el lote " + source + ": " + failure_reason(errno));
+  if (!in)
+    throw Failure("no se pudo leer el lote " + source + ": " +
+                  (errno == ENOENT ? std::string("no existe") : failure_reason(errno)));
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in == stdin ? nullptr : in, &std::fclose);
   char* buffer = nullptr;
   std::size_t capacity = 0;
@@ -164,8 +168,9 @@ int run_batch(const Arguments& command_line, const std::string& source, Forecast
       throw Failure("línea " + std::to_string(line_number) + ": " + e.what());
     }
   }
+  const int read_error = errno;
   std::free(buffer);
-  if (std::ferror(in)) throw Failure("no se pudo leer el lote " + source);
+  if (std::ferror(in)) throw Failure("no se pudo leer el lote " + source + ": " + failure_reason(read_error));
   forecaster.finish();
   return failed ? status_failure : status_ok;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
@@ -168,14 +169,9 @@ Pattern pattern_of_class(int muf_class_mhz) {
   }
 }
 
-void shade_cell(Console& con, MapRun& run, float lat_deg, float lon_deg, MapCell& cell) {
+// The question of the cell at lat_deg, lon_deg.
+propagation::CellQuery cell_query(const MapRun& run, float lat_deg, float lon_deg) {
   const MapSession& s = run.session;
-  // Progress line.
-  con.locate(24, 33);
-  con.print(text::format_template("Hora Solar:  ##", {std::floor(s.hour_utc)}));
-  con.locate(24, 7);
-  con.print(text::format_template("Lat####  Lon####", {lat_deg, lon_deg}));
-  // The cell's value and band.
   propagation::CellQuery q;
   q.lat_station_deg = s.lat_station_deg;
   q.lon_station_deg = s.lon_station_deg;
@@ -186,7 +182,17 @@ void shade_cell(Console& con, MapRun& run, float lat_deg, float lon_deg, MapCell
   q.local_time_h = run.local_time_h;
   q.wolf = s.wolf;
   q.path = s.path;
-  const float value_mhz = propagation::cell_muf(run.model, q);
+  return q;
+}
+
+void shade_cell(Console& con, MapRun& run, float lat_deg, float lon_deg, float value_mhz, MapCell& cell) {
+  const MapSession& s = run.session;
+  // Progress line.
+  con.locate(24, 33);
+  con.print(text::format_template("Hora Solar:  ##", {std::floor(s.hour_utc)}));
+  con.locate(24, 7);
+  con.print(text::format_template("Lat####  Lon####", {lat_deg, lon_deg}));
+  // The cell's band.
   const int band = muf_class(value_mhz);
   cell = MapCell{lat_deg, lon_deg, value_mhz, band};
   if (band == 0) return;
@@ -244,14 +250,19 @@ void draw_map(Console& con, MapRun& run) {
   panel(con, s);
   // 10. The time the model reads day and night by.
   con.step([&] { run.local_time_h = model_local_time(s.hour_utc, s.lon_station_deg); });
-  // 11. The cells, south to north, west to east.
-  std::size_t cell = 0;
+  // 11. The cells, south to north, west to east: their values computed
+  // together, then shaded one by one.
+  std::vector<propagation::CellQuery> queries;
   for (float lat_deg = -89.99f; lat_deg <= 90.0f; lat_deg = lat_deg + 15.0f) {
-    for (float lon_deg = 180.0f; lon_deg >= -180.0f; lon_deg = lon_deg - 15.0f) {
-      shade_cell(con, run, lat_deg, lon_deg, run.cells.at(cell++));
-      // The user sees the map fill in cell by cell.
-      con.display().refresh(con.screen());
-    }
+    for (float lon_deg = 180.0f; lon_deg >= -180.0f; lon_deg = lon_deg - 15.0f)
+      queries.push_back(cell_query(run, lat_deg, lon_deg));
+  }
+  std::vector<float> values(queries.size());
+  propagation::cell_muf_cells(run.model, queries, values);
+  for (std::size_t cell = 0; cell < queries.size(); ++cell) {
+    shade_cell(con, run, queries[cell].lat_cell_deg, queries[cell].lon_cell_deg, values[cell], run.cells.at(cell));
+    // The user sees the map fill in cell by cell.
+    con.show_screen();
   }
 }
 

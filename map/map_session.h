@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/console/console.h"
 #include "propagation/cell_muf.h"
 #include "propagation/great_circle.h"
 
@@ -38,8 +39,8 @@ enum class Pattern { light_shade = 0, medium_shade = 1, full_block = 2, colons =
 
 // A pattern tile: the big one (26 x 11) and the small one for the map edges (11 x 11).
 struct Tile {
-  std::vector<std::uint8_t> big;
-  std::vector<std::uint8_t> small;
+  console::Snapshot big;
+  console::Snapshot small;
 };
 
 // The grid of map cells: 12 latitude rows from -89.99 to 75.01 degrees, 25

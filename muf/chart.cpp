@@ -44,30 +44,6 @@ void draw_curve_step(Console& con, CurvePen& pen, int column, float value_mhz, i
   pen.value_mhz = value_mhz;
 }
 
-// The characters printed in the text cells that the cursor line crosses
-// (column of x, the rows from y = 41 to y = 164).
-struct CellColumnText {
-  int column = 0;
-  std::array<std::uint8_t, screen::rows + 1> chars{};
-};
-
-constexpr int cursor_first_row = cursor_top_y / 8 + 1;
-constexpr int cursor_last_row = cursor_bottom_y / 8 + 1;
-
-CellColumnText keep_cell_column_text(Console& con, int x) {
-  CellColumnText kept;
-  kept.column = x / con.screen().cell_width() + 1;
-  for (int row = cursor_first_row; row <= cursor_last_row; ++row)
-    kept.chars[static_cast<std::size_t>(row)] = con.screen().graphics_char_at(row, kept.column);
-  return kept;
-}
-
-void put_cell_column_text_back(Console& con, const CellColumnText& kept) {
-  for (int row = cursor_first_row; row <= cursor_last_row; ++row)
-    if (const auto ch = kept.chars[static_cast<std::size_t>(row)]; ch != 0)
-      con.screen().remember_graphics_char(row, kept.column, ch);
-}
-
 }  // namespace
 
 std::string hour_labels_25() {
@@ -182,27 +158,9 @@ void draw_chart(Console& con, MufSession& s) {
   }
 }
 
-std::vector<std::uint8_t> printed_chars(Console& con) {
-  const screen::Screen& screen = con.screen();
-  std::vector<std::uint8_t> chars(static_cast<std::size_t>(screen::rows * 80), 0);
-  for (int row = 1; row <= screen::rows; ++row)
-    for (int col = 1; col <= screen.columns(); ++col)
-      chars[static_cast<std::size_t>((row - 1) * 80 + (col - 1))] = screen.graphics_char_at(row, col);
-  return chars;
-}
-
-void remember_printed_chars(Console& con, const std::vector<std::uint8_t>& chars) {
-  screen::Screen& screen = con.screen();
-  if (chars.size() != static_cast<std::size_t>(screen::rows * 80)) return;
-  for (int row = 1; row <= screen::rows; ++row)
-    for (int col = 1; col <= screen.columns(); ++col)
-      if (const auto ch = chars[static_cast<std::size_t>((row - 1) * 80 + (col - 1))]; ch != 0)
-        screen.remember_graphics_char(row, col, ch);
-}
-
 void forget_cursor(ChartScreen& s) {
   s.cursor_x = -1;
-  s.cursor_backing.clear();
+  s.cursor_backing = {};
 }
 
 void draw_cursor(Console& con, MufSession& s, std::string& key) {
@@ -210,12 +168,8 @@ void draw_cursor(Console& con, MufSession& s, std::string& key) {
   if (s.cursor_x >= 0) {
     const int old_x = s.cursor_x;
     con.step([&] {
-      // The characters of the cells the line crossed read as before, since
-      // their pixels are as before.
-      const CellColumnText kept = keep_cell_column_text(con, old_x);
       con.line(old_x, cursor_top_y, old_x, cursor_bottom_y, 0);
       con.put_image(old_x, cursor_top_y, s.cursor_backing, console::PutMode::inclusive_or);
-      put_cell_column_text_back(con, kept);
     });
     forget_cursor(s);
   }

@@ -54,13 +54,6 @@ void draw_chart(Console& con, MufSession& s);
 // (sun_times_readout), which may clear the key.
 void draw_cursor(Console& con, MufSession& s, std::string& key);
 
-// The characters printed on the graphics screen, 80 a row (0 where none),
-// kept with a snapshot of the whole screen; and the same characters read
-// again after that snapshot is put back on a cleared screen, also where a
-// line crosses their cells (the pixels are those of the snapshot).
-std::vector<std::uint8_t> printed_chars(Console& con);
-void remember_printed_chars(Console& con, const std::vector<std::uint8_t>& chars);
-
 // Forgets the cursor line without putting anything back: the screen under
 // it was cleared or replaced (a new chart, the chart snapshot put back).
 void forget_cursor(ChartScreen& s);

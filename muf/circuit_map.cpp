@@ -89,7 +89,6 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
     s.map_loaded = true;
     con.display_colour(7);
     con.step([&] { s.map_snapshot = con.get_image(0, 0, 638, 199); });
-    s.map_snapshot_chars.clear();
   } else {
     con.cls();
     con.step([&] { con.put_image(0, 0, s.map_snapshot, PutMode::exclusive_or); });
@@ -155,7 +154,6 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
     // 13. Map, stations and path kept; the band of the map cleared and
     // clipped for the grey line, drawn invisibly.
     con.step([&] { s.map_snapshot = con.get_image(0, 0, 638, 133); });
-    s.map_snapshot_chars.clear();
     con.view(0, 0, 638, 133, 0);
     con.view(8, 0, 632, 133);
     con.display_colour(0);
@@ -184,10 +182,7 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
   print_at(con, 1, 21, " C I R C U I T O  y  L I N E A  G R I S ");
 
   // 18. The finished map screen.
-  con.step([&] {
-    s.map_snapshot = con.get_image(0, 0, 638, 199);
-    s.map_snapshot_chars = printed_chars(con);
-  });
+  con.step([&] { s.map_snapshot = con.get_image(0, 0, 638, 199); });
 }
 
 // Step 2 of the circuit panel: the circuit, the sun times of both stations
@@ -259,10 +254,7 @@ void draw_map_screen(Console& con, MufSession& s) { compose_map_screen(con, s, t
 void show_circuit_panel(Console& con, MufSession& s) {
   // 1. The last map screen; the picture is read again by the next drawing.
   con.cls();
-  con.step([&] {
-    con.put_image(0, 0, s.map_snapshot, PutMode::exclusive_or);
-    remember_printed_chars(con, s.map_snapshot_chars);
-  });
+  con.step([&] { con.put_image(0, 0, s.map_snapshot, PutMode::exclusive_or); });
   s.map_loaded = false;
 
   for (;;) {
@@ -303,10 +295,7 @@ void show_circuit_panel(Console& con, MufSession& s) {
 void restore_chart_screen(Console& con, ChartScreen& s) {
   con.cls();
   forget_cursor(s);
-  con.step([&] {
-    con.put_image(0, 0, s.chart_snapshot, PutMode::exclusive_or);
-    remember_printed_chars(con, s.chart_snapshot_chars);
-  });
+  con.step([&] { con.put_image(0, 0, s.chart_snapshot, PutMode::exclusive_or); });
 }
 
 }  // namespace soltraza::muf

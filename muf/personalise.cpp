@@ -114,7 +114,7 @@ void personalise_station(console::Console& con, MufSession& s) {
 void set_clock(console::Console& con) {
   // The question is asked over the first row of whatever screen is shown;
   // the row, and the cursor, are put back as they were once it is answered.
-  const auto row_under = con.save_cells(1, 1, con.screen().columns());
+  const auto row_under = con.save_cells(1, 1, con.columns());
   const int cursor_row = con.cursor_row(), cursor_column = con.cursor_column();
   con.locate(1, 2);
   const std::string typed = con.input_line(cp("HORA SOLAR:"));

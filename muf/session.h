@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/console/console.h"
 #include "propagation/circuit_prediction.h"
 #include "propagation/great_circle.h"
 #include "propagation/hour_model.h"
@@ -117,10 +118,9 @@ struct ChartScreen {
   float cursor_hour = 0.0f;   // c, from the clock
   float current_hour = 0.0f;  // copy of c for the hourly table
   CurvePen pen_luf, pen_fot, pen_muf;
-  std::vector<std::uint8_t> chart_snapshot;  // (0,0)-(639,199) with the sun marks
+  console::Snapshot chart_snapshot;  // (0,0)-(639,199) with the sun marks and its text
   bool chart_snapshot_taken = false;
-  std::vector<std::uint8_t> chart_snapshot_chars;  // the characters printed on it, 80 a row
-  std::vector<std::uint8_t> cursor_backing;        // what stands under the time cursor
+  console::Snapshot cursor_backing;  // what stands under the time cursor
   int cursor_x = -1;                               // where the cursor was drawn, -1 none
   int sun_first_pass = 0;                          // 3 once the month table of the sun marks is read
   std::array<int, 12> month_table{};
@@ -128,8 +128,7 @@ struct ChartScreen {
 
 // The circuit and grey-line map and its panel.
 struct MapScreen {
-  std::vector<std::uint8_t> map_snapshot;
-  std::vector<std::uint8_t> map_snapshot_chars;  // the characters printed on the finished map, 80 a row
+  console::Snapshot map_snapshot;  // with the text printed on the finished map
   bool map_loaded = false;
   bool trace_pass = false;           // false while the path is traced, true for the terminator
   float lat_local_whole_deg = 0.0f;  // station coordinates in whole degrees

@@ -79,10 +79,7 @@ void compute_sun_times(Console& con, MufSession& s) {
 
   // 4. The chart snapshot, once per computation.
   if (!s.chart_snapshot_taken) {
-    con.step([&] {
-      s.chart_snapshot = con.get_image(0, 0, 639, 199);
-      s.chart_snapshot_chars = printed_chars(con);
-    });
+    con.step([&] { s.chart_snapshot = con.get_image(0, 0, 639, 199); });
     s.chart_snapshot_taken = true;
   }
 

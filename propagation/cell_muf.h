@@ -10,6 +10,7 @@
 // for the whole run, and why the sunrise, sunset, day factor and night
 // factor of a control point in polar night are those of the cell before.
 #include <array>
+#include <span>
 
 #include "propagation/model_math.h"
 
@@ -24,11 +25,11 @@ struct CellQuery {
   float lon_station_deg = 0.0f;  // west positive, -180..180
   float lat_cell_deg = 0.0f;
   float lon_cell_deg = 0.0f;
-  float month = 0.0f;            // M, 1..12 (a real number as entered)
-  float day = 0.0f;              // n
-  float local_time_h = 0.0f;     // HL, the time the model reads its day and night by
-  float wolf = 0.0f;             // R
-  float path = 0.0f;             // 2 long path, anything else short
+  float month = 0.0f;         // M, 1..12 (a real number as entered)
+  float day = 0.0f;           // n
+  float local_time_h = 0.0f;  // HL, the time the model reads its day and night by
+  float wolf = 0.0f;          // R
+  float path = 0.0f;          // 2 long path, anything else short
 };
 
 // The F layer at one control point.
@@ -67,31 +68,43 @@ struct CellMufState {
   float hop_factor = 0.0f;            // F
   float fraction = 0.0f;              // k
   // Control point of the first pass.
-  float sine_lat = 0.0f;              // s
-  float lat_rad = 0.0f;               // c
-  float lon_arg = 0.0f;               // argument of w
-  float lon_offset_rad = 0.0f;        // w
-  float lon_rad = 0.0f;               // lambda_c
-  float noon_h = 0.0f;                // t
-  float geomagnetic_rad = 0.0f;       // g
-  float amplitude = 0.0f;             // a
-  float exponent = 0.0f;              // u
+  float sine_lat = 0.0f;         // s
+  float lat_rad = 0.0f;          // c
+  float lon_arg = 0.0f;          // argument of w
+  float lon_offset_rad = 0.0f;   // w
+  float lon_rad = 0.0f;          // lambda_c
+  float noon_h = 0.0f;           // t
+  float geomagnetic_rad = 0.0f;  // g
+  float amplitude = 0.0f;        // a
+  float exponent = 0.0f;         // u
   // Second pass.
-  float muf_min = 0.0f;               // m
-  float luf_max = 0.0f;               // Lmax
-  float layer_y = 0.0f;               // Y
-  float phase_rad = 0.0f;             // psi
-  float hour = 0.0f;                  // h
-  float q = 0.0f;                     // phase q
-  float v = 0.0f;                     // rise exponent
-  float layer_muf = 0.0f;             // V
-  float absorption = 0.0f;            // Z
-  float sun_height = 0.0f;            // z
-  float luf = 0.0f;                   // L
+  float muf_min = 0.0f;     // m
+  float luf_max = 0.0f;     // Lmax
+  float layer_y = 0.0f;     // Y
+  float phase_rad = 0.0f;   // psi
+  float hour = 0.0f;        // h
+  float q = 0.0f;           // phase q
+  float v = 0.0f;           // rise exponent
+  float layer_muf = 0.0f;   // V
+  float absorption = 0.0f;  // Z
+  float sun_height = 0.0f;  // z
+  float luf = 0.0f;         // L
   // Result.
-  float luf_whole = 0.0f;             // LUF
-  float muf_whole = 0.0f;             // MUF
+  float luf_whole = 0.0f;  // LUF
+  float muf_whole = 0.0f;  // MUF
   float value = 0.0f;
+
+  // Sines and cosines that the cells of a map share (of the station's
+  // latitude, the day angle, the declination, a row's latitude), each kept
+  // with the angle it belongs to and computed again only when that changes:
+  // the same values the cell would compute, once instead of every cell.
+  struct KeptSineCosine {
+    bool kept = false;
+    float angle = 0.0f;
+    float sine = 0.0f;
+    float cosine = 0.0f;
+  };
+  KeptSineCosine station_lat, cell_lat, day_angle_trig, day_angle_twice, declination;
 };
 
 // The blend of the whole MUF and LUF of a path (MHz): a little above the
@@ -102,5 +115,12 @@ float blend_muf_luf(float muf_mhz, float luf_mhz);
 // The blended frequency of the cell in MHz, 0 when no band is open (and at
 // once on a long path longer than 32000 km). Never throws.
 float cell_muf(CellMufState& state, const CellQuery& query);
+
+// The cells of queries one after the other, as cell_muf gives them, their
+// values into values (as many as queries): every value, and the state left,
+// bit for bit those of cell_muf for each in turn. The cells go through the
+// steps of the method together, which a map of many cells takes in a
+// fraction of the time. Never throws.
+void cell_muf_cells(CellMufState& state, std::span<const CellQuery> queries, std::span<float> values);
 
 }  // namespace soltraza::propagation

@@ -1,9 +1,11 @@
 #!/bin/sh
 # Makes the supplied data again with its three generators (tools/latlong,
-# tools/pictures, tools/font) and fails when data/ or the font would change:
-# the committed files must be exactly what their public sources give. A
-# generator whose sources cannot be had here (a missing package, no network
-# for npm) is skipped with one line. The files are put back as they were.
+# tools/pictures, tools/font), and the pictures of the user's guide
+# (tools/guide, from the programs of build/), and fails when data/, the font
+# or docs/img would change: the committed files must be exactly what their
+# sources give. A generator whose sources cannot be had here (a missing
+# package, no network for npm) is skipped with one line. The files are put
+# back as they were.
 # Usage: tools/check-data.sh
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +15,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/before"
 cp -a data "$work/before/data"
 cp -a common/screen/font8x8.cpp "$work/before/font8x8.cpp"
+cp -a docs/img "$work/before/img"
 status=0
 
 # run NAME COMMAND...: the generator, its output kept for a failure.
@@ -55,13 +58,22 @@ else
   run font tools/font/generate.sh "$root/build-font"
 fi
 
+run guide tools/guide/generate.sh "$root/build"
+
 # What would change, then everything put back.
 changed=$(diff -rq "$work/before/data" data 2> /dev/null | sed "s#$work/before/##" || true)
+guide=$(diff -rq "$work/before/img" docs/img 2> /dev/null |
+  sed "s#^Files $work/before/img/\([^ ]*\) and .*#docs/img/\1 differs#; s#$work/before/img#docs/img (committed)#" || true)
+[ -z "$guide" ] || changed="$changed
+$guide
+(the guide's pictures: run tools/guide/generate.sh, look at them and at docs/guia.md)"
 cmp -s "$work/before/font8x8.cpp" common/screen/font8x8.cpp || changed="$changed
 common/screen/font8x8.cpp differs"
 rm -rf data
 cp -a "$work/before/data" data
 cp -a "$work/before/font8x8.cpp" common/screen/font8x8.cpp
+rm -rf docs/img
+cp -a "$work/before/img" docs/img
 if [ -n "$(echo "$changed" | tr -d '[:space:]')" ]; then
   echo "data: the generators no longer give the committed files:"
   echo "$changed" | sed '/^$/d; s/^/  /'

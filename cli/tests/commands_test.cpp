@@ -3,10 +3,13 @@
 // and the errors: status and one line on standard error naming the bad
 // argument, nothing on standard output.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -176,6 +179,8 @@ TEST_F(Commands, ErrorsAreOneLineWithTheirStatus) {
       {{}, 2, "soltraza: falta la orden (prevision, mapa, flujo)"},
       {{"prevision", "EA", "K", "--salida", "no-existe/x.csv"}, 1,
        "soltraza prevision: no se pudo escribir no-existe/x.csv: no existe la carpeta"},
+      {{"prevision", "--lote", "no-existe.txt"}, 1, "soltraza prevision: no se pudo leer el lote no-existe.txt: no existe"},
+      {{"prevision", "--lote", "/"}, 1, "soltraza prevision: no se pudo leer el lote /: es una carpeta"},
       {{"mapa", "EA", "--png", "/dev/null/mapa.png"}, 1,
        "soltraza mapa: no se pudo escribir /dev/null/mapa.png: no existe la carpeta"},
   };
@@ -208,6 +213,37 @@ TEST_F(Commands, AnOutputFileIsWholeOrNotThere) {
   EXPECT_TRUE(text.starts_with("utc,"));
 }
 
+TEST_F(Commands, AnOutputThatIsAPipeOrALinkIsWrittenThrough) {
+  // A pipe (as /dev/stdout or /dev/null are devices) is written as it is,
+  // not replaced by a file of that name.
+  const fs::path pipe = folder_.path() / "tuberia";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto r = run({"prevision", "EA", "K", "--csv", "-o", pipe.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  std::string received(8192, '\0');
+  const ssize_t got = ::read(reader, received.data(), received.size());
+  ::close(reader);
+  received.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  EXPECT_EQ(lines_of(received).size(), 25u);
+  EXPECT_TRUE(received.starts_with("utc,")) << received;
+
+  // A link to a file stays a link; the file it names gets the result.
+  fs::create_directory(folder_.path() / "web");
+  folder_.write("web/mapa.csv", "anterior\n");
+  fs::create_symlink("web/mapa.csv", folder_.path() / "mapa.csv");
+  r = run({"mapa", "EA", "--fecha", "2026-12-15", "--hora", "12", "--csv", "-o", "mapa.csv"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(folder_.path() / "mapa.csv"));
+  std::ifstream named(folder_.path() / "web/mapa.csv");
+  const std::string text(std::istreambuf_iterator<char>(named), {});
+  EXPECT_EQ(lines_of(text).size(), 301u);
+  for (const auto& entry : fs::directory_iterator(folder_.path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+}
+
 TEST_F(Commands, TheLauncherOfTheBuildTreeRunsTheCommands) {
   // build/bin/soltraza seeds a data folder of its own and runs the command
   // in the current folder.
@@ -222,6 +258,28 @@ TEST_F(Commands, TheLauncherOfTheBuildTreeRunsTheCommands) {
   const std::string text(std::istreambuf_iterator<char>(csv), {});
   ASSERT_EQ(lines_of(text).size(), 25u);
   EXPECT_EQ(fields_of(lines_of(text)[1]).at(13), "W2");  // the supplied LATLONG's record
+}
+
+TEST_F(Commands, EveryHelpFitsATerminalOf80Columns) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"prevision", "--help"}, {"mapa", "--help"}, {"flujo", "--help"},
+      {"flujo", "importar", "--help"}, {"flujo", "ajustar", "--help"}};
+  for (const auto& command : commands) {
+    SCOPED_TRACE(::testing::PrintToString(command));
+    const auto r = run(command);
+    EXPECT_EQ(r.status, 0);
+    for (const auto& line : lines_of(r.out)) {
+      // Characters, not bytes: one column each.
+      const auto columns = std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+      EXPECT_LE(columns, 79) << line;
+    }
+  }
+  // An option's text goes on under its own column.
+  const auto help = run({"prevision", "--help"}).out;
+  EXPECT_NE(help.find("  -o, --salida FICHERO  escribe el resultado en FICHERO (entero o nada) y no en\n"
+                      "                        la salida estándar\n"),
+            std::string::npos)
+      << help;
 }
 
 TEST_F(Commands, HelpAndVersionOnStandardOutput) {

@@ -87,6 +87,8 @@ TEST(StationFinder, EveryForm) {
       {"-", false, StationForm::stored, "EA4XX", "ALCALA", 40.5f, 3.4f},
       {"40.4,-3.7", false, StationForm::coordinates, "40.4,-3.7", "", 40.4f, 3.7f},
       {"-33.9,151.2", false, StationForm::coordinates, "-33.9,151.2", "", -33.9f, -151.2f},
+      // As a map copies them, with a blank after the comma.
+      {"40.4168, -3.7038", false, StationForm::coordinates, "40.4168,-3.7038", "", 40.4168f, 3.7038f},
       {"40.4,3.7", true, StationForm::coordinates, "40.4,3.7", "", 40.4f, 3.7f},
       {"+21.3,-157.9", false, StationForm::coordinates, "+21.3,-157.9", "", 21.3f, 157.9f},
       {"in80dk", false, StationForm::locator, "IN80dk", "", 40.4375f, 3.7083333f},
@@ -109,8 +111,8 @@ TEST(StationFinder, ErrorsNameTheStation) {
   folder.write("LATLONG", latlong);
   StationFinder finder(folder.path());
   struct Case {
-    const char* text;
-    const char* message;
+    std::string text;
+    std::string message;
   };
   const Case cases[] = {
       {"W2", "prefijo no encontrado en LATLONG: W2"},
@@ -119,6 +121,7 @@ TEST(StationFinder, ErrorsNameTheStation) {
       {"40.4,-3.7,1", "coordenadas no válidas: 40.4,-3.7,1 (LAT,LON en grados decimales)"},
       {"89.5,0", "latitud fuera de -89..89: 89.5,0"},
       {"40,181", "longitud fuera de -180..180: 40,181"},
+      {"1" + std::string(45, '0') + ",3", "coordenadas fuera de rango: 1" + std::string(45, '0') + ",3"},
       {"RR99", "latitud fuera de -89..89: RR99"},
       {"JN11zz", "localizador no válido: JN11zz (subcuadros de A a X)"},
   };
@@ -178,6 +181,8 @@ TEST(ParseActivity, WolfNumberOrFluxAsMufReadsIt) {
             "actividad no válida: F60 (número de Wolf -5, ha de ser mayor que 0)");
   EXPECT_EQ(usage_error([] { parse_activity("0.5", WolfFloor::at_least_one); }),
             "actividad no válida: 0.5 (número de Wolf 0.5, ha de ser al menos 1)");
+  EXPECT_EQ(usage_error([] { parse_activity("100000000000000000000", WolfFloor::above_zero); }),
+            "actividad no válida: 100000000000000000000 (número fuera de rango)");
   for (const char* bad : {"F", "F1500", "Fx", "-5", "abc", ""}) {
     SCOPED_TRACE(bad);
     EXPECT_NE(usage_error([&] { parse_activity(bad, WolfFloor::above_zero); }).find("actividad no válida: "),

@@ -147,6 +147,11 @@ void Console::graphics_mode(int columns) {
   pending_wrap_ = false;
 }
 
+int Console::columns() const { return screen_.columns(); }
+
+// Not a step boundary: no event runs in the middle of the drawing.
+void Console::show_screen() { display_.refresh(screen_); }
+
 void Console::hide_key_line() {
   boundary();
   screen_.set_key_line_visible(false);
@@ -595,12 +600,12 @@ void Console::view_off() {
   graphics_.view_off();
 }
 
-std::vector<std::uint8_t> Console::get_image(int x1, int y1, int x2, int y2) {
+Snapshot Console::get_image(int x1, int y1, int x2, int y2) {
   boundary();
   return graphics_.get_image(x1, y1, x2, y2);
 }
 
-void Console::put_image(int x, int y, const std::vector<std::uint8_t>& snapshot, PutMode mode) {
+void Console::put_image(int x, int y, const Snapshot& snapshot, PutMode mode) {
   boundary();
   graphics_.put_image(x, y, snapshot, mode);
 }

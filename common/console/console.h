@@ -31,11 +31,16 @@ enum class EventKey { f1 = 1, f2 = 2, f10 = 10 };
 // How put_image combines a snapshot with the screen: exclusive or (a second
 // put at the same place removes it) or inclusive or (sets only).
 using PutMode = screen::PutMode;
+// A copied rectangle of the graphics screen with the characters printed in
+// its cells.
+using Snapshot = screen::Snapshot;
 
 class Console {
  public:
   Console(Display& display, screen::Screen& screen);
 
+  // The screen and the display behind the console, for test fixtures that
+  // set pixels directly; the programs use only the calls below.
   screen::Screen& screen() { return screen_; }
   Display& display() { return display_; }
 
@@ -43,6 +48,11 @@ class Console {
   // Text mode of 40 or 80 columns (clears), or the 640 x 200 graphics mode.
   void text_mode(int columns);
   void graphics_mode(int columns = 80);
+  // The text columns of the mode: 40 or 80.
+  int columns() const;
+  // Shows the screen as it stands now, for a drawing the user watches grow
+  // between two key requests (the display draws what changed).
+  void show_screen();
   void hide_key_line();
   void show_key_line();
   // Clears with the current background; cursor to 1,1.
@@ -76,13 +86,15 @@ class Console {
   // The whole screen again.
   void view_off();
   // cls() in the graphics mode with a view set clears only the view.
-  // The rectangle as a snapshot buffer: width and height in pixels as two
-  // little-endian 16-bit words, then the rows, each padded to whole bytes
-  // (16004 bytes for the whole screen); off the screen is a Fault 5.
-  std::vector<std::uint8_t> get_image(int x1, int y1, int x2, int y2);
+  // The rectangle as a snapshot: its buffer (width and height in pixels as
+  // two little-endian 16-bit words, then the rows, each padded to whole
+  // bytes; 16004 bytes for the whole screen) and the characters printed in
+  // its cells; off the screen is a Fault 5.
+  Snapshot get_image(int x1, int y1, int x2, int y2);
   // Puts a snapshot with its top left corner at x, y (not clipped by the
-  // view); a snapshot that would not fit wholly inside the screen is a Fault 5.
-  void put_image(int x, int y, const std::vector<std::uint8_t>& snapshot, PutMode mode);
+  // view), its characters with it where their cells are again as copied; a
+  // snapshot that would not fit wholly inside the screen is a Fault 5.
+  void put_image(int x, int y, const Snapshot& snapshot, PutMode mode);
   // Loads a screen-image file of the current directory (names without case)
   // into video memory, in either mode; a missing file is a Fault 53, a file
   // that is no screen image a Fault 54 (screen unchanged).

@@ -135,10 +135,11 @@ void append_sgr(ColourStyle style, const CellLook& look, std::string& out) {
       break;
     }
     case ColourStyle::linux16: {
-      // The console shows bold as the bright colour; its backgrounds are 8.
+      // Bright colours as bold and the bright number both: a console of
+      // before SGR 90-97 shows bold as bright. Its backgrounds are 8.
       const int fg = ansi_of_pc_colour(look.foreground);
       if (fg >= 8) out += ";1";
-      append_number(out, 30 + (fg & 7));
+      append_number(out, fg < 8 ? 30 + fg : 90 + fg - 8);
       append_number(out, 40 + (ansi_of_pc_colour(look.background) & 7));
       break;
     }

@@ -14,7 +14,7 @@ namespace soltraza::display {
 
 enum class ColourStyle {
   palette16,   // SGR 30-37, 90-97, 40-47, 100-107: the terminal's own 16 colours
-  linux16,     // the Linux console: bright foregrounds as bold, 8 backgrounds
+  linux16,     // the Linux console: bright foregrounds also bold, 8 backgrounds
   palette256,  // the fixed colours 16-255 of a 256-colour terminal nearest the PC's
   rgb,         // 24-bit colours: the PC's exact colours
   monochrome,  // no colours: bold, faint, reverse and blink only

@@ -393,7 +393,7 @@ bool same_surroundings(std::span<const std::uint8_t, screen::video_memory_bytes>
   for (int y = row * 8 - 1; y <= row * 8 + 9; ++y) {
     if (y < 0 || y >= screen::graphics_height) continue;
     for (int c = std::max(col - 1, 0); c <= std::min(col + 1, 79); ++c) {
-      const auto at = static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + c);
+      const auto at = screen::pixel_row_offset(y) + static_cast<std::size_t>(c);
       if (a[at] != b[at]) return false;
     }
   }

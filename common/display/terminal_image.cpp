@@ -55,8 +55,8 @@ bool environment_names_kitty() {
   const char* program = std::getenv("TERM_PROGRAM");
   const std::string_view t = term ? term : "";
   const std::string_view p = program ? program : "";
-  return std::getenv("KITTY_WINDOW_ID") != nullptr || t == "xterm-kitty" || t == "xterm-ghostty" ||
-         p == "WezTerm" || p == "ghostty";
+  return std::getenv("KITTY_WINDOW_ID") != nullptr || t == "xterm-kitty" || t == "xterm-ghostty" || p == "WezTerm" ||
+         p == "ghostty";
 }
 }  // namespace
 
@@ -66,7 +66,7 @@ namespace {
 std::string sixel_pixels(const screen::Screen& s, int full_width, int full_height, int x0, int y0, int width,
                          int height) {
   std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ';' + std::to_string(height);
-  out += "#0;2;0;0;0#1;2;" + percent_rgb(screen::pc_colour_rgb(s.display_colour()));
+  out += "#0;2;0;0;0#1;2;" + percent_rgb(render::graphics_foreground_rgb(s));
   std::vector<int> source_x(static_cast<std::size_t>(width));
   for (int x = 0; x < width; ++x) source_x[static_cast<std::size_t>(x)] = (x0 + x) * graphics_width / full_width;
   for (int band = 0; band < height; band += 6) {
@@ -129,8 +129,8 @@ std::string kitty_transmit(const std::string& png, int id, int columns, int rows
     const bool more = at + piece < data.size();
     out += "\x1b_G";
     if (first)
-      out += "a=T,f=100,i=" + std::to_string(id) + ",q=2,C=1,c=" + std::to_string(columns) + ",r=" +
-             std::to_string(rows) + ",";
+      out += "a=T,f=100,i=" + std::to_string(id) + ",q=2,C=1,c=" + std::to_string(columns) +
+             ",r=" + std::to_string(rows) + ",";
     out += more ? "m=1" : "m=0";
     out += ';';
     out.append(data, at, piece);
@@ -162,8 +162,10 @@ std::string TerminalImages::queries() {
 
 bool TerminalImages::update(const TerminalReplies& replies) {
   ImageProtocol p = ImageProtocol::none;
-  if (kitty_asked_ && replies.kitty_graphics) p = ImageProtocol::kitty;
-  else if (replies.sixel) p = ImageProtocol::sixel;
+  if (kitty_asked_ && replies.kitty_graphics)
+    p = ImageProtocol::kitty;
+  else if (replies.sixel)
+    p = ImageProtocol::sixel;
   if (p == protocol_) return false;
   protocol_ = p;
   return true;
@@ -175,8 +177,10 @@ void TerminalImages::render(const screen::Screen& s, CellPixels cell, ImagePlace
   const bool same = shown_ && place == place_ && cell == shown_cell_ && s.display_colour() == shown_colour_;
   place_ = place;
   out += "\x1b[?25l";
-  if (same) render_changes(s, cell, out);
-  else render_full(s, cell, out);
+  if (same)
+    render_changes(s, cell, out);
+  else
+    render_full(s, cell, out);
   const auto memory = s.memory();
   std::copy(memory.begin(), memory.end(), shown_memory_.begin());
   shown_colour_ = s.display_colour();

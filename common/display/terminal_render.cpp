@@ -40,7 +40,9 @@ bool blank(const TerminalCell& cell) {
 // What a person would miss of a row if it were left out: nothing when it
 // repeats a row beside it, else its cells that are not blank.
 int row_worth(const std::vector<TerminalCell>& cells, int columns, int row) {
-  auto cell = [&](int r, int c) -> const TerminalCell& { return cells[static_cast<std::size_t>((r - 1) * columns + (c - 1))]; };
+  auto cell = [&](int r, int c) -> const TerminalCell& {
+    return cells[static_cast<std::size_t>((r - 1) * columns + (c - 1))];
+  };
   auto same_rows = [&](int a, int b) {
     if (b < 1 || b > screen::rows) return false;
     for (int c = 1; c <= columns; ++c)
@@ -77,7 +79,8 @@ int row_to_leave_out(const std::vector<TerminalCell>& cells, int columns, int cu
       if (allowed(edge) && !has_text(cells, columns, edge)) return edge;
   int best = 0;
   for (int r = screen::rows; r >= 1; --r)
-    if (allowed(r) && (best == 0 || worth[static_cast<std::size_t>(r)] < worth[static_cast<std::size_t>(best)])) best = r;
+    if (allowed(r) && (best == 0 || worth[static_cast<std::size_t>(r)] < worth[static_cast<std::size_t>(best)]))
+      best = r;
   return best;
 }
 }  // namespace
@@ -89,8 +92,8 @@ TerminalFrame frame_of(const Screen& s, CellSymbols symbols, TerminalSize size, 
   const int scale = graphics ? graphics_scale(size) : 1;
   const int area_columns = 80 * scale;
   std::vector<TerminalCell> cells = !graphics ? text_cells(s)
-                                    : cache  ? cache->cells(s, symbols, scale)
-                                             : graphics_cells(s, symbols, scale);
+                                    : cache   ? cache->cells(s, symbols, scale)
+                                              : graphics_cells(s, symbols, scale);
   frame.columns = graphics ? area_columns : s.columns();
   frame.rows = screen::rows * scale;
   frame.need = {frame.columns, screen::rows - 1};
@@ -155,7 +158,8 @@ void TerminalRenderer::render(const TerminalFrame& frame, TerminalSize size, std
   if (size.columns < need.columns || size.rows < need.rows) {
     if (!notice_shown_ || size != size_) {
       std::string notice = small_terminal_notice(need, size);
-      if (static_cast<int>(notice.size()) > size.columns) notice.resize(static_cast<std::size_t>(std::max(size.columns, 0)));
+      if (static_cast<int>(notice.size()) > size.columns)
+        notice.resize(static_cast<std::size_t>(std::max(size.columns, 0)));
       out += "\x1b[0m\x1b[?25l\x1b[2J\x1b[H";
       out += notice;
       notice_shown_ = true;

@@ -109,8 +109,11 @@ std::optional<long> temporary_owner(const std::string& name, const std::string& 
       return std::nullopt;
     }
   }
-  if (runs != 3 || !in_digits || middle.size() > 40) return std::nullopt;
-  return std::stol(middle.substr(0, middle.find('-')));
+  if (runs != 3 || !in_digits) return std::nullopt;
+  // A process number has at most 9 digits here (the kernel's limit is 2^22).
+  const std::size_t pid_digits = middle.find('-');
+  if (pid_digits > 9) return std::nullopt;
+  return std::stol(middle.substr(0, pid_digits));
 }
 
 bool process_alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
@@ -284,18 +287,42 @@ void replace_file(const fs::path& path, std::string_view bytes, const std::optio
   Temporary fresh(target, bytes, path, old_owner);
 
   // The backup is a copy of the old file put in place by one rename, so the
-  // old file never leaves its name.
+  // old file never leaves its name. The backup it replaces is kept in mind,
+  // to be put back should the new file not take its place.
+  fs::path backup_target;
+  std::optional<std::optional<std::string>> previous_backup;  // none: unknown; nullopt: there was none
+  bool backed_up = false;
   if (backup) {
     if (const auto old_bytes = read_whole(target)) {
-      const fs::path backup_target = link_target(*backup);
+      backup_target = link_target(*backup);
+      try {
+        previous_backup = read_whole(backup_target);
+      } catch (const Fault&) {
+      }
       Temporary copy(backup_target, *old_bytes, *backup, old_owner);
       copy.put_in_place("Cannot back up");
+      backed_up = true;
       sync_folder(folder_of(backup_target));
     }
   }
 
   // One rename puts the new file in the old one's place.
-  fresh.put_in_place("Cannot replace");
+  try {
+    fresh.put_in_place("Cannot replace");
+  } catch (const Fault&) {
+    // A failed rewrite changes nothing: the previous backup goes back, as far as it can.
+    if (backed_up && previous_backup) {
+      try {
+        if (*previous_backup) {
+          Temporary(backup_target, **previous_backup, *backup, ownership_of(backup_target)).put_in_place("");
+        } else if (may_call(FileCall::remove, backup_target)) {
+          (void)::unlink(backup_target.c_str());
+        }
+      } catch (const Fault&) {
+      }
+    }
+    throw;
+  }
   sync_folder(folder_of(target));
 }
 

@@ -36,14 +36,9 @@ std::uint16_t word_at(std::span<const std::uint8_t> bytes, std::size_t at) {
   return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
 }
 
-// FNV-1a over the bytes of a snapshot.
-std::uint64_t digest_of(std::span<const std::uint8_t> bytes) {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  for (const auto b : bytes) {
-    h ^= b;
-    h *= 0x100000001b3ULL;
-  }
-  return h;
+// The pixel at (dx, dy) of a snapshot's rows.
+bool snapshot_bit(const Snapshot& snapshot, int row_bytes, int dx, int dy) {
+  return (snapshot.bytes[snapshot_header_bytes + static_cast<std::size_t>(dy * row_bytes + dx / 8)] >> (7 - dx % 8)) & 1;
 }
 
 }  // namespace
@@ -229,70 +224,68 @@ Snapshot Graphics::get_image(int x1, int y1, int x2, int y2) {
   const int width = r.x2 - r.x1 + 1;
   const int height = r.y2 - r.y1 + 1;
   const int row_bytes = (width + 7) / 8;
-  Snapshot out(snapshot_bytes(width, height), 0);
-  out[0] = static_cast<std::uint8_t>(width & 0xFF);
-  out[1] = static_cast<std::uint8_t>(width >> 8);
-  out[2] = static_cast<std::uint8_t>(height & 0xFF);
-  out[3] = static_cast<std::uint8_t>(height >> 8);
+  Snapshot out;
+  out.bytes.assign(snapshot_bytes(width, height), 0);
+  out.bytes[0] = static_cast<std::uint8_t>(width & 0xFF);
+  out.bytes[1] = static_cast<std::uint8_t>(width >> 8);
+  out.bytes[2] = static_cast<std::uint8_t>(height & 0xFF);
+  out.bytes[3] = static_cast<std::uint8_t>(height >> 8);
   for (int dy = 0; dy < height; ++dy)
     for (int dx = 0; dx < width; ++dx)
       if (screen_.pixel(r.x1 + dx, r.y1 + dy))
-        out[snapshot_header_bytes + static_cast<std::size_t>(dy * row_bytes + dx / 8)] |=
+        out.bytes[snapshot_header_bytes + static_cast<std::size_t>(dy * row_bytes + dx / 8)] |=
             static_cast<std::uint8_t>(0x80 >> (dx % 8));
-  remember_text(out, r);
+  // The characters of the cells lying wholly inside the rectangle.
+  const int cw = screen_.cell_width();
+  out.cell_width = cw;
+  for (int row = (r.y1 + 7) / 8 + 1; row * 8 - 1 <= r.y2; ++row)
+    for (int col = (r.x1 + cw - 1) / cw + 1; col * cw - 1 <= r.x2; ++col)
+      if (const auto ch = screen_.graphics_char_at(row, col); ch != 0)
+        out.chars.push_back({(col - 1) * cw - r.x1, (row - 1) * 8 - r.y1, ch});
   return out;
 }
 
-void Graphics::put_image(int x, int y, std::span<const std::uint8_t> snapshot, PutMode mode) {
+void Graphics::put_image(int x, int y, const Snapshot& snapshot, PutMode mode) {
   require_graphics();
-  if (snapshot.size() < snapshot_header_bytes) throw illegal_call("snapshot without its header");
-  const int width = word_at(snapshot, 0);
-  const int height = word_at(snapshot, 2);
-  if (width == 0 || height == 0 || snapshot.size() < snapshot_bytes(width, height))
+  const auto& bytes = snapshot.bytes;
+  if (bytes.size() < snapshot_header_bytes) throw illegal_call("snapshot without its header");
+  const int width = word_at(bytes, 0);
+  const int height = word_at(bytes, 2);
+  if (width == 0 || height == 0 || bytes.size() < snapshot_bytes(width, height))
     throw illegal_call("snapshot shorter than its header says");
   if (x < 0 || y < 0 || x + width > graphics_width || y + height > graphics_height)
     throw illegal_call("snapshot off the screen");
   const int row_bytes = (width + 7) / 8;
   for (int dy = 0; dy < height; ++dy)
     for (int dx = 0; dx < width; ++dx) {
-      const bool bit = (snapshot[snapshot_header_bytes + static_cast<std::size_t>(dy * row_bytes + dx / 8)] >>
-                        (7 - dx % 8)) & 1;
-      if (!bit) continue;
+      if (!snapshot_bit(snapshot, row_bytes, dx, dy)) continue;
       const bool was = screen_.pixel(x + dx, y + dy);
       screen_.set_pixel(x + dx, y + dy, mode == PutMode::exclusive_or ? !was : true);
     }
-  forget_overdrawn({x, y, x + width - 1, y + height - 1});
-  restore_text(snapshot, x, y, width, height);
+  // The cells covered wholly: characters whose glyphs the put spoilt go.
+  const int cw = screen_.cell_width();
+  const int first_row = (y + 7) / 8 + 1, last_row = (y + height) / 8;
+  const int first_col = (x + cw - 1) / cw + 1, last_col = (x + width) / cw;
+  if (first_row <= last_row && first_col <= last_col)
+    screen_.forget_overdrawn_chars(first_row, last_row, first_col, last_col);
+  put_text_back(snapshot, x, y);
 }
 
-void Graphics::remember_text(const Snapshot& snapshot, const Rect& r) {
-  SnapshotText text;
-  text.digest = digest_of(snapshot);
-  text.x = r.x1;
-  text.y = r.y1;
-  text.cell_width = screen_.cell_width();
-  // The cells lying wholly inside the rectangle.
-  const int cw = text.cell_width;
-  for (int row = (r.y1 + 7) / 8 + 1; row * 8 - 1 <= r.y2; ++row)
-    for (int col = (r.x1 + cw - 1) / cw + 1; col * cw - 1 <= r.x2; ++col)
-      if (const auto ch = screen_.graphics_char_at(row, col); ch != 0) text.cells.push_back({row, col, ch});
-  std::erase_if(texts_, [&](const SnapshotText& t) { return t.digest == text.digest; });
-  if (text.cells.empty()) return;
-  texts_.push_front(std::move(text));
-  if (texts_.size() > remembered_snapshots) texts_.pop_back();
-}
-
-void Graphics::restore_text(std::span<const std::uint8_t> snapshot, int x, int y, int width, int height) {
-  const auto digest = digest_of(snapshot.first(snapshot_bytes(width, height)));
-  const auto found = std::find_if(texts_.begin(), texts_.end(), [&](const SnapshotText& t) { return t.digest == digest; });
-  if (found == texts_.end() || found->cell_width != screen_.cell_width()) return;
-  const int shift_x = x - found->x;
-  const int shift_y = y - found->y;
-  if (shift_x % found->cell_width != 0 || shift_y % 8 != 0) return;
-  for (const auto& cell : found->cells) {
-    const int row = cell.row + shift_y / 8;
-    const int col = cell.col + shift_x / found->cell_width;
-    if (screen_.cell_shows_glyph(row, col, cell.ch)) screen_.remember_graphics_char(row, col, cell.ch);
+// The snapshot's characters come back in the cells that are again as they
+// were copied.
+void Graphics::put_text_back(const Snapshot& snapshot, int x, int y) {
+  const int cw = screen_.cell_width();
+  if (snapshot.cell_width != cw) return;
+  const int row_bytes = (word_at(snapshot.bytes, 0) + 7) / 8;
+  for (const auto& printed : snapshot.chars) {
+    const int cell_x = x + printed.dx, cell_y = y + printed.dy;
+    if (cell_x % cw != 0 || cell_y % 8 != 0) continue;
+    bool as_copied = true;
+    for (int dy = 0; dy < 8 && as_copied; ++dy)
+      for (int dx = 0; dx < cw && as_copied; ++dx)
+        as_copied = screen_.pixel(cell_x + dx, cell_y + dy) ==
+                    snapshot_bit(snapshot, row_bytes, printed.dx + dx, printed.dy + dy);
+    if (as_copied) screen_.remember_graphics_char(cell_y / 8 + 1, cell_x / cw + 1, printed.ch);
   }
 }
 

@@ -10,7 +10,6 @@
 // Drawing in a text mode is a fault (illegal function call), and so is a
 // rectangle that does not lie on the screen where one must.
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
@@ -23,10 +22,26 @@ namespace soltraza::screen {
 // the same place takes it away again) or inclusive or (it only adds pixels).
 enum class PutMode { exclusive_or, inclusive_or };
 
-// A copied rectangle: width in pixels and height in rows as little-endian
-// 16-bit words, then the rows, top first, each padded to whole bytes, most
-// significant bit leftmost. The whole screen takes 16004 bytes.
-using Snapshot = std::vector<std::uint8_t>;
+// A copied rectangle. Its bytes: width in pixels and height in rows as
+// little-endian 16-bit words, then the rows, top first, each padded to whole
+// bytes, most significant bit leftmost (the whole screen takes 16004 bytes).
+// With them, the characters printed in the cells lying wholly inside it, so
+// that a chart put back on a cleared screen still reads as text.
+struct Snapshot {
+  std::vector<std::uint8_t> bytes;
+  // A character and where its cell's top left pixel lies from the
+  // rectangle's top left corner.
+  struct PrintedChar {
+    int dx = 0;
+    int dy = 0;
+    std::uint8_t ch = 0;
+    friend bool operator==(const PrintedChar&, const PrintedChar&) = default;
+  };
+  std::vector<PrintedChar> chars;
+  // The pixel width of the cells when it was copied (8, or 16 at 40 columns).
+  int cell_width = 8;
+  friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
 constexpr std::size_t snapshot_header_bytes = 4;
 
 // The bytes a snapshot of width x height pixels takes.
@@ -82,9 +97,11 @@ class Graphics {
   Snapshot get_image(int x1, int y1, int x2, int y2);
   // Puts a snapshot back with its top left corner at (x, y). A snapshot that
   // would not lie wholly on the screen, or whose bytes do not match its
-  // header, is a fault. The characters that were printed in its cells are
-  // remembered again where the put leaves their glyphs showing.
-  void put_image(int x, int y, std::span<const std::uint8_t> snapshot, PutMode mode);
+  // header, is a fault. A cell the put covers wholly loses its character
+  // where its glyph no longer shows, and takes the snapshot's character
+  // where the put leaves it as it was copied (on the same cell grid); a cell
+  // covered in part keeps its character, as under a line.
+  void put_image(int x, int y, const Snapshot& snapshot, PutMode mode);
 
   int last_x() const { return last_x_; }
   int last_y() const { return last_y_; }
@@ -93,32 +110,18 @@ class Graphics {
   struct Rect {
     int x1, y1, x2, y2;
   };
-  // The characters printed in the cells of a copied rectangle, so that a
-  // chart put back on a cleared screen still reads as text.
-  struct SnapshotText {
-    std::uint64_t digest = 0;
-    int x = 0, y = 0, cell_width = 8;
-    struct Cell {
-      int row, col;
-      std::uint8_t ch;
-    };
-    std::vector<Cell> cells;
-  };
-  static constexpr std::size_t remembered_snapshots = 8;
 
   void require_graphics() const;
   void plot(int x, int y, bool on);
   void fill(const Rect& r, bool on);
   void forget_overdrawn(const Rect& r);
-  void remember_text(const Snapshot& snapshot, const Rect& r);
-  void restore_text(std::span<const std::uint8_t> snapshot, int x, int y, int width, int height);
+  void put_text_back(const Snapshot& snapshot, int x, int y);
 
   Screen& screen_;
   Rect view_{0, 0, graphics_width - 1, graphics_height - 1};
   bool view_set_ = false;
   int last_x_ = graphics_width / 2;
   int last_y_ = graphics_height / 2;
-  std::deque<SnapshotText> texts_;
 };
 
 }  // namespace soltraza::screen

@@ -276,7 +276,8 @@ float text_to_number(std::string_view text) {
       if (c == '.') {
         point = true;
       } else if (is_digit(c)) {
-        digits = digits * 10 + (c - '0');
+        // Past 15 digits the whole number is not used: it is not made either.
+        if (count < 15) digits = digits * 10 + (c - '0');
         ++count;
         if (point) ++decimals;
       } else {

@@ -94,7 +94,7 @@ void BM_SunMarksAndSnapshot(benchmark::State& state) {
   for (auto _ : state) {
     b.s.chart_snapshot_taken = false;
     compute_sun_times(*b.con, b.s);
-    benchmark::DoNotOptimize(b.s.chart_snapshot.data());
+    benchmark::DoNotOptimize(b.s.chart_snapshot.bytes.data());
   }
 }
 BENCHMARK(BM_SunMarksAndSnapshot)->Unit(benchmark::kMicrosecond);

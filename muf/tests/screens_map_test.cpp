@@ -107,7 +107,7 @@ TEST_F(MapTest, TextsMarksPathAndTitle) {
   EXPECT_GE(lit, static_cast<int>(path.points.size()) - 6);  // but where the grey line crosses it
 
   // The map snapshot holds the finished screen.
-  EXPECT_EQ(s.map_snapshot.size(), 4u + 200u * 80u);
+  EXPECT_EQ(s.map_snapshot.bytes.size(), 4u + 200u * 80u);
 }
 
 TEST_F(MapTest, PictureOfTheExampleOnTheSuppliedMap) {

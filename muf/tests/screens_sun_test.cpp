@@ -123,7 +123,7 @@ TEST_F(SunTimesTest, ExampleMarksOnTheThreeRowsAndTheSnapshot) {
   EXPECT_EQ(marks_in_row(24), 2);
 
   EXPECT_TRUE(s.chart_snapshot_taken);
-  EXPECT_EQ(s.chart_snapshot.size(), 16004u);
+  EXPECT_EQ(s.chart_snapshot.bytes.size(), 16004u);
   EXPECT_EQ(s.sun_first_pass, 3);
   EXPECT_EQ(s.month_table[11], 334);
 }

@@ -18,9 +18,9 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-# The file list: the programs, the launcher and its seeding, the documents,
-# the desktop entry and icons, and the files of data/ and data/versions/ as
-# supplied files.
+# The file list: the programs, the launcher and its seeding, the documents
+# with the guide and its pictures, the desktop entry and icons, and the files
+# of data/ and data/versions/ as supplied files.
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; /\/$/d' | sort > "$scratch/files"
 {
   cat <<LIST
@@ -29,12 +29,15 @@ dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; /\/$/d' | sort > "$scr
 /usr/share/applications/soltraza.desktop
 /usr/share/doc/soltraza/changelog.gz
 /usr/share/doc/soltraza/copyright
+/usr/share/doc/soltraza/ESQUEMA.md
+/usr/share/doc/soltraza/guia.md
 /usr/share/lintian/overrides/soltraza
 /usr/share/man/man1/soltraza.1.gz
 LIST
   # The programs of the build (packaging/programs.txt of its build folder).
   sed 's|^|/usr/libexec/soltraza/|' "$programs"
   for size in 16 22 24 32 48 64 128 256; do echo "/usr/share/icons/hicolor/${size}x${size}/apps/soltraza.png"; done
+  for f in "$source"/docs/img/*.png; do echo "/usr/share/doc/soltraza/img/${f##*/}"; done
   for f in "$source"/data/* "$source"/data/versions/*; do
     [ -f "$f" ] && echo "/usr/share/soltraza/supplied/${f#"$source"/data/}"
   done
@@ -65,6 +68,13 @@ done | sort -u > "$scratch/linked"
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ *(.*//; /^$/d' | sort -u > "$scratch/depends"
 diff -u "$scratch/linked" "$scratch/depends" > "$scratch/diff" ||
   fail "Depends is not the packages of the linked libraries: $(cat "$scratch/diff")"
+
+# The window: programs that open SDL2 (linked or loaded when the window is
+# chosen, both of which name its library) bring it with the package.
+if grep -q 'libSDL2-2\.0\.so\.0' "$root/usr/libexec/soltraza/muf"; then
+  relations=$(dpkg-deb -f "$deb" Depends Recommends | sed 's/^[A-Za-z-]*: //' | tr ',' '\n' | sed 's/^ *//; s/ *(.*//')
+  echo "$relations" | grep -qx 'libsdl2-2.0-0' || fail "the window's libsdl2-2.0-0 is neither in Depends nor in Recommends"
+fi
 
 # lintian, where it is installed: no errors and no warnings.
 if command -v lintian > /dev/null 2>&1; then

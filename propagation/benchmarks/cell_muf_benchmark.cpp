@@ -27,6 +27,15 @@ void BM_CellMufMap(benchmark::State& bench) {
 }
 BENCHMARK(BM_CellMufMap)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+void BM_CellMufMapInStep(benchmark::State& bench) {
+  CellMufState state;
+  const std::vector<CellQuery> queries = cell_muf_map_queries(static_cast<float>(bench.range(0)));
+  std::vector<float> values;
+  for (auto _ : bench) benchmark::DoNotOptimize(cell_muf_map_in_step(state, queries, values));
+  bench.SetItemsProcessed(bench.iterations() * 300);
+}
+BENCHMARK(BM_CellMufMapInStep)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
 // The arguments of the calls of one map, by function.
 struct LibmCalls {
   std::map<std::string, std::vector<float>> one;  // sinf, cosf, tanf, atanf, expf, sqrtf, sincosf

@@ -7,6 +7,7 @@
 // PREFIX-2.txt (long path). Usage: cell_muf_libm_recorder PREFIX
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "propagation/benchmarks/cell_muf_map.h"
 
@@ -56,6 +57,20 @@ int main(int argc, char** argv) {
       return 1;
     }
     soltraza::propagation::cell_muf_map(state, static_cast<float>(path));
+    std::fclose(out);
+    out = nullptr;
+    // The same cells together: the same calls, in another order.
+    const auto queries = soltraza::propagation::cell_muf_map_queries(static_cast<float>(path));
+    std::vector<float> values;
+    soltraza::propagation::CellMufState together;
+    soltraza::propagation::cell_muf_map_in_step(together, queries, values);
+    const std::string in_step = std::string(argv[1]) + "-" + std::to_string(path) + "-in-step.txt";
+    out = std::fopen(in_step.c_str(), "w");
+    if (out == nullptr) {
+      std::perror(in_step.c_str());
+      return 1;
+    }
+    soltraza::propagation::cell_muf_map_in_step(together, queries, values);
     std::fclose(out);
     out = nullptr;
   }

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <span>
+#include <vector>
 
 namespace soltraza::propagation {
 namespace {
@@ -172,6 +176,55 @@ TEST(CellMuf, TheLayerCarriesHigherFrequenciesByDayThanByNight) {
   // Absorption by day lifts the LUF; at night it falls to its floor.
   EXPECT_GT(day_luf, state.luf_whole);
   EXPECT_EQ(state.absorption, 0.2f);
+}
+
+// Maps whose cells the model takes one after the other and together must
+// agree bit for bit: the values, and everything the state keeps after each
+// batch (which the next cell reads where a step fails or a point is in polar
+// night). Madrid, a polar station in its night and one at its midnight sun,
+// the long path (cells without a value among those with one), batches that
+// end on a cell without a value.
+TEST(CellMufCells, CellsTogetherAreTheCellsOneAfterTheOther) {
+  struct Case {
+    const char* name;
+    float lat_station_deg, lon_station_deg, month, local_time_h, path;
+    std::size_t batch;  // cells a call
+  };
+  const Case cases[] = {
+      {"Madrid, December noon, short path", 40.4f, 3.7f, 12.0f, 11.75f, 1.0f, 300},
+      {"Madrid, December noon, long path", 40.4f, 3.7f, 12.0f, 11.75f, 2.0f, 300},
+      {"Madrid, June night, long path, 7 a call", 40.4f, 3.7f, 6.0f, 1.5f, 2.0f, 7},
+      {"80 N in its polar night", 80.0f, -15.0f, 12.0f, 6.0f, 1.0f, 45},
+      {"Scott Base at its midnight sun, long path, 31 a call", -77.85f, -166.76f, 12.0f, 23.5f, 2.0f, 31},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CellQuery> queries;
+    for (float lat = -89.99f; lat <= 90.0f; lat += 15.0f) {
+      for (int i = 0; i < 25; ++i) {
+        CellQuery q = madrid_to(lat, 180.0f - 15.0f * static_cast<float>(i));
+        q.lat_station_deg = c.lat_station_deg;
+        q.lon_station_deg = c.lon_station_deg;
+        q.month = c.month;
+        q.local_time_h = c.local_time_h;
+        q.path = c.path;
+        queries.push_back(q);
+      }
+    }
+    CellMufState one_by_one, together;
+    for (int map = 0; map < 2; ++map) {  // the second map starts from what the first left
+      std::vector<float> values(queries.size());
+      for (std::size_t from = 0; from < queries.size(); from += c.batch) {
+        const std::size_t n = std::min(c.batch, queries.size() - from);
+        cell_muf_cells(together, std::span(queries).subspan(from, n), std::span(values).subspan(from, n));
+        for (std::size_t k = from; k < from + n; ++k) {
+          const float value = cell_muf(one_by_one, queries[k]);
+          ASSERT_EQ(std::memcmp(&value, &values[k], sizeof value), 0) << "cell " << k;
+        }
+        ASSERT_EQ(std::memcmp(&one_by_one, &together, sizeof together), 0) << "state after cell " << from + n - 1;
+      }
+    }
+  }
 }
 
 }  // namespace

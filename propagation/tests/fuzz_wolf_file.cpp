@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::filesystem::path folder = [] {
     const auto f = std::filesystem::temp_directory_path() / ("fuzz_wolf_file." + std::to_string(::getpid()));
     std::filesystem::create_directories(f);
+    // Removed again when the fuzzer ends (a name that outlives the statics).
+    static const char* const name = strdup(f.c_str());
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(name, ec);
+    });
     return f;
   }();
   std::ofstream(folder / "WOLF", std::ios::binary)

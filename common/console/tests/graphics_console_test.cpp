@@ -104,7 +104,7 @@ TEST_F(GraphicsConsoleTest, TheChartSnapshotComesBackWithItsText) {
   con.print("Opciones: I C L T");
   con.line(0, 170, 639, 170, 3, 0xCCCC);
   const auto chart = con.get_image(0, 0, 639, 199);
-  EXPECT_EQ(chart.size(), 16004u);
+  EXPECT_EQ(chart.bytes.size(), 16004u);
   con.text_mode(80);
   con.graphics_mode();
   con.cls();

@@ -4,6 +4,8 @@
 // given back as it was found, at the end and after SIGTERM.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "common/display/tests/terminal_oracle.h"
@@ -112,6 +114,43 @@ TEST(TerminalPty, FotcalcShowsTheHeadlessScreenCellForCellInEveryKindOfTerminal)
       EXPECT_TRUE(t.cursor_visible());
       EXPECT_TRUE(same_mode(run.mode_now(), run.mode_before()));
     }
+  }
+}
+
+std::string data_file(const std::string& name) {
+  std::ifstream in(std::filesystem::path(SOLTRAZA_SOURCE_DIR) / "data" / name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(TerminalPty, TheEntryScreenOfMufIsWhiteOnBlueInEveryKindOfTerminal) {
+  const auto muf = std::filesystem::path(SOLTRAZA_BIN_DIR) / "muf";
+  if (!std::filesystem::exists(muf)) GTEST_SKIP() << "muf is not built";
+  for (const auto& kind : testing::terminal_kinds) {
+    SCOPED_TRACE(kind.name);
+    ::soltraza::testing::HeadlessSession folder("muf");
+    for (const char* name : {"QTH.DAT", "WOLF", "LATLONG", "MUF.PRE", "MUF.hlp", "mapab.pic", "MAPA.MUF"})
+      folder.put_file(name, data_file(name));
+    PtyRun run(muf, folder.work_dir(), environment_of(kind));
+    ASSERT_TRUE(run.started());
+    auto& t = run.terminal();
+    testing::set_up_as(t, kind);
+    // The title picture (its frame in the top left corner), then any key.
+    ASSERT_TRUE(run.read_until([](const auto& e) { return e.row(1, 3) == "⡏⠉⠉" || e.row(1, 3) == "█▀▀"; }));
+    run.type("x");
+    ASSERT_TRUE(run.read_until([](const auto& e) { return shows(e, 3, "C A L C U L O S"); }));
+    const auto title = t.cell(3, 17);  // the C of the title, white on blue
+    EXPECT_EQ(title.ch, U'C');
+    EXPECT_LE(testing::channel_distance(title.shown_foreground, testing::pc_rgb(15)), kind.tolerance)
+        << std::hex << title.shown_foreground;
+    EXPECT_LE(testing::channel_distance(title.shown_background, testing::pc_rgb(1)), kind.tolerance)
+        << std::hex << title.shown_background;
+    const auto outside = t.cell(10, 5);  // blue about the box
+    EXPECT_LE(testing::channel_distance(outside.shown_background, testing::pc_rgb(1)), kind.tolerance)
+        << std::hex << outside.shown_background;
+    kill(run.pid(), SIGTERM);
+    run.wait_end();
   }
 }
 

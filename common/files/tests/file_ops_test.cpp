@@ -164,8 +164,8 @@ TEST(ReplaceFile, AFailureAtAnyCallLeavesTheOldFilesAndNoTemporary) {
   const auto calls = soltraza::testing::file_calls_of([&] { dry_run(); });
   for (const int error : {EIO, ENOSPC, EACCES, EROFS}) {
     for (std::size_t at = 0; at < calls.size(); ++at) {
-      SCOPED_TRACE(std::string(file_call_name(calls[at].call)) + " " + calls[at].path.filename().string() +
-                   " errno " + std::to_string(error));
+      SCOPED_TRACE(std::string(file_call_name(calls[at].call)) + " " + calls[at].path.filename().string() + " errno " +
+                   std::to_string(error));
       StationRewrite rewrite;
       bool faulted = false;
       ASSERT_TRUE(soltraza::testing::failed_at_file_call(static_cast<long>(at), error, [&] {
@@ -175,19 +175,42 @@ TEST(ReplaceFile, AFailureAtAnyCallLeavesTheOldFilesAndNoTemporary) {
           faulted = true;
         }
       }));
-      if (calls[at].call == FileCall::sync_folder) {
-        // The rename has happened: only its flush to the disk failed.
+      const bool reading_backup = calls[at].path.filename() == "QTH.BAK" &&
+                                  (calls[at].call == FileCall::open_read || calls[at].call == FileCall::read);
+      if (calls[at].call == FileCall::sync_folder || reading_backup) {
+        // The rename has happened and only its flush to the disk failed, or
+        // the previous backup, kept in mind only to be put back, was not read.
         EXPECT_FALSE(faulted);
         EXPECT_EQ(rewrite.station(), new_station);
       } else {
+        // A failed rewrite changes nothing, the backup included.
         EXPECT_TRUE(faulted);
         EXPECT_EQ(rewrite.station(), old_station);
+        EXPECT_EQ(rewrite.backup(), older_station);
       }
       const std::string backup = rewrite.backup();
       EXPECT_TRUE(backup == older_station || backup == old_station) << backup;
       EXPECT_EQ(rewrite.dir.names(), (std::set<std::string>{"QTH.BAK", "QTH.DAT"}));
     }
   }
+}
+
+TEST(ReplaceFile, ANewFileThatCannotTakeItsPlaceLeavesNoBackupWhereThereWasNone) {
+  TempFolder dir;
+  dir.write("QTH.DAT", old_station);
+  const auto rewrite = [&] { replace_file(dir.path() / "QTH.DAT", new_station, dir.path() / "QTH.BAK"); };
+  const auto calls = soltraza::testing::file_calls_of(rewrite);
+  remove_file(dir.path() / "QTH.BAK");
+  remove_file(dir.path() / "QTH.DAT");
+  dir.write("QTH.DAT", old_station);
+  // The last rename is the new file's.
+  long last_rename = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i)
+    if (calls[i].call == FileCall::rename) last_rename = static_cast<long>(i);
+  EXPECT_EQ(soltraza::testing::file_of_call(calls[static_cast<std::size_t>(last_rename)].path), "QTH.DAT");
+  soltraza::testing::failed_at_file_call(last_rename, EIO, [&] { EXPECT_THROW(rewrite(), Fault); });
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"QTH.DAT"}));
+  EXPECT_EQ(read_bytes(dir.path() / "QTH.DAT"), old_station);
 }
 
 TEST(ReplaceFile, WritesThroughSymbolicLinksBesideTheirTarget) {
@@ -244,13 +267,14 @@ TEST(ReplaceFile, RemovesTheStaleTemporariesOfThatFileOnly) {
   dir.write(".VAL.FS.99999999-0-1.tmp", "log");
   dir.write(".WOLF.notes.tmp", "mine");
   dir.write("WOLF.99999999-0-1.tmp", "mine");
+  dir.write(".WOLF.99999999999999999999999-0-1.tmp", "mine");
 
   replace_file(dir.path() / "WOLF", "new\r\n");
   ::close(lock_fd);
   EXPECT_EQ(read_bytes(dir.path() / "WOLF"), "new\r\n");
   EXPECT_EQ(dir.names(), (std::set<std::string>{"WOLF", ".WOLF." + std::to_string(::getppid()) + "-0-1.tmp",
-                                                ".WOLF.99999998-0-1.tmp", ".VAL.FS.99999999-0-1.tmp",
-                                                ".WOLF.notes.tmp", "WOLF.99999999-0-1.tmp"}));
+                                                ".WOLF.99999998-0-1.tmp", ".VAL.FS.99999999-0-1.tmp", ".WOLF.notes.tmp",
+                                                "WOLF.99999999-0-1.tmp", ".WOLF.99999999999999999999999-0-1.tmp"}));
 }
 
 TEST(FileCalls, TheFileATemporaryStandsFor) {

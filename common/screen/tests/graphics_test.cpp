@@ -194,14 +194,14 @@ TEST_F(GraphicsTest, ViewFillBorderAndClear) {
 }
 
 TEST_F(GraphicsTest, SnapshotLayoutHeaderAndPaddedRows) {
-  EXPECT_EQ(graphics_.get_image(0, 0, 639, 199).size(), 16004u);
+  EXPECT_EQ(graphics_.get_image(0, 0, 639, 199).bytes.size(), 16004u);
   graphics_.pset(3, 2, 1);
   graphics_.pset(12, 2, 1);
   graphics_.pset(4, 4, 1);
-  const Snapshot expected = {10, 0, 3, 0, 0x80, 0x40, 0x00, 0x00, 0x40, 0x00};
-  EXPECT_EQ(graphics_.get_image(3, 2, 12, 4), expected);
-  EXPECT_EQ(graphics_.get_image(12, 4, 3, 2), expected);
-  EXPECT_EQ(graphics_.get_image(638, 199, 0, 0).size(), 4u + 200u * 80u);
+  const std::vector<std::uint8_t> expected = {10, 0, 3, 0, 0x80, 0x40, 0x00, 0x00, 0x40, 0x00};
+  EXPECT_EQ(graphics_.get_image(3, 2, 12, 4).bytes, expected);
+  EXPECT_EQ(graphics_.get_image(12, 4, 3, 2).bytes, expected);
+  EXPECT_EQ(graphics_.get_image(638, 199, 0, 0).bytes.size(), 4u + 200u * 80u);
 }
 
 TEST_F(GraphicsTest, SnapshotsPutBackByExclusiveOrAndInclusiveOr) {
@@ -232,19 +232,19 @@ TEST_F(GraphicsTest, SnapshotsThatDoNotFitOrDoNotMatchTheirHeaderAreFaults) {
   struct Case {
     const char* what;
     int x, y;
-    Snapshot bytes;
+    std::vector<std::uint8_t> bytes;
   };
   const std::vector<Case> cases = {
-      {"past the right edge", 615, 0, snapshot},
-      {"past the bottom", 0, 190, snapshot},
-      {"left of the screen", -1, 0, snapshot},
+      {"past the right edge", 615, 0, snapshot.bytes},
+      {"past the bottom", 0, 190, snapshot.bytes},
+      {"left of the screen", -1, 0, snapshot.bytes},
       {"no header", 0, 0, {10, 0}},
       {"zero width", 0, 0, {0, 0, 3, 0}},
-      {"rows missing", 0, 0, Snapshot(snapshot.begin(), snapshot.end() - 1)},
+      {"rows missing", 0, 0, std::vector<std::uint8_t>(snapshot.bytes.begin(), snapshot.bytes.end() - 1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(fault_of([&] { graphics_.put_image(c.x, c.y, c.bytes, PutMode::inclusive_or); }),
+    EXPECT_EQ(fault_of([&] { graphics_.put_image(c.x, c.y, Snapshot{c.bytes, {}, 8}, PutMode::inclusive_or); }),
               ErrorNumber::illegal_function_call);
   }
   graphics_.put_image(614, 189, snapshot, PutMode::inclusive_or);  // exactly in the corner
@@ -286,6 +286,38 @@ TEST_F(GraphicsTest, PrintedTextSetsTheWholeCellAndComesBackWithItsSnapshot) {
   graphics_.clear();
   graphics_.put_image(8, 0, cells, PutMode::inclusive_or);
   EXPECT_EQ(screen_.graphics_char_at(1, 2), 'A');
+}
+
+TEST_F(GraphicsTest, ASnapshotCarriesTheTextOfItsCellsAlsoWhereALineCrossesThem) {
+  screen_.put_char(6, 3, 'M', 0x07);
+  screen_.put_char(6, 4, 'F', 0x07);
+  graphics_.line(0, 44, 639, 44, 1);  // through both glyphs
+  const auto chart = graphics_.get_image(0, 0, 639, 199);
+  EXPECT_EQ(chart.chars, (std::vector<Snapshot::PrintedChar>{{16, 40, 'M'}, {24, 40, 'F'}}));
+  screen_.set_mode(Mode::text, 80);
+  screen_.set_mode(Mode::graphics, 80);
+  graphics_.reset();
+  EXPECT_EQ(screen_.graphics_char_at(6, 3), 0);
+  graphics_.put_image(0, 0, chart, PutMode::exclusive_or);
+  EXPECT_EQ(screen_.graphics_char_at(6, 3), 'M');
+  EXPECT_EQ(screen_.graphics_char_at(6, 4), 'F');
+}
+
+TEST_F(GraphicsTest, ACellCoveredInPartKeepsItsCharacterACellCoveredWhollyLosesASpoiltOne) {
+  screen_.put_char(6, 3, 'M', 0x07);
+  // A cursor line across the cell: what stood under it is copied, the line
+  // drawn, erased and the copy put back.
+  const auto under = graphics_.get_image(19, 41, 19, 164);
+  EXPECT_TRUE(under.chars.empty());
+  graphics_.line(19, 41, 19, 164, 1);
+  graphics_.line(19, 41, 19, 164, 0);
+  graphics_.put_image(19, 41, under, PutMode::inclusive_or);
+  EXPECT_EQ(screen_.graphics_char_at(6, 3), 'M');
+  // A block of pixels over the whole cell spoils the glyph: the character goes.
+  graphics_.line(16, 40, 23, 40, 1);
+  const auto block = graphics_.get_image(16, 40, 23, 47);
+  graphics_.put_image(16, 40, block, PutMode::exclusive_or);
+  EXPECT_EQ(screen_.graphics_char_at(6, 3), 0);
 }
 
 TEST_F(GraphicsTest, AtFortyColumnsGlyphsAreTwiceAsWide) {

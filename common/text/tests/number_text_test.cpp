@@ -136,6 +136,9 @@ TEST(TextToNumber, ReadsUntilTheNumberEnds) {
     EXPECT_EQ(is_numeric_text(c.text), c.numeric);
   }
   EXPECT_THROW(text_to_number("1E39"), Fault);
+  // Digits past what a whole number of 64 bits holds (undefined once, under the sanitizers).
+  EXPECT_EQ(text_to_number("12345678901234567890123"), 1.2345679e22f);
+  EXPECT_EQ(text_to_number("-99999999999999999999.5"), -1e20f);
 }
 
 TEST(TextToNumber, DecimalsAsTheCLibraryRoundsThem) {

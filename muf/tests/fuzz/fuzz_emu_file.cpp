@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto f = std::filesystem::temp_directory_path() / ("fuzz_emu_file." + std::to_string(::getpid()));
     std::filesystem::create_directories(f);
     std::filesystem::current_path(f);
+    // Removed again when the fuzzer ends.
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(std::filesystem::current_path(), ec);
+    });
     return true;
   }();
   (void)in_folder;

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +20,12 @@ const std::filesystem::path& folder() {
   static const std::filesystem::path made = [] {
     const auto f = std::filesystem::temp_directory_path() / ("fuzz_station_file." + std::to_string(::getpid()));
     std::filesystem::create_directories(f);
+    // Removed again when the fuzzer ends (a name that outlives the statics).
+    static const char* const name = strdup(f.c_str());
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(name, ec);
+    });
     return f;
   }();
   return made;
