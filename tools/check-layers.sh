@@ -20,7 +20,7 @@ layers = [
     ["soltraza_propagation", "soltraza_screen", "soltraza_fluxlog"],
     ["soltraza_console", "soltraza_render", "soltraza_fluximport"],
     ["soltraza_display"],
-    ["soltraza_muf_program", "soltraza_orbica", "soltraza_sfilog", "soltraza_pictures"],
+    ["soltraza_muf_program", "soltraza_orbica", "soltraza_sfilog", "soltraza_fluxmean", "soltraza_pictures"],
     ["soltraza_cli"],
     ["soltraza_cli_commands"],
     ["soltraza_testing"],
