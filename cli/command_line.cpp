@@ -113,6 +113,9 @@ Arguments parse_arguments(const CommandSpec& spec, std::span<const std::string> 
       if (i + 1 >= args.size()) throw UsageError("falta el valor de " + option->name + " " + option->value_name);
       value = args[++i];
     }
+    // An empty value is none: an empty file name is not standard output.
+    if (value && value->empty())
+      throw UsageError("falta el valor de " + option->name + " " + option->value_name);
     parsed.options_.emplace_back(option->name, value);
   }
   const std::size_t n = parsed.positional_.size();

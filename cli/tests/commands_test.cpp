@@ -179,6 +179,8 @@ TEST_F(Commands, ErrorsAreOneLineWithTheirStatus) {
       {{}, 2, "soltraza: falta la orden (prevision, mapa, flujo)"},
       {{"prevision", "EA", "K", "--salida", "no-existe/x.csv"}, 1,
        "soltraza prevision: no se pudo escribir no-existe/x.csv: no existe la carpeta"},
+      {{"mapa", "EA", "--png", ""}, 2, "soltraza mapa: falta el valor de --png FICHERO"},
+      {{"prevision", "EA", "K", "--salida="}, 2, "soltraza prevision: falta el valor de --salida FICHERO"},
       {{"prevision", "--lote", "no-existe.txt"}, 1, "soltraza prevision: no se pudo leer el lote no-existe.txt: no existe"},
       {{"prevision", "--lote", "/"}, 1, "soltraza prevision: no se pudo leer el lote /: es una carpeta"},
       {{"mapa", "EA", "--png", "/dev/null/mapa.png"}, 1,
