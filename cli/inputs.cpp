@@ -105,16 +105,16 @@ std::optional<LatLon> locator_centre(std::string_view t) {
 
 StationFinder::StationFinder(fs::path folder) : folder_(std::move(folder)) {}
 
-std::optional<muf::PrefixRecord> StationFinder::search_prefix(std::string_view text) {
-  const std::string search = muf::upper_case(text);
+std::optional<stations::PrefixRecord> StationFinder::search_prefix(std::string_view text) {
+  const std::string search = stations::upper_case(text);
   if (const auto it = found_.find(search); it != found_.end()) return it->second;
   if (!files::find_file(folder_, "LATLONG")) throw Failure("no se encuentra LATLONG en " + folder_.string());
   // The first record muf's DX search offers for the text; its end record
   // is no station.
-  muf::PrefixSearch search_table(search, folder_);
-  muf::PrefixRecord rec;
-  std::optional<muf::PrefixRecord> found;
-  if (search_table.next_offer(rec) && rec.prefix != muf::end_prefix) found = rec;
+  stations::PrefixSearch search_table(search, folder_);
+  stations::PrefixRecord rec;
+  std::optional<stations::PrefixRecord> found;
+  if (search_table.next_offer(rec) && rec.prefix != stations::end_prefix) found = rec;
   found_.emplace(search, found);
   return found;
 }
@@ -125,9 +125,9 @@ Station StationFinder::find(std::string_view text, bool west_positive) {
   if (text.empty()) throw UsageError("estación vacía");
   if (text == "-") {
     st.form = StationForm::stored;
-    muf::StoredStation stored;
+    stations::StoredStation stored;
     try {
-      stored = muf::read_local_station(folder_);
+      stored = stations::read_local_station(folder_);
     } catch (const Fault&) {
       throw Failure("no se pudo leer QTH.DAT en " + folder_.string());
     }
@@ -169,7 +169,7 @@ Station StationFinder::find(std::string_view text, bool west_positive) {
     check_latitude(st.lat_deg, text);
     return st;
   }
-  const std::optional<muf::PrefixRecord> rec = search_prefix(text);
+  const std::optional<stations::PrefixRecord> rec = search_prefix(text);
   if (!rec) throw UsageError("prefijo no encontrado en LATLONG: " + shown(text));
   st.form = StationForm::prefix;
   st.name = rec->prefix;

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "muf/stations.h"
+#include "stations/station_files.h"
 
 namespace soltraza::cli {
 
@@ -48,7 +48,7 @@ struct Station {
 //                   when west_positive is set)
 //   "IN80", "IN80dk" a Maidenhead locator of 4 or 6 characters: its centre
 //   anything else   a prefix or a full call, looked up in LATLONG by the DX
-//                   search of muf (muf::PrefixSearch): the first record it
+//                   search of muf (stations::PrefixSearch): the first record it
 //                   offers for the upper-cased text (when no record begins
 //                   with the text, the text shortened)
 // Latitudes beyond 89 degrees north or south are refused, as muf's entries
@@ -61,11 +61,11 @@ class StationFinder {
 
   // The record a prefix search settles on; none when the search ends at the
   // end record. Each search text is searched once.
-  std::optional<muf::PrefixRecord> search_prefix(std::string_view text);
+  std::optional<stations::PrefixRecord> search_prefix(std::string_view text);
 
  private:
   std::filesystem::path folder_;
-  std::unordered_map<std::string, std::optional<muf::PrefixRecord>> found_;  // by upper-cased search text
+  std::unordered_map<std::string, std::optional<stations::PrefixRecord>> found_;  // by upper-cased search text
 };
 
 // The centre of a Maidenhead locator of 4 or 6 characters (letters in either

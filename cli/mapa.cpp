@@ -71,7 +71,7 @@ std::string number(float value) {
 
 std::string station_label(const Station& st) {
   // The operator's call as typed, as orbica asks for it; else the name.
-  return st.form == StationForm::prefix ? muf::upper_case(st.input) : st.name;
+  return st.form == StationForm::prefix ? stations::upper_case(st.input) : st.name;
 }
 
 struct MapRequest {

@@ -9,7 +9,7 @@
 #include "common/text/number_text.h"
 #include "propagation/wolf_file.h"
 #include "muf/personalise.h"
-#include "muf/stations.h"
+#include "stations/station_files.h"
 
 namespace soltraza::muf {
 
@@ -175,7 +175,7 @@ void entry_screen(Console& con, MufSession& s) {
 }
 
 void enter_local_station(Console& con, MufSession& s) {
-  con.step([&] { s.stored = read_local_station(); }, "QTH.DAT");
+  con.step([&] { s.stored = stations::read_local_station(); }, "QTH.DAT");
   con.locate(6, 30);
   con.print(cp(" INDICATIVO LOCAL "));
   con.color(30);

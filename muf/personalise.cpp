@@ -8,7 +8,7 @@
 #include "common/files/file_text.h"
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
-#include "muf/stations.h"
+#include "stations/station_files.h"
 
 namespace soltraza::muf {
 
@@ -70,7 +70,7 @@ void personalise_station(console::Console& con, MufSession& s) {
 
     // What the disk holds now.
     StoredStation old;
-    con.step([&] { old = read_local_station(); }, "QTH.DAT");
+    con.step([&] { old = stations::read_local_station(); }, "QTH.DAT");
     con.print_line();
     con.color(15, 15);
     con.print_line(cp("    [ Datos en disco ]  QTH: ") + old.call + " / " + old.locality +

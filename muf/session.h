@@ -19,6 +19,7 @@
 #include "propagation/model_math.h"
 #include "propagation/path_geometry.h"
 #include "propagation/sun_times.h"
+#include "stations/station_files.h"
 
 namespace soltraza::muf {
 
@@ -34,15 +35,8 @@ using propagation::pi;
 using propagation::prepare_circuit;
 using propagation::short_path;
 using propagation::SunTimes;
-
 // The operator's own station as QTH.DAT holds it (first record).
-struct StoredStation {
-  std::string call;      // field 1, the local call sign (or prefix)
-  std::string locality;  // field 2
-  float lat_deg = 0.0f;  // field 3
-  float lon_deg = 0.0f;  // field 4
-  float spare = 0.0f;    // field 5, kept as read (0 when the file has none)
-};
+using stations::StoredStation;
 
 // Previous point of one chart curve: the column and the value it was drawn at.
 struct CurvePen {

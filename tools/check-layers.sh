@@ -18,7 +18,7 @@ layers = [
     ["soltraza_text"],
     ["soltraza_files"],
     ["soltraza_propagation", "soltraza_screen", "soltraza_fluxlog"],
-    ["soltraza_console", "soltraza_render", "soltraza_fluximport"],
+    ["soltraza_console", "soltraza_render", "soltraza_fluximport", "soltraza_stations"],
     ["soltraza_display"],
     ["soltraza_muf_program", "soltraza_orbica", "soltraza_sfilog", "soltraza_fluxmean", "soltraza_pictures"],
     ["soltraza_cli"],

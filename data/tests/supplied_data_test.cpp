@@ -1,7 +1,7 @@
 // The files supplied with the suite: the prefix table LATLONG, the default
 // station QTH.DAT and the default solar activity WOLF, read by the programs'
-// own readers (muf's prefix table and station record, the WOLF reader of the
-// propagation library).
+// own readers (the prefix table and station record of the station library,
+// the WOLF reader of the propagation library).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "common/files/field_reader.h"
-#include "muf/stations.h"
 #include "propagation/wolf_file.h"
+#include "stations/station_files.h"
 
 namespace soltraza {
 namespace {
 
-using muf::PrefixRecord;
+using stations::PrefixRecord;
 
 const std::filesystem::path data_dir = std::filesystem::path(SOLTRAZA_SOURCE_DIR) / "data";
 
@@ -35,13 +35,13 @@ class InDataFolder {
 // Every record as the DX search reads them, up to and with the end record.
 std::vector<PrefixRecord> read_latlong() {
   InDataFolder here;
-  muf::PrefixTable file;
+  stations::PrefixTable file;
   std::vector<PrefixRecord> table;
   PrefixRecord r;
   do {
     file.next(r);
     table.push_back(r);
-  } while (r.prefix != muf::end_prefix && table.size() < 100000);
+  } while (r.prefix != stations::end_prefix && table.size() < 100000);
   // The end record is the last one of the file.
   files::FieldReader reader(data_dir / "LATLONG");
   std::size_t records = 0;
@@ -133,7 +133,7 @@ TEST(SuppliedLatlong, EastLongitudesAreNegative) {
 
 TEST(SuppliedStation, QthDatHoldsAPrefixAndAPlace) {
   InDataFolder here;
-  const muf::StoredStation station = muf::read_local_station();
+  const stations::StoredStation station = stations::read_local_station();
   EXPECT_EQ(station.call, "EA");
   EXPECT_EQ(station.locality, "Madrid");
   EXPECT_FLOAT_EQ(station.lat_deg, 40.4f);

@@ -1,14 +1,10 @@
 // muf end to end: the DX prefix search, the coordinates typed by hand and
-// the station summary; and the reading of the two station files.
+// the station summary; a number beyond range in LATLONG.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <vector>
 
-#include "common/files/field_reader.h"
 #include "common/testing/headless_run.h"
-#include "muf/stations.h"
 #include "muf/tests/muf_fixture.h"
 
 namespace soltraza {
@@ -283,63 +279,6 @@ TEST(MufStations, SummaryTruncatesCoordinatesAndMovesTheClassForHighActivity) {
   EXPECT_EQ(trimmed(d.at(15, 31, 35)), "NUMERO WOLF : 250");
 }
 
-TEST(MufStationFiles, LocalStationRecordInBothForms) {
-  struct Case {
-    const char* bytes;
-    muf::StoredStation expected;
-  };
-  const Case cases[] = {
-      {"\"EA4XX\",\"MADRID\",40.4,3.7,0\r\n", {"EA4XX", "MADRID", 40.4f, 3.7f, 0.0f}},
-      {"EA4XX,MADRID,40.4,3.7\r\n", {"EA4XX", "MADRID", 40.4f, 3.7f, 0.0f}},
-      {"  \"VK2, SYD\" , SIDNEY , -33.9 , -151.2 , 7\r\nXX,YY,1,2,3\r\n", {"VK2, SYD", "SIDNEY ", -33.9f, -151.2f, 7.0f}},
-      {"EA4XX\r\nMADRID\r\n40.4\r\n3.7\r\n", {"EA4XX", "MADRID", 40.4f, 3.7f, 0.0f}},
-      {"EA4XX,MADRID", {"EA4XX", "MADRID", 0.0f, 0.0f, 0.0f}},
-      {"", {"", "", 0.0f, 0.0f, 0.0f}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.bytes);
-    HeadlessSession session("muf");  // only for its folder
-    session.put_file("qth.dat", c.bytes);
-    const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(session.work_dir());
-    const muf::StoredStation got = muf::read_local_station();
-    std::filesystem::current_path(old);
-    EXPECT_EQ(got.call, c.expected.call);
-    EXPECT_EQ(got.locality, c.expected.locality);
-    EXPECT_EQ(got.lat_deg, c.expected.lat_deg);
-    EXPECT_EQ(got.lon_deg, c.expected.lon_deg);
-    EXPECT_EQ(got.spare, c.expected.spare);
-  }
-}
-
-TEST(MufStationFiles, PrefixTableEndsAtItsEndRecordOrWhereItRunsOut) {
-  struct Case {
-    const char* bytes;  // nullptr: no LATLONG
-    std::vector<std::string> prefixes;
-  };
-  const Case cases[] = {
-      {"EA,ESPANA,40.4,3.7\r\nZZZ,FIN,0,0\r\nK,USA,1,2\r\n", {"EA", "ZZZ", "ZZZ"}},
-      {"EA,ESPANA,40.4,3.7\r\nK,USA,1,2\r\n", {"EA", "K", "ZZZ", "ZZZ"}},
-      {"EA,ESPANA,40.4", {"ZZZ", "ZZZ"}},
-      {"", {"ZZZ"}},
-      {nullptr, {"ZZZ"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.bytes ? c.bytes : "(none)");
-    HeadlessSession session("muf");  // only for its folder
-    if (c.bytes) session.put_file("latlong", c.bytes);
-    const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(session.work_dir());
-    muf::PrefixTable table;
-    muf::PrefixRecord rec;
-    for (const auto& prefix : c.prefixes) {
-      table.next(rec);
-      EXPECT_EQ(rec.prefix, prefix);
-    }
-    std::filesystem::current_path(old);
-  }
-}
-
 TEST(MufStationFiles, NumberBeyondRangeKeepsTheValueAndTheSearchGoesOn) {
   HeadlessSession session("muf");
   put_station_files(session);
@@ -347,12 +286,6 @@ TEST(MufStationFiles, NumberBeyondRangeKeepsTheValueAndTheSearchGoesOn) {
   ASSERT_EQ(session.run(to_prefix + "EA\n<dump ea>N\n<dump ea6>"), 0) << session.error_output();
   EXPECT_EQ(offer_row(session.dump("ea")), "EA            ESPANA        LAT. 0        LON. 3.7  ¿ (S/N) ?");
   EXPECT_EQ(offer_row(session.dump("ea6")), "EA6           BALEARES      LAT. 39.5     LON.-2.9  ¿ (S/N) ?");
-}
-
-TEST(MufStationFiles, UpperCaseChangesOnlyAToZ) {
-  EXPECT_EQ(muf::upper_case("ea8"), "EA8");
-  EXPECT_EQ(muf::upper_case("\xA4"), "\xA4");  // ñ stays
-  EXPECT_EQ(muf::upper_case("a{z`"), "A{Z`");
 }
 
 }  // namespace

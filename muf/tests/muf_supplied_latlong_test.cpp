@@ -11,7 +11,7 @@
 
 #include "common/testing/headless_run.h"
 #include "common/text/cp437.h"
-#include "muf/stations.h"
+#include "stations/station_files.h"
 #include "muf/tests/muf_fixture.h"
 
 namespace soltraza {
@@ -38,11 +38,11 @@ double distance_km(double lat1_deg, double lon1_deg, double lat2_deg, double lon
 }
 
 // The first record the search offers for a typed text, in the supplied file.
-muf::PrefixRecord first_offer(const std::string& typed) {
+stations::PrefixRecord first_offer(const std::string& typed) {
   const auto old = std::filesystem::current_path();
   std::filesystem::current_path(supplied_dir);
-  muf::PrefixSearch search(muf::upper_case(typed));
-  muf::PrefixRecord rec;
+  stations::PrefixSearch search(stations::upper_case(typed));
+  stations::PrefixRecord rec;
   const bool offered = search.next_offer(rec);
   std::filesystem::current_path(old);
   EXPECT_TRUE(offered);
@@ -86,7 +86,7 @@ TEST(SuppliedLatlongSearch, CallsLeadToTheirCountryNearTheMainCityOfTheirArea) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " " + c.city);
-    const muf::PrefixRecord rec = first_offer(c.typed);
+    const stations::PrefixRecord rec = first_offer(c.typed);
     const std::string name = text::cp437_to_utf8(rec.name);
     EXPECT_EQ(name.substr(0, std::string(c.name_begins).size()), c.name_begins) << name;
     EXPECT_LT(distance_km(rec.lat_deg, rec.lon_deg, c.lat_deg, c.lon_deg), 300.0)
@@ -110,7 +110,7 @@ TEST(SuppliedLatlongSearch, AntarcticPrefixesAtTheirStations) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    const muf::PrefixRecord rec = first_offer(c.typed);
+    const stations::PrefixRecord rec = first_offer(c.typed);
     EXPECT_EQ(text::cp437_to_utf8(rec.name).substr(0, 10), "Antártida");
     EXPECT_LT(distance_km(rec.lat_deg, rec.lon_deg, c.lat_deg, c.lon_deg), 50.0) << c.station;
   }

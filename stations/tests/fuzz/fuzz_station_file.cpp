@@ -12,8 +12,8 @@
 #include <string>
 
 #include "common/text/fault.h"
-#include "muf/stations.h"
 #include "propagation/model_math.h"
+#include "stations/station_files.h"
 
 namespace {
 const std::filesystem::path& folder() {
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(folder() / "QTH.DAT", std::ios::binary)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   try {
-    const auto station = soltraza::muf::read_local_station(folder());
+    const auto station = soltraza::stations::read_local_station(folder());
     if (!soltraza::propagation::on_the_globe(station.lat_deg, station.lon_deg)) __builtin_trap();
   } catch (const soltraza::Fault&) {
   }

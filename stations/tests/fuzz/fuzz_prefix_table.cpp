@@ -12,7 +12,7 @@
 #include <string>
 
 #include "common/text/fault.h"
-#include "muf/stations.h"
+#include "stations/station_files.h"
 
 namespace {
 const std::filesystem::path& folder() {
@@ -39,15 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(folder() / "LATLONG", std::ios::binary)
       .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1 - text_size));
   try {
-    soltraza::muf::PrefixTable table(folder());
-    soltraza::muf::PrefixRecord rec;
+    soltraza::stations::PrefixTable table(folder());
+    soltraza::stations::PrefixRecord rec;
     // Every record takes at least one byte of the file, so the end comes.
     for (std::size_t n = 0; n <= size + 1; ++n) {
       table.next(rec);
-      if (rec.prefix == soltraza::muf::end_prefix) break;
+      if (rec.prefix == soltraza::stations::end_prefix) break;
       if (n == size + 1) __builtin_trap();
     }
-    soltraza::muf::PrefixSearch search(text, folder());
+    soltraza::stations::PrefixSearch search(text, folder());
     for (std::size_t n = 0; search.next_offer(rec); ++n)
       if (n > 8 * (size + 1)) __builtin_trap();
   } catch (const soltraza::Fault&) {

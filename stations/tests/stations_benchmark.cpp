@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "muf/stations.h"
+#include "stations/station_files.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ const std::filesystem::path supplied_dir = std::filesystem::path(SOLTRAZA_SOURCE
 void search(benchmark::State& state, const char* text) {
   std::filesystem::current_path(supplied_dir);
   for (auto _ : state) {
-    soltraza::muf::PrefixSearch search(text);
-    soltraza::muf::PrefixRecord rec;
+    soltraza::stations::PrefixSearch search(text);
+    soltraza::stations::PrefixRecord rec;
     benchmark::DoNotOptimize(search.next_offer(rec));
   }
 }
