@@ -29,7 +29,9 @@ SCREENS = {
     "chart": ("muf", TO_CHART),
     "table": ("muf", TO_CHART + ["<sleep 2>", "T"]),
     "panel": ("muf", TO_CHART + ["<sleep 2>", "<F1>"]),
-    "orbica": ("orbica", ["x", "<Enter>", "<Enter>", "<Enter>"]),
+    # orbica's map of the stored station, 21 December, 10 UTC, short path,
+    # the activity of WOLF: its command loop with the blinking sun.
+    "orbica": ("orbica", ["<Enter>", "12<Enter>", "21<Enter>", "10<Enter>", "1<Enter>", "<Enter>", "<sleep 3>"]),
     "fluxmean": ("fluxmean", []),
     "sfilog": ("sfilog", []),
     "fotcalc": ("fotcalc", []),
