@@ -262,6 +262,24 @@ TEST_F(Commands, TheLauncherOfTheBuildTreeRunsTheCommands) {
   EXPECT_EQ(fields_of(lines_of(text)[1]).at(13), "W2");  // the supplied LATLONG's record
 }
 
+TEST_F(Commands, TheReadableOutputsFitATerminalOf80Columns) {
+  folder_.write("LATLONG",
+                "UA9,\"Rusia 9 (Urales-Siberia)\",55.04,-82.93\r\n"
+                "VK2,\"Australia 2 (N.S. Gales)\",-33.87,-151.21\r\n"
+                "ZZZ,\"FIN DE TABLA\",0,0\r\n");
+  const auto forecast = run({"prevision", "UA9", "VK2", "--fecha", "2026-12-15", "--actividad", "100"});
+  ASSERT_EQ(forecast.status, 0) << forecast.err;
+  const auto map = run({"mapa", "UA9", "--fecha", "2026-12-15", "--hora", "3", "--actividad", "100"});
+  ASSERT_EQ(map.status, 0) << map.err;
+  for (const auto& line : lines_of(forecast.out + map.out)) {
+    const auto columns = std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    EXPECT_LE(columns, 80) << line;
+  }
+  // A station's name too long for its line is cut; the map's title has a line of its own.
+  EXPECT_TRUE(forecast.out.starts_with("Desde  UA9 (Rusia 9 (Urales-Sibe… 55.04 N   82.93 E  orto ")) << forecast.out;
+  EXPECT_TRUE(map.out.starts_with("Mapa de la MUF desde UA9 (Rusia 9 (Urales-Siberia))\n")) << map.out;
+}
+
 TEST_F(Commands, EveryHelpFitsATerminalOf80Columns) {
   const std::vector<std::vector<std::string>> commands = {
       {"prevision", "--help"}, {"mapa", "--help"}, {"flujo", "--help"},
