@@ -170,7 +170,7 @@ TEST_F(Commands, ErrorsAreOneLineWithTheirStatus) {
       {{"prevision", "EA", "QQ1"}, 2, "soltraza prevision: prefijo no encontrado en LATLONG: QQ1"},
       {{"prevision", "EA"}, 2, "soltraza prevision: faltan argumentos: DESDE HASTA (o --lote FICHERO)"},
       {{"prevision", "EA", "K", "--actividad", "F60"}, 2,
-       "soltraza prevision: actividad no válida: F60 (número de Wolf -5, ha de ser mayor que 0)"},
+       "soltraza prevision: actividad no válida: F60 (el flujo 60 da el número de Wolf -5, que ha de ser mayor que 0)"},
       {{"mapa", "EA", "--hora", "25"}, 2, "soltraza mapa: hora no válida: 25 (--hora HH o HH:MM, UTC)"},
       {{"mapa", "EA", "--png", "m.png", "--escala", "9"}, 2, "soltraza mapa: escala no válida: 9 (--escala N, de 1 a 8)"},
       {{"prevision", "EA", "K", "--csv", "--json"}, 2, "soltraza prevision: --csv y --json no van juntas"},
