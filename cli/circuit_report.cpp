@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "common/text/cp437.h"
 
@@ -145,13 +146,20 @@ std::string station_line(const char* label, const Station& st, const SunRiseSet&
                 st.lat_deg >= 0 ? "N" : "S", static_cast<double>(std::fabs(lon)), lon_side);
   std::string place = text::cp437_to_utf8(st.name);
   if (!st.locality.empty()) place += " (" + text::cp437_to_utf8(st.locality) + ")";
-  // Padded to a column, counted in characters (not UTF-8 bytes).
-  std::size_t shown_chars = 0;
-  for (const char c : place)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++shown_chars;
+  const std::string sun_times =
+      std::string("  orto ") + clock_or(sun.rise, "--:--") + "  ocaso " + clock_or(sun.set, "--:--") + " UTC\n";
+  // Padded to a column, counted in characters (not UTF-8 bytes); a name too
+  // long for a line of 80 columns is cut, with "…" for the rest.
+  const std::size_t room = 80 - std::strlen(label) - std::strlen(coords) - (sun_times.size() - 1);
+  std::size_t shown_chars = 0, kept_bytes = 0;
+  for (std::size_t i = 0; i < place.size(); ++i)
+    if ((static_cast<unsigned char>(place[i]) & 0xC0) != 0x80 && ++shown_chars == room) kept_bytes = i;
+  if (shown_chars > room) {
+    place = place.substr(0, kept_bytes) + "…";
+    shown_chars = room;
+  }
   if (shown_chars < 24) place += std::string(24 - shown_chars, ' ');
-  return std::string(label) + place + coords + "  orto " + clock_or(sun.rise, "--:--") + "  ocaso " +
-         clock_or(sun.set, "--:--") + " UTC\n";
+  return std::string(label) + place + coords + sun_times;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // eight-day mean on in WOLF, as sfilog does after the same values were
 // typed; "ajustar" finds the activity for which the model's MUF agrees with
 // MUFs observed on a circuit, and may hand it on in WOLF.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -264,10 +265,16 @@ int ajustar(const Arguments& a) {
                   one_decimal(p.observed.muf_mhz).c_str(), one_decimal(p.model_muf_mhz).c_str());
     out += row;
   }
-  out += "Nº de WOLF ajustado: " + whole(fit.wolf) + " (flujo solar " + number(flux) + ")";
-  if (fit.points.size() > 1) out += "; desviación cuadrática media " + one_decimal(fit.rms_mhz) + " MHz";
-  out += "\n";
-  out += "Intervalo fiable: Nº de WOLF " + whole(fit.reliable_wolf_min) + " a " + whole(fit.reliable_wolf_max) + "\n";
+  // With no observation in the model's reach there is nothing to fit: the
+  // best of the range would only be its edge.
+  const bool any_reachable =
+      std::any_of(fit.points.begin(), fit.points.end(), [](const propagation::FittedPoint& p) { return p.reachable; });
+  if (any_reachable) {
+    out += "Nº de WOLF ajustado: " + whole(fit.wolf) + " (flujo solar " + number(flux) + ")";
+    if (fit.points.size() > 1) out += "; desviación cuadrática media " + one_decimal(fit.rms_mhz) + " MHz";
+    out += "\n";
+    out += "Intervalo fiable: Nº de WOLF " + whole(fit.reliable_wolf_min) + " a " + whole(fit.reliable_wolf_max) + "\n";
+  }
   for (const propagation::FittedPoint& p : fit.points) {
     if (p.reachable) continue;
     out += "La MUF observada a las " + two_digits(p.observed.hour_utc) + " UTC (" + one_decimal(p.observed.muf_mhz) +
@@ -278,7 +285,10 @@ int ajustar(const Arguments& a) {
   std::fputs(out.c_str(), stdout);
   std::fflush(stdout);
 
-  if (!a.has("--grabar")) return status_ok;
+  if (!a.has("--grabar")) {
+    if (!any_reachable) throw Failure("ninguna observación se alcanza con la actividad del modelo");
+    return status_ok;
+  }
   if (!fit.all_reachable()) throw Failure("WOLF no se graba: hay observaciones que el modelo no alcanza");
   // muf and orbica read the flux back as a whole Wolf number, and refuse 0.
   const float read_back = static_cast<float>(text::round_whole(propagation::wolf_from_flux(flux)));

@@ -271,8 +271,11 @@ Activity parse_activity(std::string_view t, WolfFloor floor, std::string_view op
   } catch (const Fault&) {
     throw bad("número fuera de rango");
   }
+  // A flux is named with the Wolf number it gives, which is what is refused.
   if (!wolf_taken(a.wolf, floor))
-    throw bad("número de Wolf " + number(a.wolf) + ", ha de ser " + wolf_limit(floor));
+    throw bad((flux ? "el flujo " + std::string(t.substr(1)) + " da el número de Wolf " + number(a.wolf) + ", que"
+                    : std::string("el número de Wolf")) +
+              " ha de ser " + wolf_limit(floor));
   // Its solar flux must be a number the programs can show.
   try {
     propagation::flux_from_wolf(a.wolf);

@@ -114,24 +114,29 @@ std::string hour_text(float hour_utc) {
 
 float shown_lon(float lon_west_deg, bool west_positive) { return west_positive ? lon_west_deg : -lon_west_deg; }
 
+// The text map fits a terminal of 80 columns.
+constexpr std::size_t text_width = 80;
+
 void append_text_map(std::string& out, const MapRequest& q, const orbica::MapRun& run) {
   const auto& s = run.session;
   std::string place = text::cp437_to_utf8(q.station.name);
   if (!q.station.locality.empty()) place += " (" + text::cp437_to_utf8(q.station.locality) + ")";
-  out += "Mapa de la MUF desde " + place + ", " + date_text(q.date) + " " + hour_text(q.hour_utc) +
-         " UTC, camino " + (q.long_path ? "largo" : "corto") + ", Wolf " + number(s.wolf) + ", flujo " +
-         number(s.flux_sfu) + "\n";
+  // The station, then the inputs as prevision gives them: each line within a
+  // terminal of 80 columns, whatever the station's name.
+  out += "Mapa de la MUF desde " + place + "\n";
+  out += "Fecha  " + date_text(q.date) + " " + hour_text(q.hour_utc) + " UTC  camino " +
+         (q.long_path ? "largo" : "corto") + "  Wolf " + number(s.wolf) + "  flujo " + number(s.flux_sfu) + "\n";
   // The longitude labels over the columns of 180 W, 0 and 180 E.
-  std::string labels(81, ' ');
-  labels.replace(6, 5, "180 O");
-  labels.replace(44, 1, "0");
-  labels.replace(76, 5, "180 E");
+  std::string labels(text_width, ' ');
+  labels.replace(5, 5, "180 O");
+  labels.replace(43, 1, "0");
+  labels.replace(75, 5, "180 E");
   out += labels + "\n";
   // North at the top: the grid rows from the last (75 N) to the first (90 S).
   for (int row = orbica::map_grid_rows - 1; row >= 0; --row) {
     const auto& first = run.cells[static_cast<std::size_t>(row * orbica::map_grid_columns)];
     char label[16];
-    std::snprintf(label, sizeof label, "%4.0f %s ", std::fabs(std::round(first.lat_deg)), first.lat_deg >= 0 ? "N" : "S");
+    std::snprintf(label, sizeof label, "%3.0f %s ", std::fabs(std::round(first.lat_deg)), first.lat_deg >= 0 ? "N" : "S");
     out += label;
     for (int col = 0; col < orbica::map_grid_columns; ++col) {
       out += ' ';

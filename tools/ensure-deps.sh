@@ -53,7 +53,22 @@ else
 fi
 echo "soltraza: instalando$missing" >&2
 export DEBIAN_FRONTEND=noninteractive
-$as_root apt-get install -y -q $missing >/dev/null 2>&1 || {
-  $as_root apt-get update -q >/dev/null 2>&1 || true
-  $as_root apt-get install -y -q $missing >/dev/null
-}
+apt_install() { $as_root apt-get install -y -q "$@" > /dev/null 2>&1; }
+apt_install $missing && exit 0
+$as_root apt-get update -q > /dev/null 2>&1 || true
+apt_install $missing && exit 0
+# One at a time: a package apt cannot install (npm beside a Node.js that
+# brings its own, say) stops the build only when the build needs it; what
+# uses the others is skipped with a line of its own.
+failed=""
+for p in $missing; do apt_install "$p" || failed="$failed $p"; done
+[ -z "$failed" ] && exit 0
+for p in $failed; do
+  case " $required " in
+    *" $p "*)
+      echo "soltraza: no se pudieron instalar paquetes que la compilación necesita:$failed" >&2
+      exit 1
+      ;;
+  esac
+done
+echo "soltraza: no se pudieron instalar:$failed" >&2

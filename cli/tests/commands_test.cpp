@@ -170,7 +170,7 @@ TEST_F(Commands, ErrorsAreOneLineWithTheirStatus) {
       {{"prevision", "EA", "QQ1"}, 2, "soltraza prevision: prefijo no encontrado en LATLONG: QQ1"},
       {{"prevision", "EA"}, 2, "soltraza prevision: faltan argumentos: DESDE HASTA (o --lote FICHERO)"},
       {{"prevision", "EA", "K", "--actividad", "F60"}, 2,
-       "soltraza prevision: actividad no válida: F60 (número de Wolf -5, ha de ser mayor que 0)"},
+       "soltraza prevision: actividad no válida: F60 (el flujo 60 da el número de Wolf -5, que ha de ser mayor que 0)"},
       {{"mapa", "EA", "--hora", "25"}, 2, "soltraza mapa: hora no válida: 25 (--hora HH o HH:MM, UTC)"},
       {{"mapa", "EA", "--png", "m.png", "--escala", "9"}, 2, "soltraza mapa: escala no válida: 9 (--escala N, de 1 a 8)"},
       {{"prevision", "EA", "K", "--csv", "--json"}, 2, "soltraza prevision: --csv y --json no van juntas"},
@@ -260,6 +260,24 @@ TEST_F(Commands, TheLauncherOfTheBuildTreeRunsTheCommands) {
   const std::string text(std::istreambuf_iterator<char>(csv), {});
   ASSERT_EQ(lines_of(text).size(), 25u);
   EXPECT_EQ(fields_of(lines_of(text)[1]).at(13), "W2");  // the supplied LATLONG's record
+}
+
+TEST_F(Commands, TheReadableOutputsFitATerminalOf80Columns) {
+  folder_.write("LATLONG",
+                "UA9,\"Rusia 9 (Urales-Siberia)\",55.04,-82.93\r\n"
+                "VK2,\"Australia 2 (N.S. Gales)\",-33.87,-151.21\r\n"
+                "ZZZ,\"FIN DE TABLA\",0,0\r\n");
+  const auto forecast = run({"prevision", "UA9", "VK2", "--fecha", "2026-12-15", "--actividad", "100"});
+  ASSERT_EQ(forecast.status, 0) << forecast.err;
+  const auto map = run({"mapa", "UA9", "--fecha", "2026-12-15", "--hora", "3", "--actividad", "100"});
+  ASSERT_EQ(map.status, 0) << map.err;
+  for (const auto& line : lines_of(forecast.out + map.out)) {
+    const auto columns = std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    EXPECT_LE(columns, 80) << line;
+  }
+  // A station's name too long for its line is cut; the map's title has a line of its own.
+  EXPECT_TRUE(forecast.out.starts_with("Desde  UA9 (Rusia 9 (Urales-Sibe… 55.04 N   82.93 E  orto ")) << forecast.out;
+  EXPECT_TRUE(map.out.starts_with("Mapa de la MUF desde UA9 (Rusia 9 (Urales-Siberia))\n")) << map.out;
 }
 
 TEST_F(Commands, EveryHelpFitsATerminalOf80Columns) {

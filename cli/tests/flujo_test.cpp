@@ -270,6 +270,26 @@ TEST(FlujoAjustar, AnUnreachableObservationIsSaidAndNotWritten) {
   EXPECT_EQ(folder.file("WOLF"), old_wolf);
 }
 
+// Observations the model reaches at no activity leave nothing to fit: no
+// Wolf number is given as if it were an answer, and the command fails.
+TEST(FlujoAjustar, NoObservationInReachGivesNoFit) {
+  DataFolder folder;
+  const ProcessResult one =
+      folder.flujo({"ajustar", "40.4,-3.7", "40.7,-74", "--fecha", "2026-12-15", "--observado", "14:80"});
+  EXPECT_EQ(one.status, 1);
+  EXPECT_NE(one.out.find("La MUF observada a las 14 UTC (80.0 MHz) no se alcanza"), std::string::npos) << one.out;
+  EXPECT_EQ(one.out.find("ajustado"), std::string::npos) << one.out;
+  EXPECT_EQ(one.out.find("Intervalo fiable"), std::string::npos) << one.out;
+  EXPECT_EQ(one.err, "soltraza flujo ajustar: ninguna observación se alcanza con la actividad del modelo\n");
+
+  // One observation in reach among others is still fitted, and said.
+  const ProcessResult some = folder.flujo(
+      {"ajustar", "40.4,-3.7", "40.7,-74", "--fecha", "2026-12-15", "--observado", "14:24.5", "--observado", "16:80"});
+  EXPECT_EQ(some.status, 0) << some.err;
+  EXPECT_NE(some.out.find("Nº de WOLF ajustado: "), std::string::npos) << some.out;
+  EXPECT_NE(some.out.find("La MUF observada a las 16 UTC (80.0 MHz) no se alcanza"), std::string::npos) << some.out;
+}
+
 TEST(FlujoAjustar, ObservationsMustBeHourAndMuf) {
   DataFolder folder;
   for (const char* observed : {"24:20", "14", "14:", ":20", "14:-3", "14:veinte", "1400:20"}) {

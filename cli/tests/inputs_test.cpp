@@ -178,9 +178,9 @@ TEST(ParseActivity, WolfNumberOrFluxAsMufReadsIt) {
     EXPECT_EQ(a.flux_given, c.flux);
   }
   EXPECT_EQ(usage_error([] { parse_activity("F60", WolfFloor::above_zero); }),
-            "actividad no válida: F60 (número de Wolf -5, ha de ser mayor que 0)");
+            "actividad no válida: F60 (el flujo 60 da el número de Wolf -5, que ha de ser mayor que 0)");
   EXPECT_EQ(usage_error([] { parse_activity("0.5", WolfFloor::at_least_one); }),
-            "actividad no válida: 0.5 (número de Wolf 0.5, ha de ser al menos 1)");
+            "actividad no válida: 0.5 (el número de Wolf ha de ser al menos 1)");
   EXPECT_EQ(usage_error([] { parse_activity("100000000000000000000", WolfFloor::above_zero); }),
             "actividad no válida: 100000000000000000000 (número fuera de rango)");
   for (const char* bad : {"F", "F1500", "Fx", "-5", "abc", ""}) {

@@ -197,14 +197,18 @@ TEST(MapaText, TheReadableMapIsOrbicasClassGrid) {
       run_cli({"mapa", "40.4,-3.7", "--fecha", "2026-12-21", "--hora", "10", "--actividad", "F150"});
   ASSERT_EQ(r.status, 0) << r.err;
   const auto lines = lines_of(r.out);
-  ASSERT_EQ(lines.size(), 15u) << r.out;
-  EXPECT_EQ(lines[0], "Mapa de la MUF desde 40.4,-3.7, 2026-12-21 10:00 UTC, camino corto, Wolf 105, flujo 150");
-  EXPECT_TRUE(lines[2].starts_with("  75 N ")) << lines[2];
-  EXPECT_TRUE(lines[13].starts_with("  90 S ")) << lines[13];
-  // Each row: the latitude, then the 25 cells three columns apart.
+  ASSERT_EQ(lines.size(), 16u) << r.out;
+  EXPECT_EQ(lines[0], "Mapa de la MUF desde 40.4,-3.7");
+  EXPECT_EQ(lines[1], "Fecha  2026-12-21 10:00 UTC  camino corto  Wolf 105  flujo 150");
+  EXPECT_EQ(lines[2], "     180 O                                 0                               180 E");
+  EXPECT_TRUE(lines[3].starts_with(" 75 N ")) << lines[3];
+  EXPECT_TRUE(lines[14].starts_with(" 90 S ")) << lines[14];
+  // Each row: the latitude, then the 25 cells three columns apart, the last
+  // in column 80.
   std::string grid;
-  for (int row = 2; row < 14; ++row) {
-    for (int c = 0; c < 25; ++c) grid += lines[static_cast<std::size_t>(row)].at(static_cast<std::size_t>(8 + 3 * c));
+  for (int row = 3; row < 15; ++row) {
+    EXPECT_EQ(lines[static_cast<std::size_t>(row)].size(), 80u);
+    for (int c = 0; c < 25; ++c) grid += lines[static_cast<std::size_t>(row)].at(static_cast<std::size_t>(7 + 3 * c));
     grid += "\n";
   }
   EXPECT_EQ(grid, file_bytes(fs::path(SOLTRAZA_SOURCE_DIR) / "map/tests/golden/short_path_classes.txt"));

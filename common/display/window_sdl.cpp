@@ -482,7 +482,7 @@ class WindowDisplay final : public console::Display {
     for (;;) {
       present_if_due(screen);
       const auto left = until - steady_clock::now();
-      if (left <= steady_clock::duration::zero()) return;
+      if (left <= steady_clock::duration::zero() || g_end_signal) return;
       if (wait_for_events(left) && (!keys_.empty() || closed_ || interrupted_ || g_end_signal)) {
         wait_due_ = steady_clock::now();
         return;

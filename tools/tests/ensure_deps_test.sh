@@ -15,19 +15,26 @@ STUB
 # id -u: $USER_ID; sudo: refuses (no password-less sudo here).
 printf '#!/bin/sh\necho "$USER_ID"\n' > "$scratch/bin/id"
 printf '#!/bin/sh\nexit 1\n' > "$scratch/bin/sudo"
-# apt-get: writes its command line to the log.
-printf '#!/bin/sh\necho "apt-get $*" >> "$APT_LOG"\n' > "$scratch/bin/apt-get"
+# apt-get: writes its command line to the log, and fails when it is asked
+# for the package in $APT_FAILS.
+cat > "$scratch/bin/apt-get" <<'STUB'
+#!/bin/sh
+echo "apt-get $*" >> "$APT_LOG"
+for a in "$@"; do [ -n "${APT_FAILS:-}" ] && [ "$a" = "$APT_FAILS" ] && exit 100; done
+exit 0
+STUB
 chmod +x "$scratch/bin/"*
 
 all_required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev"
 all_optional="libsdl2-dev libvterm-dev tmux"
 failures=0
+apt_fails=""
 
 # check NAME USER_ID INSTALLED CI ARGUMENT STATUS STDERR APT
 check() {
   : > "$scratch/apt.log"
   status=0
-  PATH="$scratch/bin:$PATH" USER_ID=$2 INSTALLED=$3 SOLTRAZA_CI=$4 APT_LOG="$scratch/apt.log" \
+  PATH="$scratch/bin:$PATH" USER_ID=$2 INSTALLED=$3 SOLTRAZA_CI=$4 APT_LOG="$scratch/apt.log" APT_FAILS=$apt_fails \
     sh "$script" $5 > "$scratch/out" 2> "$scratch/err" || status=$?
   err=$(cat "$scratch/err")
   apt=$(cat "$scratch/apt.log")
@@ -58,6 +65,25 @@ check "the package needs the window: installed, not named as optional" 0 "$all_r
 check "CI installs everything" 0 "$all_required" 1 "" 0 \
   "soltraza: instalando libsdl2-dev libvterm-dev tmux clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm" \
   "apt-get install -y -q libsdl2-dev libvterm-dev tmux clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm"
+
+# Packages apt cannot install: fatal only for what the build needs.
+all_ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs"
+apt_fails=npm
+check "CI: a package apt cannot install is named and skipped" 0 "$all_required $all_optional $all_ci" 1 "" 0 \
+  "soltraza: instalando npm
+soltraza: no se pudieron instalar: npm" \
+  "apt-get install -y -q npm
+apt-get update -q
+apt-get install -y -q npm
+apt-get install -y -q npm"
+apt_fails=libpng-dev
+check "a required package apt cannot install stops the build" 0 "cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev $all_optional" "" "" 1 \
+  "soltraza: instalando libpng-dev
+soltraza: no se pudieron instalar paquetes que la compilación necesita: libpng-dev" \
+  "apt-get install -y -q libpng-dev
+apt-get update -q
+apt-get install -y -q libpng-dev
+apt-get install -y -q libpng-dev"
 
 [ "$failures" = 0 ] || exit 1
 echo "ensure-deps: all cases passed"
