@@ -1,8 +1,10 @@
 // muf end to end: the DX prefix search, the coordinates typed by hand and
-// the station summary; a number beyond range in LATLONG.
+// the station summary.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "common/testing/headless_run.h"
 #include "muf/tests/muf_fixture.h"
@@ -59,7 +61,7 @@ TEST(MufStations, PrefixSearchOffersEachMatchInFileOrderThenTheTypedCoordinates)
 TEST(MufStations, SearchTextsAndTheRecordOffered) {
   struct Case {
     const char* typed;
-    const char* offered;  // the start of row 21
+    const char* offered;  // the start of row 21, or the not-found line at row 19
   };
   const Case cases[] = {
       {"ea8", "EA8           CANARIAS"},
@@ -69,23 +71,7 @@ TEST(MufStations, SearchTextsAndTheRecordOffered) {
       {"Z", "ZZZ           FIN DE TABLA"},
       {"ZZ", "ZZZ           FIN DE TABLA"},
       {"ZZZ", "ZZZ           FIN DE TABLA"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    HeadlessSession session("muf");
-    put_station_files(session);
-    ASSERT_EQ(session.run(to_prefix + c.typed + "\n<dump offer>"), 0) << session.error_output();
-    const std::string row = offer_row(session.dump("offer"));
-    EXPECT_EQ(row.substr(0, std::string(c.offered).size()), c.offered);
-  }
-}
-
-TEST(MufStations, ATextThatMeetsNothingIsSearchedAgainOneCharacterShorter) {
-  struct Case {
-    const char* typed;
-    const char* offered;  // the start of row 21, or the not-found line at row 19
-  };
-  const Case cases[] = {
+      // A text that meets nothing is searched again one character shorter.
       // Whole calls find their country.
       {"EA8XYZ", "EA8           CANARIAS"},
       {"ea4abc", "EA            ESPANA"},
@@ -112,17 +98,42 @@ TEST(MufStations, ATextThatMeetsNothingIsSearchedAgainOneCharacterShorter) {
   }
 }
 
-TEST(MufStations, ARejectedOfferOfTheShorterTextEndsTheSearchAsBefore) {
-  // EA4ABC meets EA, EA6 and EA8; after the last one is rejected the search
-  // ends at the end record and is not tried with E.
-  HeadlessSession session("muf");
-  put_station_files(session);
-  ASSERT_EQ(session.run(to_prefix + "EA4ABC\n<dump ea>N\n<dump ea6>N\n<dump ea8>N\n<dump label>"), 0)
-      << session.error_output();
-  EXPECT_EQ(offer_row(session.dump("ea")), "EA            ESPANA        LAT. 40.4     LON. 3.7  ¿ (S/N) ?");
-  EXPECT_EQ(offer_row(session.dump("ea6")), "EA6           BALEARES      LAT. 39.5     LON.-2.9  ¿ (S/N) ?");
-  EXPECT_EQ(offer_row(session.dump("ea8")), "EA8           CANARIAS      LAT. 28.1     LON. 15.4  ¿ (S/N) ?");
-  EXPECT_EQ(session.dump("label").at(19, 24, 33), " PREFIJO NO LOCALIZADO  WPX DX...");
+TEST(MufStations, RejectedOffersGoOnInFileOrderToTheEndOfTheSearch) {
+  struct Case {
+    const char* why;
+    const char* latlong;  // nullptr: the fixture's table
+    const char* typed;
+    std::vector<std::string> offers;  // row 21 of each offer in turn, each rejected with N
+  };
+  const Case cases[] = {
+      // EA4ABC meets EA, EA6 and EA8; after the last one is rejected the
+      // search ends at the end record and is not tried with E.
+      {"a rejected offer of the shorter text ends the search as before", nullptr, "EA4ABC",
+       {"EA            ESPANA        LAT. 40.4     LON. 3.7  ¿ (S/N) ?",
+        "EA6           BALEARES      LAT. 39.5     LON.-2.9  ¿ (S/N) ?",
+        "EA8           CANARIAS      LAT. 28.1     LON. 15.4  ¿ (S/N) ?"}},
+      {"a table without its end record is searched again with the shorter text",
+       "EA,\"ESPANA\",40.4,3.7\r\nEA8,\"CANARIAS\",28.1,15.4\r\n", "EA6",
+       {"EA            ESPANA        LAT. 40.4     LON. 3.7  ¿ (S/N) ?",
+        "EA8           CANARIAS      LAT. 28.1     LON. 15.4  ¿ (S/N) ?"}},
+      {"a number beyond range keeps the value and the search goes on",
+       "EA,\"ESPANA\",1E99,3.7\r\nEA6,\"BALEARES\",39.5,-2.9\r\nZZZ,FIN,0,0\r\n", "EA",
+       {"EA            ESPANA        LAT. 0        LON. 3.7  ¿ (S/N) ?",
+        "EA6           BALEARES      LAT. 39.5     LON.-2.9  ¿ (S/N) ?"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    HeadlessSession session("muf");
+    put_station_files(session);
+    if (c.latlong) session.put_file("LATLONG", c.latlong);
+    std::string keys = to_prefix + c.typed + "\n";
+    for (std::size_t i = 0; i < c.offers.size(); ++i) keys += "<dump offer" + std::to_string(i) + ">N\n";
+    ASSERT_EQ(session.run(keys + "<dump label>"), 0) << session.error_output();
+    for (std::size_t i = 0; i < c.offers.size(); ++i)
+      EXPECT_EQ(offer_row(session.dump("offer" + std::to_string(i))), c.offers[i]) << "offer " << i;
+    // Nothing more is offered: the label of a station typed by hand is asked.
+    EXPECT_EQ(session.dump("label").at(19, 24, 33), " PREFIJO NO LOCALIZADO  WPX DX...");
+  }
 }
 
 TEST(MufStations, AcceptedRecordsAndTheirResultLines) {
@@ -201,17 +212,6 @@ TEST(MufStations, TableWithoutEndRecordOrMissingEndsTheSearch) {
   }
 }
 
-TEST(MufStations, TableWithoutEndRecordIsSearchedAgainWithTheShorterText) {
-  HeadlessSession session("muf");
-  session.put_file("QTH.DAT", muf_test::qth_dat);
-  session.put_file("WOLF", muf_test::wolf_file);
-  session.put_file("LATLONG", "EA,\"ESPANA\",40.4,3.7\r\nEA8,\"CANARIAS\",28.1,15.4\r\n");
-  ASSERT_EQ(session.run(to_prefix + "EA6\n<dump ea>N\n<dump ea8>N\n<dump label>"), 0) << session.error_output();
-  EXPECT_EQ(offer_row(session.dump("ea")), "EA            ESPANA        LAT. 40.4     LON. 3.7  ¿ (S/N) ?");
-  EXPECT_EQ(offer_row(session.dump("ea8")), "EA8           CANARIAS      LAT. 28.1     LON. 15.4  ¿ (S/N) ?");
-  EXPECT_EQ(session.dump("label").at(19, 24, 33), " PREFIJO NO LOCALIZADO  WPX DX...");
-}
-
 TEST(MufStations, NoRedrawsTheSummaryAndAsksThePrefixAgain) {
   struct Case {
     const char* keys;
@@ -277,15 +277,6 @@ TEST(MufStations, SummaryTruncatesCoordinatesAndMovesTheClassForHighActivity) {
   EXPECT_EQ(trimmed(d.at(9, 31, 35)), " Lon. (+O)   -151.2");
   EXPECT_EQ(trimmed(d.at(14, 23, 43)), "PROPAG. MUY ALTA Posibles Bloqueos");
   EXPECT_EQ(trimmed(d.at(15, 31, 35)), "NUMERO WOLF : 250");
-}
-
-TEST(MufStationFiles, NumberBeyondRangeKeepsTheValueAndTheSearchGoesOn) {
-  HeadlessSession session("muf");
-  put_station_files(session);
-  session.put_file("LATLONG", "EA,\"ESPANA\",1E99,3.7\r\nEA6,\"BALEARES\",39.5,-2.9\r\nZZZ,FIN,0,0\r\n");
-  ASSERT_EQ(session.run(to_prefix + "EA\n<dump ea>N\n<dump ea6>"), 0) << session.error_output();
-  EXPECT_EQ(offer_row(session.dump("ea")), "EA            ESPANA        LAT. 0        LON. 3.7  ¿ (S/N) ?");
-  EXPECT_EQ(offer_row(session.dump("ea6")), "EA6           BALEARES      LAT. 39.5     LON.-2.9  ¿ (S/N) ?");
 }
 
 }  // namespace
