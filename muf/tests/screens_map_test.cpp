@@ -268,35 +268,43 @@ TEST_F(PanelTest, PanelTextsAndReturnBringsBackExactlyTheChart) {
 
 // A station line shorter than the map's date under it leaves no tail of the
 // date: the field between the panel dividers holds the line alone.
-TEST_F(PanelTest, StationLineBlanksTheRestOfItsField) {
-  start_with_map("<idle 2><dump panel>\r");
-  MufSession s = example_session();
-  s.dx_name = "KH6";
-  s.dx_locality = text::cp("Hawái");
-  muf::draw_map_screen(con(), s);
-  ASSERT_EQ(row_text(21, 32, 23), "Fecha: 15 de DICIEMBRE.");
-  muf::read_clock_hour(con(), s);
-  muf::draw_chart(con(), s);
-  muf::compute_sun_times(con(), s);
-  muf::show_circuit_panel(con(), s);
-  // Centred: w = floor((3 + 5 + 24) / 2) = 16, from column 24 to 53.
-  EXPECT_EQ(dumped_text("panel").at(21, 14, 54),
-            std::string(10, ' ') + "Desde: EA4  Hasta: KH6 - Hawái" + std::string(14, ' '));
-}
-
-TEST_F(PanelTest, TextOfTheMapReadsTheSameWhereALineCrossesIt) {
-  start_with_map("<idle 2><dump panel>\r");
-  MufSession s = example_session();
-  // A long call sign runs across the divider at x = 100 (column 13).
-  s.local_call = "EA4XX/QRPXYZ";
-  muf::draw_map_screen(con(), s);
-  EXPECT_EQ(row_text(22, 3, 12), "EA4XX/QRPXYZ");
-  muf::read_clock_hour(con(), s);
-  muf::draw_chart(con(), s);
-  muf::compute_sun_times(con(), s);
-  muf::show_circuit_panel(con(), s);
-  // The sunrise covers columns 3-10; the rest of the call stays on the map.
-  EXPECT_EQ(dumped_text("panel").at(22, 11, 4), "PXYZ");
+TEST_F(PanelTest, StationLinesOfTheMapAndThePanelDrawnOverThem) {
+  struct Case {
+    const char* why;
+    void (*change)(MufSession&);
+    int map_row, map_column;  // a text of the map before the panel
+    const char* map_text;
+    int panel_row, panel_column, panel_cells;  // the panel's dump
+    std::string panel_text;
+  };
+  const Case cases[] = {
+      // Centred: w = floor((3 + 5 + 24) / 2) = 16, from column 24 to 53.
+      {"the station line blanks the rest of its field",
+       [](MufSession& s) {
+         s.dx_name = "KH6";
+         s.dx_locality = text::cp("Hawái");
+       },
+       21, 32, "Fecha: 15 de DICIEMBRE.", 21, 14, 54,
+       std::string(10, ' ') + "Desde: EA4  Hasta: KH6 - Hawái" + std::string(14, ' ')},
+      // A long call sign runs across the divider at x = 100 (column 13); the
+      // sunrise covers columns 3-10, the rest of the call stays on the map.
+      {"the text of the map reads the same where a line crosses it",
+       [](MufSession& s) { s.local_call = "EA4XX/QRPXYZ"; }, 22, 3, "EA4XX/QRPXYZ", 22, 11, 4, "PXYZ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    start_with_map("<idle 2><dump panel>\r");
+    MufSession s = example_session();
+    c.change(s);
+    muf::draw_map_screen(con(), s);
+    EXPECT_EQ(row_text(c.map_row, c.map_column, static_cast<int>(std::string(c.map_text).size())), c.map_text);
+    muf::read_clock_hour(con(), s);
+    muf::draw_chart(con(), s);
+    muf::compute_sun_times(con(), s);
+    muf::show_circuit_panel(con(), s);
+    EXPECT_EQ(dumped_text("panel").at(c.panel_row, c.panel_column, c.panel_cells), c.panel_text);
+    TearDown();
+  }
 }
 
 TEST_F(PanelTest, MinutesOfOneDigitHaveABlankInFront) {
