@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "propagation/circuit_prediction.h"
 #include "propagation/wolf_file.h"
 
 namespace soltraza::cli {
@@ -20,8 +19,7 @@ SunRiseSet rise_set(const propagation::StationSun& sun) {
 
 }  // namespace
 
-CircuitReport compute_report(const Station& from, const Station& to, const Date& date, const Activity& activity,
-                             bool long_path) {
+propagation::CircuitInputs circuit_inputs(const Station& from, const Station& to, const Date& date, bool long_path) {
   propagation::CircuitInputs in;
   in.lat_local_deg = from.lat_deg;
   in.lon_local_deg = from.lon_deg;
@@ -29,8 +27,14 @@ CircuitReport compute_report(const Station& from, const Station& to, const Date&
   in.lon_dx_deg = to.lon_deg;
   in.month = static_cast<float>(date.month);
   in.day = static_cast<float>(date.day);
-  in.wolf = activity.wolf;
   in.path = long_path ? propagation::long_path : propagation::short_path;
+  return in;
+}
+
+CircuitReport compute_report(const Station& from, const Station& to, const Date& date, const Activity& activity,
+                             bool long_path) {
+  propagation::CircuitInputs in = circuit_inputs(from, to, date, long_path);
+  in.wolf = activity.wolf;
   const propagation::CircuitPrediction p = propagation::predict_circuit(in);
 
   CircuitReport r;

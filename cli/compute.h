@@ -4,8 +4,13 @@
 // screens show of it gathered into a CircuitReport.
 #include "cli/circuit_report.h"
 #include "cli/inputs.h"
+#include "propagation/circuit_prediction.h"
 
 namespace soltraza::cli {
+
+// The model's inputs for the circuit from one station to the other on the
+// date, by the short or the long path; the activity is left for the caller.
+propagation::CircuitInputs circuit_inputs(const Station& from, const Station& to, const Date& date, bool long_path);
 
 CircuitReport compute_report(const Station& from, const Station& to, const Date& date, const Activity& activity,
                              bool long_path);

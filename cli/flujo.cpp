@@ -12,6 +12,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/compute.h"
 #include "cli/inputs.h"
 #include "common/text/cp437.h"
 #include "common/text/fault.h"
@@ -245,15 +246,7 @@ int ajustar(const Arguments& a) {
   const Date date = date_option(a.value("--fecha"));
   const bool long_path = a.has("--largo");
 
-  propagation::CircuitInputs circuit;
-  circuit.lat_local_deg = from.lat_deg;
-  circuit.lon_local_deg = from.lon_deg;
-  circuit.lat_dx_deg = to.lat_deg;
-  circuit.lon_dx_deg = to.lon_deg;
-  circuit.month = static_cast<float>(date.month);
-  circuit.day = static_cast<float>(date.day);
-  circuit.path = long_path ? propagation::long_path : propagation::short_path;
-  const propagation::ActivityFit fit = propagation::fit_activity(circuit, observed);
+  const propagation::ActivityFit fit = propagation::fit_activity(circuit_inputs(from, to, date, long_path), observed);
 
   const float flux = propagation::flux_from_wolf(fit.wolf);
   std::string out = "Circuito: " + place(from) + " - " + place(to) + ", camino " + (long_path ? "largo" : "corto") +
