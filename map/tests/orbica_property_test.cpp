@@ -6,37 +6,28 @@
 #include <unistd.h>
 
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "common/testing/headless_run.h"
+#include "common/testing/random_entry.h"
 
 namespace soltraza {
 namespace {
 
 using testing::HeadlessSession;
-
-std::string answer(std::mt19937& random, float low, float high, std::initializer_list<const char*> edges) {
-  if (std::uniform_int_distribution<int>(0, 2)(random) == 0) {
-    const auto at = std::uniform_int_distribution<std::size_t>(0, edges.size() - 1)(random);
-    return *(edges.begin() + at);
-  }
-  std::ostringstream text;
-  text << std::uniform_real_distribution<float>(low, high)(random);
-  return text.str();
-}
+using testing::random_entry;
 
 TEST(OrbicaProperties, AnyEntriesDrawTheMap) {
   // A budget for the whole run: a map that never ends fails here.
   ::alarm(280);
   std::mt19937 random(1990);
   for (int n = 0; n < 12; ++n) {
-    const std::string lat = answer(random, -90.0f, 90.0f, {"90", "-90", "0", "89.999"});
-    const std::string lon = answer(random, -180.0f, 180.0f, {"180", "-180", "0", "0.001", "-0.001"});
-    const std::string month = answer(random, 1.0f, 12.0f, {"1", "12"});
-    const std::string day = answer(random, 1.0f, 31.0f, {"1", "31"});
-    const std::string hour = answer(random, 0.0f, 23.99f, {"0", "23", "24"});
-    const std::string wolf = answer(random, 0.001f, 400.0f, {"1E+30", ".001", "F999", "F64", "999999"});
+    const std::string lat = random_entry(random, -90.0f, 90.0f, {"90", "-90", "0", "89.999"});
+    const std::string lon = random_entry(random, -180.0f, 180.0f, {"180", "-180", "0", "0.001", "-0.001"});
+    const std::string month = random_entry(random, 1.0f, 12.0f, {"1", "12"});
+    const std::string day = random_entry(random, 1.0f, 31.0f, {"1", "31"});
+    const std::string hour = random_entry(random, 0.0f, 23.99f, {"0", "23", "24"});
+    const std::string wolf = random_entry(random, 0.001f, 400.0f, {"1E+30", ".001", "F999", "F64", "999999"});
     const std::string path = n % 2 ? "2" : "1";
     const std::string keys = "X\n" + lat + "\n" + lon + "\n" + month + "\n" + day + "\n" + hour + "\n" + path + "\n" +
                              wolf + "\n<idle 1><dump map>";

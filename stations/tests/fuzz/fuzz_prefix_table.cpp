@@ -1,34 +1,17 @@
 // libFuzzer target: LATLONG holding any bytes is read record by record, and
 // searched, without a crash and to an end: a table without its end record
 // ends at the end of the file.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "common/testing/fuzz_folder.h"
 #include "common/text/fault.h"
 #include "stations/station_files.h"
 
 namespace {
-const std::filesystem::path& folder() {
-  static const std::filesystem::path made = [] {
-    const auto f = std::filesystem::temp_directory_path() / ("fuzz_prefix_table." + std::to_string(::getpid()));
-    std::filesystem::create_directories(f);
-    // Removed again when the fuzzer ends (a name that outlives the statics).
-    static const char* const name = strdup(f.c_str());
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(name, ec);
-    });
-    return f;
-  }();
-  return made;
-}
+const std::filesystem::path& folder() { return soltraza::testing::fuzz_folder("fuzz_prefix_table"); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte is how long the search text is, taken from the end.
   const std::size_t text_size = std::min<std::size_t>(data[0] % 8, size - 1);
   const std::string text(reinterpret_cast<const char*>(data) + size - text_size, text_size);
-  std::ofstream(folder() / "LATLONG", std::ios::binary)
-      .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1 - text_size));
+  soltraza::testing::write_fuzz_file(folder() / "LATLONG", data + 1, size - 1 - text_size);
   try {
     soltraza::stations::PrefixTable table(folder());
     soltraza::stations::PrefixRecord rec;
