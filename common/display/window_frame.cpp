@@ -18,9 +18,10 @@ FrameScale frame_scale(int window_width, int window_height) {
 }
 
 std::vector<FrameRect> changed_rects(std::span<const std::uint32_t, frame_pixels> before,
-                                     std::span<const std::uint32_t, frame_pixels> after) {
+                                     std::span<const std::uint32_t, frame_pixels> after, int first_band,
+                                     int last_band) {
   std::vector<FrameRect> rects;
-  for (int band = 0; band < frame_height / 8; ++band) {
+  for (int band = std::max(first_band, 0); band <= std::min(last_band, frame_bands - 1); ++band) {
     int first = frame_width, last = -1;
     for (int y = band * 8; y < band * 8 + 8; ++y) {
       const auto row = static_cast<std::size_t>(y * frame_width);

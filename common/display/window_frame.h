@@ -43,9 +43,12 @@ struct FrameRect {
 };
 
 // What differs between two frames: for each band of 8 pixel rows (a text
-// row) that changed, the columns from the first to the last changed pixel.
+// row) that changed, the columns from the first to the last changed pixel;
+// only the bands first_band to last_band (0-based) are looked at.
+constexpr int frame_bands = frame_height / 8;
 std::vector<FrameRect> changed_rects(std::span<const std::uint32_t, frame_pixels> before,
-                                     std::span<const std::uint32_t, frame_pixels> after);
+                                     std::span<const std::uint32_t, frame_pixels> after, int first_band = 0,
+                                     int last_band = frame_bands - 1);
 
 // Copies a rectangle of the frame into the 32-bit pixels of a window (pitch
 // in pixels), each frame pixel as scale.x by scale.y window pixels, the

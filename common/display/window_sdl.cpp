@@ -630,10 +630,24 @@ class WindowDisplay final : public console::Display {
       return;
     }
     if (t < next_present_) return;
+    // A turn of the blink over a screen shown as it is redraws only the rows
+    // it can change (the cursor's, the blinking cells').
+    const bool turn_only = screen.generation() == shown_generation_ && !must_present_;
+    const auto rows = turn_only ? render::blinking_rows(screen) : std::nullopt;
+    shown_phase_ = phase;
+    if (turn_only && rows) {
+      render::render_rows(screen, phase, frame_, rows->first, rows->last);
+      const auto first = static_cast<std::size_t>((rows->first - 1) * 8 * frame_width);
+      const auto end = static_cast<std::size_t>(rows->last * 8 * frame_width);
+      draw(false, rows->first - 1, rows->last - 1);
+      std::copy(frame_.begin() + static_cast<std::ptrdiff_t>(first), frame_.begin() + static_cast<std::ptrdiff_t>(end),
+                shown_frame_.begin() + static_cast<std::ptrdiff_t>(first));
+      next_present_ = t + frame_interval_;
+      return;
+    }
     render_frame(screen, phase, frame_);
     shown_generation_ = screen.generation();
     shown_fingerprint_ = screen.fingerprint();
-    shown_phase_ = phase;
     if (frame_ == shown_frame_ && !must_present_) return;
     draw(must_present_);
     shown_frame_ = frame_;
@@ -644,7 +658,7 @@ class WindowDisplay final : public console::Display {
   // Puts the frame into the window: all of it when whole, else only the
   // bands that changed since the picture shown (a blinking line, the
   // cursor), so a blink costs little even without a graphics card.
-  void draw(bool whole) {
+  void draw(bool whole, int first_band = 0, int last_band = frame_bands - 1) {
     SDL_Surface* surface = sdl->SDL_GetWindowSurface(window_);
     if (!surface) return;
     if (surface->w != surface_width_ || surface->h != surface_height_) whole = true;
@@ -654,7 +668,8 @@ class WindowDisplay final : public console::Display {
     const int left = (surface->w - frame_width * scale.x) / 2;
     const int top = (surface->h - frame_height * scale.y) / 2;
     const std::vector<FrameRect> rects =
-        whole ? std::vector<FrameRect>{{0, 0, frame_width, frame_height}} : changed_rects(shown_frame_, frame_);
+        whole ? std::vector<FrameRect>{{0, 0, frame_width, frame_height}}
+              : changed_rects(shown_frame_, frame_, first_band, last_band);
 
     const Uint32 format = surface->format->format;
     const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;

@@ -12,10 +12,11 @@ constexpr long long frames_per_second = 60;
 constexpr long long text_blink_frames = 32;
 constexpr long long cursor_blink_frames = 16;
 
-void render_text(const screen::Screen& s, BlinkPhase phase, std::span<std::uint32_t, frame_pixels> pixels) {
+void render_text(const screen::Screen& s, BlinkPhase phase, std::span<std::uint32_t, frame_pixels> pixels,
+                 int first_row, int last_row) {
   const int cell_width = s.cell_width();
   const auto cursor = shown_cursor(s, phase);
-  for (int row = 1; row <= screen::rows; ++row)
+  for (int row = first_row; row <= last_row; ++row)
     for (int col = 1; col <= s.columns(); ++col) {
       const std::uint8_t attribute = s.attribute_at(row, col);
       const std::uint32_t fg = screen::pc_colour_rgb(attribute & 15);
@@ -33,16 +34,17 @@ void render_text(const screen::Screen& s, BlinkPhase phase, std::span<std::uint3
     }
 }
 
-void render_graphics(const screen::Screen& s, BlinkPhase phase, std::span<std::uint32_t, frame_pixels> pixels) {
+void render_graphics(const screen::Screen& s, BlinkPhase phase, std::span<std::uint32_t, frame_pixels> pixels,
+                     int first_row, int last_row) {
   const std::uint32_t fg = graphics_foreground_rgb(s);
-  for (int y = 0; y < frame_height; ++y) {
+  for (int y = (first_row - 1) * 8; y < last_row * 8; ++y) {
     const auto bytes = s.pixel_row(y);
     std::uint32_t* out = &pixels[static_cast<std::size_t>(y * frame_width)];
     for (int x = 0; x < frame_width; ++x)
       out[x] = ((bytes[static_cast<std::size_t>(x / 8)] >> (7 - x % 8)) & 1) ? fg : 0;
   }
   const auto cursor = shown_cursor(s, phase);
-  if (!cursor) return;
+  if (!cursor || cursor->row < first_row || cursor->row > last_row) return;
   const int cell_width = s.cell_width();
   for (int line = cursor_first_line; line < 8; ++line)
     std::fill_n(&pixels[static_cast<std::size_t>(((cursor->row - 1) * 8 + line) * frame_width +
@@ -77,10 +79,37 @@ std::uint32_t graphics_foreground_rgb(const screen::Screen& s) {
 }
 
 void render_frame(const screen::Screen& s, BlinkPhase phase, std::span<std::uint32_t, frame_pixels> pixels) {
+  render_rows(s, phase, pixels, 1, screen::rows);
+}
+
+void render_rows(const screen::Screen& s, BlinkPhase phase, std::span<std::uint32_t, frame_pixels> pixels,
+                 int first_row, int last_row) {
+  first_row = std::max(first_row, 1);
+  last_row = std::min(last_row, screen::rows);
+  if (first_row > last_row) return;
   if (s.mode() == screen::Mode::graphics)
-    render_graphics(s, phase, pixels);
+    render_graphics(s, phase, pixels, first_row, last_row);
   else
-    render_text(s, phase, pixels);
+    render_text(s, phase, pixels, first_row, last_row);
+}
+
+std::optional<RowRange> blinking_rows(const screen::Screen& s) {
+  std::optional<RowRange> range;
+  auto take = [&](int row) {
+    if (!range)
+      range = RowRange{row, row};
+    else
+      range = RowRange{std::min(range->first, row), std::max(range->last, row)};
+  };
+  if (s.cursor_visible() && s.cursor_row() >= 1 && s.cursor_row() <= screen::rows) take(s.cursor_row());
+  if (s.mode() != screen::Mode::graphics)
+    for (int row = 1; row <= screen::rows; ++row)
+      for (int col = 1; col <= s.columns(); ++col)
+        if (s.attribute_at(row, col) & 0x80) {
+          take(row);
+          break;
+        }
+  return range;
 }
 
 }  // namespace soltraza::render

@@ -51,4 +51,18 @@ std::uint32_t graphics_foreground_rgb(const screen::Screen& screen);
 // the foreground colour (the cell's, or the display colour) while cursor_on.
 void render_frame(const screen::Screen& screen, BlinkPhase phase, std::span<std::uint32_t, frame_pixels> pixels);
 
+// The text rows first_row to last_row (1-based) of the frame alone, as
+// render_frame draws them; the other rows are left as they are.
+void render_rows(const screen::Screen& screen, BlinkPhase phase, std::span<std::uint32_t, frame_pixels> pixels,
+                 int first_row, int last_row);
+
+// The text rows whose picture a turn of the blink can change (those of the
+// cursor and of blinking cells), from the first to the last (1-based);
+// nothing when no row blinks.
+struct RowRange {
+  int first = 0;
+  int last = 0;
+};
+std::optional<RowRange> blinking_rows(const screen::Screen& screen);
+
 }  // namespace soltraza::render

@@ -177,6 +177,15 @@ TEST(WindowFrame, ChangesAreTheSpansOfTheTextRowsThatChanged) {
   }
 }
 
+TEST(WindowFrame, ChangesLookedForInSomeBandsAreThoseOfTheseBandsAlone) {
+  Frame before{}, after{};
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{3, 0}, {40, 17}, {50, 30}, {639, 199}})
+    after[static_cast<std::size_t>(y * frame_width + x)] = 0xFFFFFF;
+  EXPECT_EQ(changed_rects(before, after, 2, 3), (std::vector<FrameRect>{{40, 16, 1, 8}, {50, 24, 1, 8}}));
+  EXPECT_EQ(changed_rects(before, after, 24, 30), (std::vector<FrameRect>{{639, 192, 1, 8}}));
+  EXPECT_EQ(changed_rects(before, after, 5, 20), std::vector<FrameRect>{});
+}
+
 TEST(WindowFrame, RectanglesAreScaledIntoTheWindowByWholeNumbers) {
   Frame f{};
   f[static_cast<std::size_t>(9 * frame_width + 5)] = 0x123456;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 
 namespace soltraza::render {
 namespace {
@@ -57,6 +58,58 @@ TEST(RenderFrame, AHiddenCursorOrOneOffTheGridIsNotDrawn) {
   EXPECT_FALSE(shown_cursor(s, BlinkPhase{true, false}));
   s.set_cursor_visible(false);
   EXPECT_FALSE(shown_cursor(s, {}));
+}
+
+TEST(RenderFrame, RowsAloneAreDrawnAsTheWholeFrameDrawsThemAndTheRestIsLeft) {
+  Screen s;
+  s.set_mode(Mode::text, 80);
+  s.clear_rows(1, 25, 0x1F);     // white on blue
+  s.put_char(2, 1, 0xDB, 0x4E);  // a full block, yellow on red
+  s.set_cursor(3, 2);
+  s.set_cursor_visible(true);
+  Frame f{};
+  f.fill(0x123456);
+  render_rows(s, BlinkPhase{}, f, 2, 3);
+  EXPECT_EQ(at(f, 0, 7), 0x123456u);   // row 1 left as it was
+  EXPECT_EQ(at(f, 0, 8), 0xFFFF55u);   // row 2: the block in yellow
+  EXPECT_EQ(at(f, 8, 8), 0x0000AAu);   // beside it the blue background
+  EXPECT_EQ(at(f, 8, 22), 0xFFFFFFu);  // row 3: the cursor in white
+  EXPECT_EQ(at(f, 8, 21), 0x0000AAu);  // above it the blue
+  EXPECT_EQ(at(f, 0, 24), 0x123456u);  // row 4 left as it was
+  // Rows beyond the screen are no rows.
+  render_rows(s, BlinkPhase{}, f, 25, 30);
+  EXPECT_EQ(at(f, 0, 199), 0x0000AAu);
+}
+
+TEST(RenderFrame, TheRowsABlinkTurnsAreTheCursorsAndThoseOfBlinkingCells) {
+  struct Case {
+    const char* why;
+    Mode mode;
+    int blinking_row;  // 0: none
+    bool cursor;
+    std::optional<RowRange> rows;
+  };
+  const Case cases[] = {
+      {"text, cursor and blinking cells", Mode::text, 14, true, RowRange{11, 14}},
+      {"text, blinking cells alone", Mode::text, 14, false, RowRange{14, 14}},
+      {"text, the cursor alone", Mode::text, 0, true, RowRange{11, 11}},
+      {"text, nothing blinks", Mode::text, 0, false, std::nullopt},
+      {"graphics, the cursor", Mode::graphics, 0, true, RowRange{11, 11}},
+      {"graphics, no cursor", Mode::graphics, 0, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Screen s;
+    s.set_mode(c.mode, 80);
+    if (c.blinking_row != 0) s.put_char(c.blinking_row, 30, 'A', 0x9E);
+    s.set_cursor(11, 5);
+    s.set_cursor_visible(c.cursor);
+    const auto rows = blinking_rows(s);
+    ASSERT_EQ(rows.has_value(), c.rows.has_value());
+    if (!rows) continue;
+    EXPECT_EQ(rows->first, c.rows->first);
+    EXPECT_EQ(rows->last, c.rows->last);
+  }
 }
 
 }  // namespace
