@@ -210,16 +210,7 @@ void TerminalDisplay::check_end() const {
 // come (a poll's gathered into a hundredth of a second, a pause whole), so
 // the programs' pace stays as it is.
 bool TerminalDisplay::idle_since_last_wait(const screen::Screen& screen) {
-  // A screen drawn again just as it was (a cursor put back and drawn at
-  // the same place) has not changed.
-  bool same = true;
-  if (screen.generation() != waited_generation_) {
-    const auto fingerprint = screen.fingerprint();
-    same = fingerprint == waited_fingerprint_;
-    waited_fingerprint_ = fingerprint;
-    waited_generation_ = screen.generation();
-  }
-  return same && screen.generation() == drawn_generation_;
+  return waited_screen_.since_last_wait(screen) && screen.generation() == drawn_generation_;
 }
 
 microseconds TerminalDisplay::idle_wait_limit() {

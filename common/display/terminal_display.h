@@ -14,6 +14,7 @@
 #include "common/display/terminal_keys.h"
 #include "common/display/terminal_render.h"
 #include "common/display/terminal_tty.h"
+#include "common/display/unchanged_screen.h"
 
 namespace soltraza::display {
 
@@ -79,8 +80,7 @@ class TerminalDisplay : public console::Display {
   std::chrono::steady_clock::time_point last_image_{};
   std::chrono::steady_clock::time_point last_input_{};
   std::chrono::steady_clock::time_point wait_due_{};
-  std::uint64_t waited_generation_ = 0;  // the screen at the last wait
-  std::uint64_t waited_fingerprint_ = 0;
+  UnchangedScreen waited_screen_;  // the screen at the last wait
   std::chrono::steady_clock::time_point last_waiting_read_{};
   std::uint64_t drawn_generation_ = 0;
   std::uint64_t drawn_fingerprint_ = 0;

@@ -20,6 +20,7 @@
 
 #include "common/display/child_process.h"
 #include "common/display/final_text.h"
+#include "common/display/unchanged_screen.h"
 #include "common/display/window.h"
 #include "common/display/window_frame.h"
 #include "common/text/cp437.h"
@@ -451,16 +452,8 @@ class WindowDisplay final : public console::Display {
   }
 
   bool idle_since_last_wait(const screen::Screen& screen) {
-    // A screen drawn again just as it was (a cursor put back and drawn at
-    // the same place) has not changed.
-    bool same = true;
-    if (screen.generation() != waited_generation_) {
-      const auto fingerprint = screen.fingerprint();
-      same = fingerprint == waited_fingerprint_;
-      waited_fingerprint_ = fingerprint;
-      waited_generation_ = screen.generation();
-    }
-    return same && screen.generation() == shown_generation_ && !must_present_ && !sound_playing_;
+    return waited_screen_.since_last_wait(screen) && screen.generation() == shown_generation_ && !must_present_ &&
+           !sound_playing_;
   }
 
   // The longest an idle wait may sleep: to the next second of the clock or
@@ -729,8 +722,7 @@ class WindowDisplay final : public console::Display {
   bool title_changed_ = false;
   steady_clock::time_point last_pump_{};
   steady_clock::time_point wait_due_{};  // when the waits owed are paid
-  std::uint64_t waited_generation_ = 0;  // the screen at the last wait
-  std::uint64_t waited_fingerprint_ = 0;
+  UnchangedScreen waited_screen_;  // the screen at the last wait
   bool sound_playing_ = false;
   std::array<std::uint32_t, frame_pixels> frame_{};
   std::array<std::uint32_t, frame_pixels> shown_frame_{};
