@@ -38,9 +38,16 @@ struct ProcessInfo {
 };
 
 ProcessInfo process_info(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), {});
   ProcessInfo info;
+  std::string text;
+  // A process that ends between the open and the read makes the read fail
+  // (the standard library throws for it): it no longer exists.
+  try {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  } catch (const std::exception&) {
+    return info;
+  }
   const auto end_of_name = text.rfind(')');
   if (end_of_name == std::string::npos) return info;
   std::istringstream fields(text.substr(end_of_name + 2));
