@@ -113,7 +113,7 @@ void draw_chart(Console& con, MufSession& s) {
   con.locate(23, 1);
   con.print_line(hour_labels_25() + " HSLo");
 
-  // 7, 8. DX row.
+  // DX row.
   s.dx_hour_shift = dx_hour_shift(s.local_hour_shift, s.lon_dx_deg);
   con.locate(24, 1);
   con.print(labels_from(s.dx_hour_shift));
@@ -142,7 +142,7 @@ void draw_chart(Console& con, MufSession& s) {
   s.chart_luf = chart.luf;
 
   // 13. The three curves, column by column. The first segment of each curve
-  // starts at column 0 from the curve's value of hour step 1.
+  // starts at column 0 from the curve's value at hour index 1.
   s.pen_luf.value_mhz = s.hours.luf[1];
   s.pen_fot.value_mhz = s.hours.fot[1];
   s.pen_muf.value_mhz = s.hours.muf[1];

@@ -177,7 +177,7 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
   con.view_off();
   con.step([&] { con.put_image(0, 0, s.map_snapshot, PutMode::exclusive_or); });
 
-  // 16, 17. Frame and title.
+  // Frame and title.
   con.box(6, 0, 632, 144);
   print_at(con, 1, 21, " C I R C U I T O  y  L I N E A  G R I S ");
 
@@ -185,7 +185,7 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
   con.step([&] { s.map_snapshot = con.get_image(0, 0, 638, 199); });
 }
 
-// Step 2 of the circuit panel: the circuit, the sun times of both stations
+// The circuit panel's text: the circuit, the sun times of both stations
 // and the frequencies at the cursor hour.
 void write_panel(Console& con, MufSession& s) {
   // 1. Both stations, centred on row 21 in the field between the panel

@@ -46,7 +46,7 @@ struct RowCounters {
   int right = 0;
 };
 
-// Step 4: the 24 rows, hours 0-11 on the left, 12-23 on the right.
+// The 24 rows, hours 0-11 on the left, 12-23 on the right.
 void draw_rows(Console& con, MufSession& s, RowCounters& rows) {
   static const std::string row_pattern = cp("\\\\│ ##:00 │ ###  │ ###  │ ###  │\\\\ │");
   for (int hour = 0; hour <= 23; ++hour) {
@@ -71,7 +71,7 @@ void draw_rows(Console& con, MufSession& s, RowCounters& rows) {
   }
 }
 
-// Step 6: date and activity, the path and the DX station, the declination.
+// Date and activity, the path and the DX station, the declination.
 void draw_lower_block(Console& con, MufSession& s) {
   con.color(15);
   print_at(con, 15, 1, rule());
@@ -99,7 +99,7 @@ void draw_lower_block(Console& con, MufSession& s) {
   con.color(15);
 }
 
-// Step 7: the frame and the way back.
+// The frame and the way back.
 void draw_frame(Console& con) {
   const std::string bar(1, double_vertical);
   for (int row = 3; row <= 20; ++row) {

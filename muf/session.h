@@ -92,7 +92,7 @@ struct DxStation {
 struct CircuitResults {
   CircuitShifts shifts;  // zone, chart hour shift, Greenwich-band flag
   ModelState model;      // path geometry and the working values of the hour steps
-  HourTables hours;      // MUF, FOT, LUF by hour step 0..24
+  HourTables hours;      // MUF, FOT, LUF by hour index 0..24
   int hour_step = 0;     // h of the progress line (reset before a computation)
   SunTimes sun_local;
   SunTimes sun_dx;

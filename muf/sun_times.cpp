@@ -51,7 +51,7 @@ void compute_sun_times(Console& con, MufSession& s) {
     s.month_table = propagation::days_before_month;
     s.sun_first_pass = 3;
   }
-  // 2, 3. The local station, then the DX station, with the times of the
+  // The local station, then the DX station, with the times of the
   // computation.
   for (const bool local : {true, false}) {
     const float lat_deg = local ? s.lat_local_deg : s.lat_dx_deg;

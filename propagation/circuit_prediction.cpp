@@ -11,8 +11,8 @@ namespace soltraza::propagation {
 ChartTables chart_tables(const HourTables& hours, int chart_hour_shift) {
   ChartTables chart;
   for (int i = 0; i <= 24; ++i) {
-    // Column i is hour step S + i, wrapping past step 24 to step 1, so that
-    // for S > 0 step 24 stands in place of step 0.
+    // Column i is hour index S + i, wrapping past index 24 to index 1, so that
+    // for S > 0 index 24 stands in place of index 0.
     const int step = chart_hour_shift + i <= 24 ? chart_hour_shift + i : chart_hour_shift + i - 24;
     if (step < 0 || step >= static_cast<int>(hours.muf.size())) continue;
     const auto k = static_cast<std::size_t>(step);

@@ -16,7 +16,7 @@
 // Returned (CircuitPrediction)
 //   circuit       the working circuit: stations whose latitudes or longitudes
 //                 have the same size are moved a little apart
-//   hours         MUF, FOT, LUF in MHz by hour step 0..24 of the model
+//   hours         MUF, FOT, LUF in MHz by hour index 0..24 of the model
 //   chart         MUF, FOT, LUF in MHz by chart column 0..24 (local hours of
 //                 the operator), FOT and MUF raised to the LUF
 //   local_hour_shift, dx_hour_shift   the first GMT and DX labels of the chart, 0..23
@@ -52,7 +52,7 @@ struct CircuitInputs {
 };
 
 // The chart tables, indexed by chart column 0..24 (entries above stay 0):
-// column i holds hour step S + i (past step 24 on from step 1), S the chart
+// column i holds hour index S + i (past index 24 on from index 1), S the chart
 // hour shift; FOT and MUF never below the LUF of their column. MHz.
 struct ChartTables {
   std::array<float, 49> muf{};

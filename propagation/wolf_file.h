@@ -56,7 +56,7 @@ struct SolarActivity {
 //    wolf = wolf_from_flux(typed_flux) rounded to the nearest whole number
 //    (a flux with no Wolf number leaves wolf as it was); flux_entered is set;
 // 2. second character not a decimal digit 0-9: flux_entered is cleared (a text
-//    shorter than two characters leaves it as step 1 set it);
+//    shorter than two characters leaves it as the first rule set it);
 // 3. flux_entered not set: wolf = the number read from the whole of T by the
 //    same rule (fractions kept).
 // "F150" gives 105 (flux), "f72" 11 (flux), "85" 85, "F" −100 (flux 0),

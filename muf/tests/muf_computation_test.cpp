@@ -20,7 +20,7 @@ class MufComputation : public ::soltraza::testing::InProcessConsole {
     console_->graphics_mode();
   }
 
-  // The circuit of the worked example: 40.4 N 3.7 W to 40.7 N 74 W, 15
+  // Madrid - New York: 40.4 N 3.7 W to 40.7 N 74 W, 15
   // December, Wolf number 100.
   static muf::MufSession example(int path) {
     muf::MufSession s;

@@ -15,7 +15,7 @@ using muf_test::trimmed;
 using testing::Dump;
 using testing::HeadlessSession;
 
-// The circuit of the worked example: 40.4 N 3.7 W to 40.7 N 74 W, 15
+// Madrid - New York: 40.4 N 3.7 W to 40.7 N 74 W, 15
 // December, Wolf number 100, short path.
 const std::string to_example_chart = skip_title + "\n12\n15\n100\n1\nK\n\n";
 

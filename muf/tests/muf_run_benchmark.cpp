@@ -1,5 +1,5 @@
 // A whole run of muf in the headless display, from the title picture to the
-// chart of the worked example with its result lines (the process started,
+// chart of Madrid - New York (15 December, R 100) with its result lines (the process started,
 // the entries typed, the map, the 25 hour steps, the chart, the end).
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // How long the graphics screens of muf take to draw on the emulated screen:
-// the band chart of the worked example, the circuit map with its grey line,
+// the band chart of Madrid - New York, the circuit map with its grey line,
 // the sun marks with the chart snapshot, and one pass of the time cursor.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -38,7 +38,7 @@ struct Bench {
     settings.clock_start = display::parse_clock_text("12-15-1994 13:30:00");
     display = std::make_unique<display::HeadlessDisplay>(settings, "muf");
     con = std::make_unique<console::Console>(*display, screen);
-    // The worked example: Madrid to New York, 15 December, R = 100.
+    // Madrid to New York, 15 December, R = 100.
     s.local_call = "EA4";
     s.month = 12;
     s.day = 15;

@@ -31,7 +31,7 @@ TEST_F(ChartTest, HourShiftsOfTheLabelRows) {
       {-30.0f, 0.0f, 22, 22},  // 30 E: at 22
       {0.0f, 74.0f, 0, 19},    // a DX station 74 W: its row starts at 19
       {0.0f, -30.0f, 0, 2},    // a DX station 30 E: at 02
-      {3.7f, 74.0f, 0, 19},    // the worked example
+      {3.7f, 74.0f, 0, 19},    // Madrid - New York
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "local " << c.lon_local << " dx " << c.lon_dx);
@@ -123,7 +123,7 @@ TEST_F(ChartTest, FotAndMufBelowTheLufAreRaisedToIt) {
 
 TEST_F(ChartTest, ColumnsComeFromTheShiftedHourSteps) {
   start("");
-  // 60 W: zone 4, hour step 20 + i in column i, past step 24 on from step 1.
+  // 60 W: zone 4, hour index 20 + i in column i, past index 24 on from index 1.
   MufSession s = computed_session(40.0f, 60.0f, 10.0f, -20.0f, 6.0f, 21.0f, 50.0f);
   ASSERT_EQ(s.shifts.chart_hour_shift, 20);
   con().graphics_mode(80);

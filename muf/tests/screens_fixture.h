@@ -1,7 +1,7 @@
 #pragma once
 // The graphics screens of muf driven in this process: a headless display
 // with a key script and a fixed clock, a console, and the values of the
-// circuit of the worked example (Madrid to New York, 15 December, R = 100).
+// circuit of Madrid to New York (15 December, R = 100).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -64,7 +64,7 @@ inline muf::MufSession computed_session(float lat_local, float lon_local, float 
   return s;
 }
 
-// The worked example: 40.4 N 3.7 W to 40.7 N 74 W, 15 December, R = 100, short path.
+// Madrid - New York: 40.4 N 3.7 W to 40.7 N 74 W, 15 December, R = 100, short path.
 inline muf::MufSession example_session() { return computed_session(40.4f, 3.7f, 40.7f, 74.0f, 12.0f, 15.0f, 100.0f); }
 
 // A screen-image file of the graphics mode from 640 x 200 pixels.

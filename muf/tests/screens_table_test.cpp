@@ -42,7 +42,7 @@ TEST(CurrentHourRow, RoundedOrRoundedDownAndBroughtBackBy24) {
 
 class HourTableTest : public ScreensTest {
  protected:
-  // The chart of the worked example with its snapshot, as key T finds it.
+  // The chart of Madrid - New York with its snapshot, as key T finds it.
   MufSession chart_session() {
     MufSession s = example_session();
     propagation::sun_position(s.sun, s.month, s.day);

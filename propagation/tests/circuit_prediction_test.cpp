@@ -122,12 +122,12 @@ TEST(ChartTables, ColumnsFromTheShiftedStepsWithFotAndMufRaisedToTheLuf) {
   EXPECT_EQ(same.fot[3], 7.2f);
   EXPECT_EQ(same.muf[3], 7.2f);
   EXPECT_EQ(same.fot[4], 14.0f);
-  // Shift 20: column i is step 20 + i up to step 24, then step i - 4.
+  // Shift 20: column i is index 20 + i up to index 24, then index i - 4.
   const ChartTables shifted = chart_tables(hours, 20);
   EXPECT_EQ(shifted.fot[0], 30.0f);
   EXPECT_EQ(shifted.fot[4], 34.0f);
   EXPECT_EQ(shifted.fot[5], 11.0f);
-  EXPECT_EQ(shifted.fot[7], 7.2f);  // step 3, raised
+  EXPECT_EQ(shifted.fot[7], 7.2f);  // index 3, raised
   EXPECT_EQ(shifted.fot[25], 0.0f);
 }
 

@@ -1,4 +1,4 @@
-// The hourly MUF, FOT and LUF: the worked example, the ranges of the three
+// The hourly MUF, FOT and LUF: Madrid - New York, the ranges of the three
 // tables, the ramp after sunrise, polar night, circuits near the poles and
 // the antipode, and the loop itself.
 #include "propagation/hour_model.h"

@@ -17,7 +17,7 @@ namespace {
 
 constexpr float degrees = 180.0f / pi;
 
-// The circuit of the worked example: 40.4 N 3.7 W to 40.7 N 74.0 W, 15 December, R = 100.
+// Madrid - New York: 40.4 N 3.7 W to 40.7 N 74.0 W, 15 December, R = 100.
 Circuit example_circuit(int path = short_path) { return circuit_of(40.4f, 3.7f, 40.7f, 74.0f, path); }
 
 PathGeometry geometry_of(Circuit c) {
