@@ -9,7 +9,8 @@ BIN is a folder with the programs (default build/bin). The runs:
   start PROGRAM   exec to the first key request (an empty key script ends the
                   program there), for each program;
   muf to chart    muf from its title to the chart of a circuit and back out
-                  with Q, without dumps.
+                  with Q, without dumps;
+  ... with dumps  the same with a dump of the chart and the final one.
 Each figure is the median of --runs runs, with the lowest and highest; memory
 is the peak resident size of the process."""
 import argparse, os, shutil, statistics, subprocess, sys, tempfile, time
@@ -28,6 +29,7 @@ RUNS = [
     # The stored station, 15 December, the Wolf number of WOLF, short path,
     # prefix K, the first match; the chart; Q ends the program.
     ("muf to chart", "muf", "x\n12\n15\n\n1\nK\n\nQ"),
+    ("muf to chart with dumps", "muf", "x\n12\n15\n\n1\nK\n\n<dump chart>Q"),
 ]
 
 
@@ -48,6 +50,8 @@ def one_run(program, keys, work, measure_memory):
     env = dict(os.environ, SOLTRAZA_DISPLAY="headless", SOLTRAZA_KEYS=os.path.join(work, "keys"),
                SOLTRAZA_CLOCK="12-21-1994 10:00:00")
     env.pop("SOLTRAZA_DUMP", None)
+    if "<dump" in keys:
+        env["SOLTRAZA_DUMP"] = os.path.join(work, "dumps")
     quiet = dict(cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     start = time.perf_counter()
     status = subprocess.call([program], **quiet)
