@@ -21,8 +21,8 @@ namespace {
 
 void BM_CellMufMap(benchmark::State& bench) {
   CellMufState state;
-  const auto path = static_cast<float>(bench.range(0));
-  for (auto _ : bench) benchmark::DoNotOptimize(cell_muf_map(state, path));
+  const std::vector<CellQuery> queries = cell_muf_map_queries(static_cast<float>(bench.range(0)));
+  for (auto _ : bench) benchmark::DoNotOptimize(cell_muf_map(state, queries));
   bench.SetItemsProcessed(bench.iterations() * 300);
 }
 BENCHMARK(BM_CellMufMap)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

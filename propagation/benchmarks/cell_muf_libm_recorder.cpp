@@ -48,19 +48,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (const int path : {1, 2}) {
+    const auto queries = soltraza::propagation::cell_muf_map_queries(static_cast<float>(path));
     soltraza::propagation::CellMufState state;
-    soltraza::propagation::cell_muf_map(state, static_cast<float>(path));
+    soltraza::propagation::cell_muf_map(state, queries);
     const std::string name = std::string(argv[1]) + "-" + std::to_string(path) + ".txt";
     out = std::fopen(name.c_str(), "w");
     if (out == nullptr) {
       std::perror(name.c_str());
       return 1;
     }
-    soltraza::propagation::cell_muf_map(state, static_cast<float>(path));
+    soltraza::propagation::cell_muf_map(state, queries);
     std::fclose(out);
     out = nullptr;
     // The same cells together: the same calls, in another order.
-    const auto queries = soltraza::propagation::cell_muf_map_queries(static_cast<float>(path));
     std::vector<float> values;
     soltraza::propagation::CellMufState together;
     soltraza::propagation::cell_muf_map_in_step(together, queries, values);

@@ -40,23 +40,9 @@ inline float cell_muf_map_in_step(CellMufState& state, const std::vector<CellQue
 }
 
 // The map's cells one at a time (cell_muf), their values summed.
-inline float cell_muf_map(CellMufState& state, float path) {
-  CellQuery q;
-  q.lat_station_deg = 40.4f;
-  q.lon_station_deg = 3.7f;
-  q.month = 12.0f;
-  q.day = 21.0f;
-  q.local_time_h = 11.75f;
-  q.wolf = 105.0f;
-  q.path = path;
+inline float cell_muf_map(CellMufState& state, const std::vector<CellQuery>& queries) {
   float sum = 0.0f;
-  for (float lat = -89.99f; lat <= 90.0f; lat += 15.0f) {
-    for (int i = 0; i < 25; ++i) {
-      q.lat_cell_deg = lat;
-      q.lon_cell_deg = 180.0f - 15.0f * static_cast<float>(i);
-      sum += cell_muf(state, q);
-    }
-  }
+  for (const CellQuery& q : queries) sum += cell_muf(state, q);
   return sum;
 }
 
