@@ -1,0 +1,209 @@
+// The map's cells together against the previous form of the model (kept in
+// cell_muf_reference): random runs of cells, called in batches of random
+// sizes, must give the same values and leave the same state, byte for byte,
+// after every call. The runs go over maps from stations anywhere (the poles,
+// the date line, cells at the station and at its antipode), both paths,
+// every month and hour, and over inputs far outside the globe, which make
+// the statements of the error rule fail and the control points fall into
+// polar night.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "propagation/cell_muf.h"
+#include "propagation/tests/cell_muf_reference.h"
+
+namespace soltraza::propagation {
+namespace {
+
+class Random {
+ public:
+  explicit Random(unsigned seed) : random_(seed) {}
+
+  float uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random_); }
+  int whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  bool chance(int in) { return whole(1, in) == 1; }
+  float one_of(std::initializer_list<float> values) {
+    return *(values.begin() + whole(0, static_cast<int>(values.size()) - 1));
+  }
+
+  // An everyday value in [low, high] or one of the edges.
+  float pick(float low, float high, std::initializer_list<float> edges) {
+    return chance(3) ? one_of(edges) : uniform(low, high);
+  }
+  // Also, now and then, a value far outside any range (either sign, 1e-38 to 1e38, the far ends).
+  float wide(float low, float high, std::initializer_list<float> edges) {
+    if (!chance(4)) return pick(low, high, edges);
+    if (chance(3)) return one_of({1e30f, -1e30f, 3.4028235e38f, -3.4028235e38f, 1e-45f, -1e-45f, 5e9f, -5e9f});
+    return (chance(2) ? 1.0f : -1.0f) * std::pow(10.0f, uniform(-38.0f, 38.0f));
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+// What every cell of a run shares unless the run is of loose cells.
+struct Station {
+  float lat_deg, lon_deg, month, day, local_time_h, wolf, path;
+};
+
+Station any_station(Random& r) {
+  Station s;
+  s.lat_deg = r.pick(-90.0f, 90.0f, {90.0f, -90.0f, 0.0f, 89.99f, -77.85f, 40.4f});
+  s.lon_deg = r.pick(-180.0f, 180.0f, {180.0f, -180.0f, 0.0f, 0.001f, 3.7f, -166.76f});
+  s.month = r.chance(4) ? r.uniform(1.0f, 12.0f) : static_cast<float>(r.whole(1, 12));
+  s.day = static_cast<float>(r.whole(1, 31));
+  s.local_time_h = r.chance(3) ? r.one_of({0.0f, 24.0f, 12.0f, 23.999f, 6.0f, 18.0f}) : 0.25f * r.whole(0, 96);
+  s.wolf = static_cast<float>(r.whole(0, 250));
+  s.path = r.chance(3) ? 2.0f : 1.0f;
+  return s;
+}
+
+CellQuery at(const Station& s, float lat_deg, float lon_deg) {
+  CellQuery q;
+  q.lat_station_deg = s.lat_deg;
+  q.lon_station_deg = s.lon_deg;
+  q.lat_cell_deg = lat_deg;
+  q.lon_cell_deg = lon_deg;
+  q.month = s.month;
+  q.day = s.day;
+  q.local_time_h = s.local_time_h;
+  q.wolf = s.wolf;
+  q.path = s.path;
+  return q;
+}
+
+// The cells of a map (rows of 15 degrees from the south, 25 longitudes from
+// the date line westwards), from a random first cell, some cells put at the
+// station, its antipode or a pole.
+std::vector<CellQuery> map_run(Random& r) {
+  const Station s = any_station(r);
+  const float south = r.one_of({-89.99f, -90.0f, -87.5f});
+  std::vector<CellQuery> cells;
+  for (float lat = south; lat <= 90.0f; lat += 15.0f)
+    for (int i = 0; i < 25; ++i) cells.push_back(at(s, lat, 180.0f - 15.0f * static_cast<float>(i)));
+  for (CellQuery& q : cells) {
+    if (!r.chance(40)) continue;
+    switch (r.whole(0, 2)) {
+      case 0: q.lat_cell_deg = s.lat_deg, q.lon_cell_deg = s.lon_deg; break;
+      case 1:
+        q.lat_cell_deg = -s.lat_deg, q.lon_cell_deg = s.lon_deg > 0.0f ? s.lon_deg - 180.0f : s.lon_deg + 180.0f;
+        break;
+      default: q.lat_cell_deg = r.one_of({90.0f, -90.0f}); break;
+    }
+  }
+  const std::size_t from = static_cast<std::size_t>(r.whole(0, 299));
+  const std::size_t count = static_cast<std::size_t>(r.whole(1, 600));
+  std::vector<CellQuery> run;
+  for (std::size_t k = 0; k < count; ++k) run.push_back(cells[(from + k) % cells.size()]);
+  return run;
+}
+
+// Cells each on its own, anywhere, at any time; with wide, far outside any range.
+std::vector<CellQuery> loose_run(Random& r, bool wide) {
+  const auto value = [&](float low, float high, std::initializer_list<float> edges) {
+    return wide ? r.wide(low, high, edges) : r.pick(low, high, edges);
+  };
+  std::vector<CellQuery> run(static_cast<std::size_t>(r.whole(1, 300)));
+  for (CellQuery& q : run) {
+    q.lat_station_deg = value(-90.0f, 90.0f, {90.0f, -90.0f, 0.0f});
+    q.lon_station_deg = value(-180.0f, 180.0f, {180.0f, -180.0f, 0.001f, 0.0f});
+    q.lat_cell_deg = value(-90.0f, 90.0f, {q.lat_station_deg, -q.lat_station_deg, 90.0f, -90.0f});
+    q.lon_cell_deg = value(-180.0f, 180.0f, {q.lon_station_deg, q.lon_station_deg - 180.0f, -180.0f});
+    q.month = value(1.0f, 12.0f, {1.0f, 6.0f, 12.0f, 0.0f, 13.0f});
+    q.day = value(1.0f, 31.0f, {0.0f, 21.0f, 31.0f});
+    q.local_time_h = value(0.0f, 24.0f, {0.0f, 23.999f, 24.0f, 12.0f});
+    q.wolf = value(0.0f, 250.0f, {0.0f, 1000.0f});
+    q.path = r.chance(3) ? 2.0f : r.one_of({1.0f, 0.0f});
+  }
+  return run;
+}
+
+// A state as a run leaves it (from a map), cleared, or of random values.
+CellMufState start_state(Random& r) {
+  CellMufState state;
+  std::memset(static_cast<void*>(&state), 0, sizeof state);  // no stray bytes between the members either
+  if (r.chance(3)) return state;
+  if (r.chance(2)) {
+    std::vector<CellQuery> run = map_run(r);
+    std::vector<float> values(run.size());
+    reference::cell_muf_cells(state, run, values);
+    return state;
+  }
+  const auto any = [&] { return r.wide(-30.0f, 30.0f, {0.0f, 1.0f, -1.0f}); };
+  for (CellControlPoint& p : state.points) {
+    for (float* f : {&p.day_length_h, &p.rise_h, &p.set_h, &p.day_factor, &p.night_factor, &p.layer_base, &p.seasonal,
+                     &p.ratio, &p.night_carry, &p.day_floor})
+      *f = any();
+  }
+  for (float* f : {&state.elevation_rad, &state.cell_azimuth_cos, &state.lon_arg, &state.exponent, &state.hour,
+                   &state.q, &state.v, &state.layer_muf, &state.sun_height, &state.x, &state.muf_min})
+    *f = any();
+  for (CellMufState::KeptSineCosine* kept :
+       {&state.station_lat, &state.cell_lat, &state.day_angle_trig, &state.day_angle_twice, &state.declination}) {
+    kept->kept = r.chance(2);
+    kept->angle = any();
+    kept->sine = any();
+    kept->cosine = any();
+  }
+  return state;
+}
+
+// The byte where two states first differ, or -1.
+long first_difference(const CellMufState& a, const CellMufState& b) {
+  const auto* x = reinterpret_cast<const unsigned char*>(&a);
+  const auto* y = reinterpret_cast<const unsigned char*>(&b);
+  for (std::size_t i = 0; i < sizeof a; ++i)
+    if (x[i] != y[i]) return static_cast<long>(i);
+  return -1;
+}
+
+// Runs of cells; the sweep's size can be raised for a long one-off check
+// (SOLTRAZA_CELL_MUF_RUNS=...).
+int run_count() {
+  const char* runs = std::getenv("SOLTRAZA_CELL_MUF_RUNS");
+  return runs != nullptr ? std::atoi(runs) : 600;
+}
+
+TEST(CellMufCells, RandomRunsGiveTheValuesAndStatesOfThePreviousForm) {
+  Random r(20250621);
+  const int runs = run_count();
+  long cells = 0;
+  for (int run_index = 0; run_index < runs; ++run_index) {
+    const int kind = r.whole(0, 3);
+    const std::vector<CellQuery> run = kind <= 1 ? map_run(r) : loose_run(r, kind == 3);
+    CellMufState expected = start_state(r);
+    CellMufState state = expected;
+    std::vector<float> expected_values(run.size()), values(run.size());
+    for (std::size_t from = 0; from < run.size();) {
+      static constexpr std::array<int, 5> edges = {1, 31, 32, 33, 300};
+      const int size = r.chance(3) ? edges[static_cast<std::size_t>(r.whole(0, 4))] : r.whole(1, 300);
+      const std::size_t n = std::min(run.size() - from, static_cast<std::size_t>(size));
+      const std::span<const CellQuery> cells_now = std::span(run).subspan(from, n);
+      reference::cell_muf_cells(expected, cells_now, std::span(expected_values).subspan(from, n));
+      cell_muf_cells(state, cells_now, std::span(values).subspan(from, n));
+      SCOPED_TRACE(::testing::Message() << "run " << run_index << " (kind " << kind << "), cells " << from << " to "
+                                        << from + n - 1);
+      for (std::size_t k = from; k < from + n; ++k)
+        ASSERT_EQ(std::memcmp(&values[k], &expected_values[k], sizeof(float)), 0)
+            << "cell " << k << ": " << values[k] << " instead of " << expected_values[k];
+      ASSERT_EQ(first_difference(state, expected), -1) << "the state left differs at that byte";
+      from += n;
+      cells += static_cast<long>(n);
+    }
+  }
+  RecordProperty("cells", std::to_string(cells));
+}
+
+}  // namespace
+}  // namespace soltraza::propagation
