@@ -159,12 +159,23 @@ CellMufState start_state(Random& r) {
   return state;
 }
 
-// The byte where two states first differ, or -1.
+// The same float, bit for bit, or two NaNs. Which NaN a step leaves where
+// both of an operation's operands are NaN depends on the order the compiler
+// gives the operands of a multiplication, not on the method; no value of a
+// cell ever depends on it (a NaN compares false, whatever its sign).
+bool same(float a, float b) {
+  return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+// The byte where two states first differ (their floats as same() counts them), or -1.
 long first_difference(const CellMufState& a, const CellMufState& b) {
-  const auto* x = reinterpret_cast<const unsigned char*>(&a);
-  const auto* y = reinterpret_cast<const unsigned char*>(&b);
-  for (std::size_t i = 0; i < sizeof a; ++i)
-    if (x[i] != y[i]) return static_cast<long>(i);
+  static_assert(sizeof a % sizeof(float) == 0);
+  for (std::size_t at = 0; at < sizeof a; at += sizeof(float)) {
+    float x, y;
+    std::memcpy(&x, reinterpret_cast<const char*>(&a) + at, sizeof x);
+    std::memcpy(&y, reinterpret_cast<const char*>(&b) + at, sizeof y);
+    if (!same(x, y)) return static_cast<long>(at);
+  }
   return -1;
 }
 
@@ -195,7 +206,7 @@ TEST(CellMufCells, RandomRunsGiveTheValuesAndStatesOfThePreviousForm) {
       SCOPED_TRACE(::testing::Message() << "run " << run_index << " (kind " << kind << "), cells " << from << " to "
                                         << from + n - 1);
       for (std::size_t k = from; k < from + n; ++k)
-        ASSERT_EQ(std::memcmp(&values[k], &expected_values[k], sizeof(float)), 0)
+        ASSERT_TRUE(same(values[k], expected_values[k]))
             << "cell " << k << ": " << values[k] << " instead of " << expected_values[k];
       ASSERT_EQ(first_difference(state, expected), -1) << "the state left differs at that byte";
       from += n;
