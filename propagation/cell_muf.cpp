@@ -682,17 +682,18 @@ void layers_at_time(Batch& b, const CellMufState& start) {
     b.muf_min[g] = select(b.muf[1][g] < first, b.muf[1][g], first);
   }
   // Absorption index from the sun's height; only a day pass leaves q other
-  // than 0, and its phase is the sun's angle.
+  // than 0, and its phase is the sun's angle. (After a night q is 0, which
+  // a day length that is not a number still multiplies into a NaN, not 0.)
   PointCells with_sun_height{};
   for (int j = 0; j < point_count; ++j) {
     CellBits with_sun = 0;
     for (int g = 0; g < groups; ++g) {
       const Lanes z = b.day_factor[j][g] * b.sin_q[j][g];
       b.sun_height[j][g] = z;
-      with_sun |= cells_of(b.day_length[j][g] * b.q[j][g] != 0.0f, g);
+      with_sun |= cells_of(b.day_length[j][g] * b.q_after[j][g] != 0.0f, g);
       b.zenith_ratio[j][g] = lanes::sqrt(1.0f - z * z) / z;
     }
-    with_sun_height[j] = with_sun & by_day[j];
+    with_sun_height[j] = with_sun & has_day[j];
     const CellBits active = with_sun_height[j];
     // The arc tangent is called only where the root and the division hold.
     CellBits zenith_called = 0;
