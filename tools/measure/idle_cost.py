@@ -206,8 +206,9 @@ def main():
     parser.add_argument("--screens", default="table,panel")
     parser.add_argument("--displays", default="terminal,window")
     args = parser.parse_args()
-    builds = [("baseline", args.baseline)] if args.baseline else []
-    builds.append(("build", args.bin))
+    # The programs start in a scratch folder: by their absolute path.
+    builds = [("baseline", os.path.abspath(args.baseline))] if args.baseline else []
+    builds.append(("build", os.path.abspath(args.bin)))
     window = Window() if "window" in args.displays.split(",") else None
     try:
         print(f"{'screen':10} {'display':9} {'build':9} {'CPU % of a core (median, min-max)':34} wakeups/s (median, min-max)")
