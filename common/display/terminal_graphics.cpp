@@ -245,14 +245,30 @@ void glyph_pixels(std::uint8_t ch, bool wide, bool right_half, std::uint8_t (&ou
   }
 }
 
-// Whether a drawing over a printed character inverted it (its pixels are
-// the glyph's, each the other way).
-bool inverted(const Neighbourhood& n, std::uint8_t ch, bool wide, bool right_half) {
+// Blanks and the characters rules and frames are printed with (- _ = | +,
+// the shades, box drawings and blocks of code page 437): what a drawing
+// over them adds is worth more than the character, unlike a letter's or a
+// digit's, which must stay readable where a frame line crosses it.
+bool rule_or_blank(std::uint8_t ch) {
+  return ch == ' ' || ch == 0xFF || ch == '-' || ch == '_' || ch == '=' || ch == '|' || ch == '+' ||
+         (ch >= 0xB0 && ch <= 0xDF);
+}
+
+// How the cell of a printed character stands now: as printed, inverted by a
+// drawing over it (its pixels the glyph's, each the other way), or a rule
+// or blank drawn over in part (a curve through the chart's printed rules),
+// which shows its pixels like any other drawing.
+enum class PrintedCell { as_printed, inverted, drawn_over };
+PrintedCell printed_cell(const Neighbourhood& n, std::uint8_t ch, bool wide, bool right_half) {
   std::uint8_t glyph[8];
   glyph_pixels(ch, wide, right_half, glyph);
-  for (int dy = 0; dy < 8; ++dy)
-    if (n.row(dy) != static_cast<std::uint8_t>(~glyph[dy])) return false;
-  return true;
+  bool same = true, opposite = true;
+  for (int dy = 0; dy < 8; ++dy) {
+    same = same && n.row(dy) == glyph[dy];
+    opposite = opposite && n.row(dy) == static_cast<std::uint8_t>(~glyph[dy]);
+  }
+  if (opposite) return PrintedCell::inverted;
+  return same || !rule_or_blank(ch) ? PrintedCell::as_printed : PrintedCell::drawn_over;
 }
 }  // namespace
 
@@ -347,13 +363,18 @@ void block_cells(const Screen& s, CellSymbols symbols, int scale, int row, int c
   }
   // A cell where text was printed shows its character in its first
   // terminal cell: as printed, or reversed where the drawing inverted it.
+  // Where a drawing went over part of it, its pixels are shown like any
+  // other drawing's.
   const int text_col = wide ? col / 2 + 1 : col + 1;
   const bool right_half = wide && col % 2 == 1;
   if (const std::uint8_t ch = s.graphics_char_at(row + 1, text_col); ch != 0) {
-    look.reverse = inverted(Neighbourhood(s, col, row * 8), ch, wide, right_half);
-    fill({U' ', look});
-    if (!right_half) cell_at(0, 0).ch = text::cp437_to_unicode(ch);
-    return;
+    const PrintedCell printed = printed_cell(Neighbourhood(s, col, row * 8), ch, wide, right_half);
+    if (printed != PrintedCell::drawn_over) {
+      look.reverse = printed == PrintedCell::inverted;
+      fill({U' ', look});
+      if (!right_half) cell_at(0, 0).ch = text::cp437_to_unicode(ch);
+      return;
+    }
   }
   const BlockReading reading = read_block(s, col * 8, row * 8);
   look = shading_look(reading.shading, colour);

@@ -20,8 +20,17 @@ FrameScale frame_scale(int window_width, int window_height) {
 std::vector<FrameRect> changed_rects(std::span<const std::uint32_t, frame_pixels> before,
                                      std::span<const std::uint32_t, frame_pixels> after, int first_band,
                                      int last_band) {
+  render::RowSet bands;
+  for (int band = std::max(first_band, 0); band <= std::min(last_band, frame_bands - 1); ++band)
+    bands.set(static_cast<std::size_t>(band));
+  return changed_rects(before, after, bands);
+}
+
+std::vector<FrameRect> changed_rects(std::span<const std::uint32_t, frame_pixels> before,
+                                     std::span<const std::uint32_t, frame_pixels> after, render::RowSet bands) {
   std::vector<FrameRect> rects;
-  for (int band = std::max(first_band, 0); band <= std::min(last_band, frame_bands - 1); ++band) {
+  for (int band = 0; band < frame_bands; ++band) {
+    if (!bands.test(static_cast<std::size_t>(band))) continue;
     int first = frame_width, last = -1;
     for (int y = band * 8; y < band * 8 + 8; ++y) {
       const auto row = static_cast<std::size_t>(y * frame_width);

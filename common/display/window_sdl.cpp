@@ -111,6 +111,9 @@ constexpr int beep_hz = 800;
 constexpr int beep_sample_rate = 22050;
 constexpr int beep_samples = beep_sample_rate / 4;
 constexpr Sint16 beep_level = 6000;
+constexpr std::chrono::milliseconds beep_length{250};
+// The device's own buffer of sound, played after the queue is empty.
+constexpr std::chrono::milliseconds beep_device_buffer{100};
 
 // How often the window system is asked for its events, and the waits of
 // key polls taken together.
@@ -305,7 +308,7 @@ class WindowDisplay final : public console::Display {
   }
 
   void beep() override {
-    if (!audio_tried_) open_audio();
+    if (!audio_) open_audio();
     if (!audio_) return;
     std::vector<Sint16> tone(beep_samples);
     for (int i = 0; i < beep_samples; ++i)
@@ -313,6 +316,7 @@ class WindowDisplay final : public console::Display {
     sdl->SDL_QueueAudio(audio_, tone.data(), static_cast<Uint32>(tone.size() * sizeof(Sint16)));
     sdl->SDL_PauseAudioDevice(audio_, 0);
     sound_playing_ = true;
+    sound_ends_ = steady_clock::now() + beep_length + beep_device_buffer;
   }
 
   int run_child(const console::ChildCommand& command, const screen::Screen&,
@@ -391,8 +395,10 @@ class WindowDisplay final : public console::Display {
     }
   }
 
+  // The audio system once, a device for each beep (closed once it has
+  // played); where either cannot be had, the beep stays silent for the run.
   void open_audio() {
-    audio_tried_ = true;
+    if (audio_failed_) return;
     // A machine without a sound card makes the sound libraries write their
     // complaints to the standard error, into the user's terminal; the beep
     // simply stays silent there.
@@ -400,7 +406,8 @@ class WindowDisplay final : public console::Display {
     const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (saved_error >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
     if (nowhere >= 0) ::close(nowhere);
-    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (!audio_started_) audio_started_ = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (audio_started_) {
       SDL_AudioSpec want{};
       want.freq = beep_sample_rate;
       want.format = AUDIO_S16SYS;
@@ -408,6 +415,7 @@ class WindowDisplay final : public console::Display {
       want.samples = 1024;
       audio_ = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     }
+    audio_failed_ = audio_ == 0;
     if (saved_error >= 0) {
       dup2(saved_error, STDERR_FILENO);
       ::close(saved_error);
@@ -509,9 +517,11 @@ class WindowDisplay final : public console::Display {
   void take_queued_events() {
     SDL_Event event;
     while (sdl->SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) take_event(event);
-    // A silent beep device is paused, so it costs nothing while idle.
-    if (sound_playing_ && sdl->SDL_GetQueuedAudioSize(audio_) == 0) {
-      sdl->SDL_PauseAudioDevice(audio_, 1);
+    // The beep device is closed once its tone has played: an open device,
+    // even paused, wakes the program at every buffer of sound.
+    if (sound_playing_ && sdl->SDL_GetQueuedAudioSize(audio_) == 0 && steady_clock::now() >= sound_ends_) {
+      sdl->SDL_CloseAudioDevice(audio_);
+      audio_ = 0;
       sound_playing_ = false;
     }
   }
@@ -624,20 +634,25 @@ class WindowDisplay final : public console::Display {
     }
     if (t < next_present_) return;
     // A turn of the blink over a screen shown as it is redraws only the rows
-    // it can change (the cursor's, the blinking cells').
-    const bool turn_only = screen.generation() == shown_generation_ && !must_present_;
-    const auto rows = turn_only ? render::blinking_rows(screen) : std::nullopt;
-    shown_phase_ = phase;
-    if (turn_only && rows) {
-      render::render_rows(screen, phase, frame_, rows->first, rows->last);
-      const auto first = static_cast<std::size_t>((rows->first - 1) * 8 * frame_width);
-      const auto end = static_cast<std::size_t>(rows->last * 8 * frame_width);
-      draw(false, rows->first - 1, rows->last - 1);
-      std::copy(frame_.begin() + static_cast<std::ptrdiff_t>(first), frame_.begin() + static_cast<std::ptrdiff_t>(end),
-                shown_frame_.begin() + static_cast<std::ptrdiff_t>(first));
+    // it changes (the cursor's when the cursor turned, the blinking cells'
+    // when the text did); one that changes none draws nothing.
+    if (screen.generation() == shown_generation_ && !must_present_) {
+      const render::RowSet rows = render::turned_rows(screen, shown_phase_, phase);
+      shown_phase_ = phase;
+      if (rows.none()) return;
+      for (int row = 1; row <= screen::rows; ++row)
+        if (rows.test(static_cast<std::size_t>(row - 1))) render::render_rows(screen, phase, frame_, row, row);
+      draw(false, rows);
+      for (int row = 1; row <= screen::rows; ++row) {
+        if (!rows.test(static_cast<std::size_t>(row - 1))) continue;
+        const auto first = static_cast<std::ptrdiff_t>((row - 1) * 8 * frame_width);
+        const auto end = static_cast<std::ptrdiff_t>(row * 8 * frame_width);
+        std::copy(frame_.begin() + first, frame_.begin() + end, shown_frame_.begin() + first);
+      }
       next_present_ = t + frame_interval_;
       return;
     }
+    shown_phase_ = phase;
     render_frame(screen, phase, frame_);
     shown_generation_ = screen.generation();
     shown_fingerprint_ = screen.fingerprint();
@@ -651,7 +666,7 @@ class WindowDisplay final : public console::Display {
   // Puts the frame into the window: all of it when whole, else only the
   // bands that changed since the picture shown (a blinking line, the
   // cursor), so a blink costs little even without a graphics card.
-  void draw(bool whole, int first_band = 0, int last_band = frame_bands - 1) {
+  void draw(bool whole, render::RowSet bands = render::RowSet().set()) {
     SDL_Surface* surface = sdl->SDL_GetWindowSurface(window_);
     if (!surface) return;
     if (surface->w != surface_width_ || surface->h != surface_height_) whole = true;
@@ -662,7 +677,7 @@ class WindowDisplay final : public console::Display {
     const int top = (surface->h - frame_height * scale.y) / 2;
     const std::vector<FrameRect> rects =
         whole ? std::vector<FrameRect>{{0, 0, frame_width, frame_height}}
-              : changed_rects(shown_frame_, frame_, first_band, last_band);
+              : changed_rects(shown_frame_, frame_, bands);
 
     const Uint32 format = surface->format->format;
     const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
@@ -708,7 +723,9 @@ class WindowDisplay final : public console::Display {
   int surface_width_ = 0;
   int surface_height_ = 0;
   SDL_AudioDeviceID audio_ = 0;
-  bool audio_tried_ = false;
+  bool audio_started_ = false;
+  bool audio_failed_ = false;
+  steady_clock::time_point sound_ends_{};  // the last beep's tone played out
   std::chrono::nanoseconds frame_interval_{1'000'000'000 / 60};
   // A key typed, or the F12 request for a picture.
   struct Typed {

@@ -58,12 +58,23 @@ BlinkPhase blink_phase_at(std::chrono::nanoseconds since_start) {
   return {frame % text_blink_frames < text_blink_frames / 2, frame % cursor_blink_frames < cursor_blink_frames / 2};
 }
 
+bool cell_blinks_visibly(const screen::Screen& s, int row, int col) {
+  if (s.mode() == screen::Mode::graphics) return false;
+  const std::uint8_t attribute = s.attribute_at(row, col);
+  if (!(attribute & 0x80)) return false;
+  // A blank glyph, or one in its own background colour, looks the same in
+  // both phases (a screen cleared in a blinking colour shows no blink).
+  if (screen::pc_colour_rgb(attribute & 15) == screen::pc_colour_rgb((attribute >> 4) & 7)) return false;
+  const auto glyph = screen::glyph(s.char_at(row, col));
+  return std::any_of(glyph.begin(), glyph.end(), [](std::uint8_t bits) { return bits != 0; });
+}
+
 bool screen_blinks(const screen::Screen& s) {
   if (s.cursor_visible()) return true;
   if (s.mode() == screen::Mode::graphics) return false;
   for (int row = 1; row <= screen::rows; ++row)
     for (int col = 1; col <= s.columns(); ++col)
-      if (s.attribute_at(row, col) & 0x80) return true;
+      if (cell_blinks_visibly(s, row, col)) return true;
   return false;
 }
 
@@ -94,22 +105,26 @@ void render_rows(const screen::Screen& s, BlinkPhase phase, std::span<std::uint3
 }
 
 std::optional<RowRange> blinking_rows(const screen::Screen& s) {
-  std::optional<RowRange> range;
-  auto take = [&](int row) {
-    if (!range)
-      range = RowRange{row, row};
-    else
-      range = RowRange{std::min(range->first, row), std::max(range->last, row)};
-  };
-  if (s.cursor_visible() && s.cursor_row() >= 1 && s.cursor_row() <= screen::rows) take(s.cursor_row());
-  if (s.mode() != screen::Mode::graphics)
+  const RowSet rows = turned_rows(s, BlinkPhase{true, true}, BlinkPhase{false, false});
+  if (rows.none()) return std::nullopt;
+  RowRange range{screen::rows, 1};
+  for (int row = 1; row <= screen::rows; ++row)
+    if (rows.test(static_cast<std::size_t>(row - 1))) range = {std::min(range.first, row), std::max(range.last, row)};
+  return range;
+}
+
+RowSet turned_rows(const screen::Screen& s, BlinkPhase from, BlinkPhase to) {
+  RowSet rows;
+  if (from.cursor_on != to.cursor_on && s.cursor_visible() && s.cursor_row() >= 1 && s.cursor_row() <= screen::rows)
+    rows.set(static_cast<std::size_t>(s.cursor_row() - 1));
+  if (from.text_on != to.text_on && s.mode() != screen::Mode::graphics)
     for (int row = 1; row <= screen::rows; ++row)
       for (int col = 1; col <= s.columns(); ++col)
-        if (s.attribute_at(row, col) & 0x80) {
-          take(row);
+        if (cell_blinks_visibly(s, row, col)) {
+          rows.set(static_cast<std::size_t>(row - 1));
           break;
         }
-  return range;
+  return rows;
 }
 
 }  // namespace soltraza::render

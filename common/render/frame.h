@@ -2,6 +2,7 @@
 // The one picture of the screen: video memory and mode turned into the 640 x
 // 200 pixels of a PC monitor in the PC's colours. The window shows it, F12
 // saves it, the dumps and the terminal's pictures encode it.
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -24,8 +25,12 @@ struct BlinkPhase {
 };
 BlinkPhase blink_phase_at(std::chrono::nanoseconds since_start);
 
+// Whether a text cell's picture depends on the blink phase: a blinking
+// cell whose glyph shows (lit pixels, in a colour other than its background).
+bool cell_blinks_visibly(const screen::Screen& screen, int row, int col);
+
 // True when the picture of the screen depends on the blink phase (a
-// blinking cell, or a visible cursor).
+// visibly blinking cell, or a visible cursor).
 bool screen_blinks(const screen::Screen& screen);
 
 // The cursor covers the two bottom pixel rows of its cell.
@@ -57,12 +62,18 @@ void render_rows(const screen::Screen& screen, BlinkPhase phase, std::span<std::
                  int first_row, int last_row);
 
 // The text rows whose picture a turn of the blink can change (those of the
-// cursor and of blinking cells), from the first to the last (1-based);
-// nothing when no row blinks.
+// cursor and of visibly blinking cells), from the first to the last
+// (1-based); nothing when no row blinks.
 struct RowRange {
   int first = 0;
   int last = 0;
 };
 std::optional<RowRange> blinking_rows(const screen::Screen& screen);
+
+// The rows whose picture differs between two phases: the cursor's when the
+// cursor turned, those of visibly blinking cells when the text blink turned
+// (bit 0 is row 1).
+using RowSet = std::bitset<screen::rows>;
+RowSet turned_rows(const screen::Screen& screen, BlinkPhase from, BlinkPhase to);
 
 }  // namespace soltraza::render

@@ -94,16 +94,32 @@ struct Fixed {
   std::string fraction;
 };
 
+// The magnitude in fixed notation with at least decimals + 1 places, the
+// digits beyond those places deciding the rounding half away from zero as
+// the whole expansion would. 160 places hold every digit of a single-precision
+// value exactly (the places of a wider field are zeros); two places more than
+// asked for, correctly rounded by std::to_chars, are many times quicker and
+// decide the same unless they are 49 or 50, next to an exact half.
+std::string fixed_places(double magnitude, int decimals) {
+  char buffer[512];
+  if (decimals + 2 <= 160) {
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, decimals + 2);
+    if (error == std::errc()) {
+      const std::string_view beyond(end - 2, 2);
+      if (beyond != "49" && beyond != "50") return std::string(buffer, end);
+    }
+  }
+  std::snprintf(buffer, sizeof buffer, "%.160f", magnitude);
+  return buffer;
+}
+
 Fixed round_fixed(double magnitude, int decimals) {
   // A value that is not finite cannot come out of a step; shown as the
   // largest single-precision value (infinity) or zero (not a number).
   if (std::isnan(magnitude)) magnitude = 0.0;
   if (std::isinf(magnitude)) magnitude = static_cast<double>(std::numeric_limits<float>::max());
-  // 160 places hold every digit of a single-precision value exactly; the
-  // places of a wider field are zeros.
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%.160f", magnitude);
-  std::string text(buffer);
+  const std::string text = fixed_places(magnitude, decimals);
   const auto point = text.find('.');
   std::string whole = text.substr(0, point);
   std::string fraction = text.substr(point + 1);

@@ -60,7 +60,9 @@ for program in "$root"/usr/libexec/soltraza/*; do
   [ "$(head -c 4 "$program" | tail -c 3)" = ELF ] || continue
   ldd "$program" > "$scratch/ldd"
   readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | while read -r name; do
-    path=$(awk -v n="$name" '$1 == n && $3 ~ /^\// { print $3 }' "$scratch/ldd")
+    # "name => /path (address)", or for the dynamic loader "/path (address)".
+    path=$(awk -v n="$name" '$1 == n && $3 ~ /^\// { print $3 }
+      substr($1, length($1) - length(n)) == "/" n { print $1 }' "$scratch/ldd")
     owner=$( (dpkg -S "$path" || dpkg -S "$(readlink -f "$path")") 2>/dev/null | head -n 1)
     echo "${owner%%:*}"
   done

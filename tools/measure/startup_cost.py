@@ -73,8 +73,9 @@ def main():
     parser.add_argument("--baseline", help="a second folder of programs, run in turn with the first")
     parser.add_argument("--runs", type=int, default=30)
     args = parser.parse_args()
-    builds = [("baseline", args.baseline)] if args.baseline else []
-    builds.append(("build", args.bin))
+    # The runs start in a scratch folder: the programs by their absolute path.
+    builds = [("baseline", os.path.abspath(args.baseline))] if args.baseline else []
+    builds.append(("build", os.path.abspath(args.bin)))
     work = seeded_folder()
     try:
         print(f"{'run':16} {'build':9} {'ms (median, min-max)':28} peak MB (median)")

@@ -183,6 +183,34 @@ TEST(TerminalGraphics, TheChartsThreeCurvesLookDifferent) {
   }
 }
 
+TEST(TerminalGraphics, ACurveThroughPrintedRulesShowsAndLettersUnderAFrameLineStayReadable) {
+  // The chart's rules are rows of printed dashes, and blanks are printed
+  // about its labels; the curves are drawn over both afterwards. Row 5
+  // holds "-----" from column 10, row 6 blanks, row 8 "A0".
+  Screen s;
+  s.set_mode(Mode::graphics, 80);
+  for (int c = 10; c <= 14; ++c) {
+    s.put_char(5, c, '-', 0x07);
+    s.put_char(6, c, ' ', 0x07);
+  }
+  s.put_char(8, 10, 'A', 0x07);
+  s.put_char(8, 11, '0', 0x07);
+  screen::Graphics g(s);
+  g.line(84, 30, 84, 52, 1, std::nullopt);  // down through column 11 of rows 5 and 6
+  g.line(75, 54, 75, 66, 1, std::nullopt);  // a frame line through the A
+  g.line(84, 54, 84, 66, 1, std::nullopt);  // and through the 0
+  EmulatedTerminal t(25, 80);
+  shown(t, s, ColourStyle::palette16);
+  const auto braille = [](char32_t ch) { return ch > U'\u2800' && ch <= U'\u28FF'; };
+  EXPECT_TRUE(braille(t.cell(5, 11).ch)) << seen(t, 5, 11);
+  EXPECT_TRUE(braille(t.cell(6, 11).ch)) << seen(t, 6, 11);
+  EXPECT_EQ(t.cell(5, 10).ch, U'-');
+  EXPECT_EQ(t.cell(5, 12).ch, U'-');
+  EXPECT_EQ(t.cell(6, 12).ch, U' ');
+  EXPECT_EQ(t.cell(8, 10).ch, U'A');
+  EXPECT_EQ(t.cell(8, 11).ch, U'0');
+}
+
 TEST(TerminalGraphics, ALargeTerminalGivesEachCharacterMoreCellsInItsMiddle) {
   Screen s;
   s.set_mode(Mode::graphics, 80);

@@ -84,23 +84,32 @@ void check_in_24_rows(const HeadlessSession& session, const std::string& name) {
   EmulatedTerminal t(24, 80);
   t.feed(out);
   const int columns = s.columns();
-  auto text_of = [&](int terminal_row) {
-    // Only the printed text of a graphics screen can be compared.
-    const auto row = characters(t.row(terminal_row, columns));
-    std::string kept;
-    for (const char32_t ch : row)
-      text::append_utf8(
-          kept, (ch >= 0x2580 && ch <= 0x259F) || (ch >= 0x2800 && ch <= 0x28FF) || ch == U'\u00B7' || ch == U'\u2219'
-                    ? U' '
-                    : ch);
-    return kept;
+  // Only the printed text of a graphics screen can be compared: a cell of
+  // drawing stands for a blank, or for a printed rule character that a
+  // drawing went over (the chart's dashes under its curves).
+  const auto drawing = [](char32_t ch) {
+    return (ch >= 0x2580 && ch <= 0x259F) || (ch >= 0x2800 && ch <= 0x28FF) || ch == U'\u00B7' || ch == U'\u2219';
+  };
+  const auto rule = [](char32_t ch) {
+    return ch == U' ' || ch == U'-' || ch == U'_' || ch == U'=' || ch == U'|' || ch == U'+' ||
+           (ch >= 0x2500 && ch <= 0x259F);
+  };
+  auto same_text = [&](int terminal_row, int dump_row) {
+    const auto shown = characters(t.row(terminal_row, columns));
+    const auto printed = characters(dump.row(dump_row));
+    if (printed.size() > shown.size()) return false;
+    for (std::size_t c = 0; c < shown.size(); ++c) {
+      const char32_t want = c < printed.size() ? printed[c] : U' ';
+      if (shown[c] != want && !(drawing(shown[c]) && rule(want))) return false;
+    }
+    return true;
   };
   int left_out = 0;
   for (int out_row = 1; out_row <= 25 && left_out == 0; ++out_row) {
     bool same = true;
     for (int r = 1, tr = 1; r <= 25 && same; ++r) {
       if (r == out_row) continue;
-      same = text_of(tr++) == dump.row(r);
+      same = same_text(tr++, r);
     }
     if (same) left_out = out_row;
   }

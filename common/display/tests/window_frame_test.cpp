@@ -184,6 +184,10 @@ TEST(WindowFrame, ChangesLookedForInSomeBandsAreThoseOfTheseBandsAlone) {
   EXPECT_EQ(changed_rects(before, after, 2, 3), (std::vector<FrameRect>{{40, 16, 1, 8}, {50, 24, 1, 8}}));
   EXPECT_EQ(changed_rects(before, after, 24, 30), (std::vector<FrameRect>{{639, 192, 1, 8}}));
   EXPECT_EQ(changed_rects(before, after, 5, 20), std::vector<FrameRect>{});
+  // A set of bands, as a turn of the blink gives them: the bands between are not looked at.
+  render::RowSet bands;
+  bands.set(0).set(3);
+  EXPECT_EQ(changed_rects(before, after, bands), (std::vector<FrameRect>{{3, 0, 1, 8}, {50, 24, 1, 8}}));
 }
 
 TEST(WindowFrame, RectanglesAreScaledIntoTheWindowByWholeNumbers) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace soltraza::render {
 namespace {
@@ -109,6 +110,71 @@ TEST(RenderFrame, TheRowsABlinkTurnsAreTheCursorsAndThoseOfBlinkingCells) {
     if (!rows) continue;
     EXPECT_EQ(rows->first, c.rows->first);
     EXPECT_EQ(rows->last, c.rows->last);
+  }
+}
+
+// A screen cleared in a blinking colour (the personalisation's yellow on
+// white) blinks nowhere: a blank, or a glyph in its own background colour,
+// looks the same in both phases, so a turn of the blink has nothing to draw.
+TEST(RenderFrame, CellsThatLookTheSameInBothPhasesAreNoBlink) {
+  struct Case {
+    const char* why;
+    std::uint8_t ch;
+    std::uint8_t attribute;
+    bool blinks;
+  };
+  const Case cases[] = {
+      {"a blinking letter", 'A', 0x9E, true},
+      {"a blinking full block", 0xDB, 0xF0, true},
+      {"a blinking blank", ' ', 0xFE, false},
+      {"a blinking NUL", 0x00, 0x9E, false},
+      {"a blinking letter in its background colour", 'A', 0x91, false},
+      {"a letter that does not blink", 'A', 0x1E, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Screen s;
+    s.set_mode(Mode::text, 80);
+    for (int row = 1; row <= screen::rows; ++row)
+      for (int col = 1; col <= 80; ++col) s.put_char(row, col, ' ', 0xFE);
+    s.put_char(9, 30, c.ch, c.attribute);
+    EXPECT_EQ(cell_blinks_visibly(s, 9, 30), c.blinks);
+    EXPECT_EQ(screen_blinks(s), c.blinks);
+    const auto rows = blinking_rows(s);
+    ASSERT_EQ(rows.has_value(), c.blinks);
+    if (!rows) continue;
+    EXPECT_EQ(rows->first, 9);
+    EXPECT_EQ(rows->last, 9);
+  }
+}
+
+// Of a turn, only the rows of what turned: the cursor's row when only the
+// cursor turned (every 8 frames), the blinking cells' too when the text did,
+// and none between them.
+TEST(RenderFrame, ATurnRedrawsTheRowsOfWhatTurned) {
+  Screen s;
+  s.set_mode(Mode::text, 80);
+  s.put_char(19, 30, 'A', 0x9E);
+  s.set_cursor(6, 48);
+  s.set_cursor_visible(true);
+  struct Case {
+    const char* why;
+    BlinkPhase from, to;
+    std::vector<int> rows;
+  };
+  const Case cases[] = {
+      {"the cursor alone", {true, true}, {true, false}, {6}},
+      {"the text alone", {true, false}, {false, false}, {19}},
+      {"both", {false, false}, {true, true}, {6, 19}},
+      {"neither", {true, true}, {true, true}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const RowSet turned = turned_rows(s, c.from, c.to);
+    std::vector<int> rows;
+    for (int row = 1; row <= screen::rows; ++row)
+      if (turned.test(static_cast<std::size_t>(row - 1))) rows.push_back(row);
+    EXPECT_EQ(rows, c.rows);
   }
 }
 

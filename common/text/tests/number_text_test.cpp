@@ -113,6 +113,38 @@ TEST(Template, FieldsFilledInTurn) {
   EXPECT_THROW(format_template("\\ \\", {1.0f}), Fault);
 }
 
+// A field rounds the value's exact binary value half away from zero: an
+// exact half goes up, a float just below a decimal half (1.005 is
+// 1.00499999523...) goes down, a float just above it up, and a carry runs
+// through the whole part.
+TEST(Template, FieldsRoundTheExactValueHalfAwayFromZero) {
+  struct Case {
+    const char* tmpl;
+    float value;
+    const char* text;
+  } cases[] = {
+      {"#.##", 0.125f, "0.13"},
+      {"##.##", -0.375f, "-0.38"},
+      {"#.##", 1.005f, "1.00"},
+      {"#.##", 1.015f, "1.01"},
+      {"#.#", 0.25f, "0.3"},
+      {"#.#", 0.05f, "0.1"},
+      {"#.#", 0.95f, "0.9"},
+      {"#.#", 0.45f, "0.4"},
+      {"#.##", 2.675f, "2.67"},
+      {"###.#", 99.95f, " 99.9"},
+      {"###.#", 99.96f, "100.0"},
+      {"##.###", 9.9995f, "10.000"},
+      {"####.###", 1234.5675f, "1234.568"},
+      {"#", 0.5f, "1"},
+      {"#", 0.49999997f, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tmpl + std::string(" ") + std::to_string(c.value));
+    EXPECT_EQ(format_template(c.tmpl, {c.value}), c.text);
+  }
+}
+
 TEST(Template, FieldsWiderThanAnyValueAreFilledWithZeros) {
   const std::string decimals(200, '#');
   EXPECT_EQ(format_template("#." + decimals, {1.5f}), "1.5" + std::string(199, '0'));
