@@ -35,7 +35,7 @@ const CellMufState::KeptSineCosine& sine_cosine(CellMufState::KeptSineCosine& ke
   return kept;
 }
 
-// The cells are computed in step, a batch of up to 32 at a time, four to a
+// The cells are computed in step, a batch of up to 64 at a time, four to a
 // register: each step of the method for every cell of the batch, then the
 // next step. A step's arithmetic runs on the lanes (the operations of one
 // cell, in the same order, so the same bits); its libm calls go in plain
@@ -47,16 +47,17 @@ const CellMufState::KeptSineCosine& sine_cosine(CellMufState::KeptSineCosine& ke
 // every cell sees exactly what it would see one after the other. Only the
 // cells that keep a value are visited for it; a value that no later step of
 // the cell reads is only found for the end of the batch.
-constexpr int batch_cells = 32;
+constexpr int batch_cells = 64;
 constexpr int batch_groups = batch_cells / lanes::width;
 constexpr int point_count = 2;
 
 // One bit for each cell of a batch, cell k at bit k.
-using CellBits = std::uint32_t;
-static_assert(batch_cells <= 32 && batch_cells % lanes::width == 0);
+using CellBits = std::uint64_t;
+constexpr int bits_in_cells = 64;
+static_assert(batch_cells <= bits_in_cells && batch_cells % lanes::width == 0);
 
 // The first count cells.
-constexpr CellBits first_cells(int count) { return count >= 32 ? ~CellBits{0} : (CellBits{1} << count) - 1; }
+constexpr CellBits first_cells(int count) { return count >= bits_in_cells ? ~CellBits{0} : (CellBits{1} << count) - 1; }
 // The cells of group g where the mask holds.
 CellBits cells_of(Mask mask, int g) { return CellBits{lanes::bits(mask)} << (lanes::width * g); }
 // The lanes of group g that are among the cells.
@@ -66,7 +67,7 @@ Mask mask_of(CellBits cells, int g) {
 }
 bool has(CellBits cells, int k) { return (cells >> k & 1) != 0; }
 // The last of the cells (there is one).
-int last_of(CellBits cells) { return 31 - std::countl_zero(cells); }
+int last_of(CellBits cells) { return bits_in_cells - 1 - std::countl_zero(cells); }
 
 // call(k) for each of the cells, in order.
 template <class Call>
@@ -227,10 +228,6 @@ void take_queries(Batch& b, const CellMufState& start, const CellQuery* queries,
     b.lon_station_deg.set(k, q.lon_station_deg);
     b.lat_cell_deg.set(k, q.lat_cell_deg);
     b.lon_cell_deg.set(k, q.lon_cell_deg);
-    b.month.set(k, q.month);
-    b.day.set(k, q.day);
-    b.local_time_h.set(k, q.local_time_h);
-    b.wolf.set(k, q.wolf);
     b.path.set(k, q.path);
   }
   b.station_lat_trig = start.station_lat;
@@ -282,15 +279,27 @@ PathOfCell path_of(const Batch& b, int k) {
 
 // The cells with a value move to the first lanes, in order: the steps after
 // the path take only them, and the cell before each is the lane before.
-void keep_cells_with_a_value(Batch& b) {
+// The rest of their question goes straight to those lanes.
+void keep_cells_with_a_value(Batch& b, const CellQuery* queries) {
+  const auto take_rest_of_query = [&](int lane, const CellQuery& q) {
+    b.month.set(lane, q.month);
+    b.day.set(lane, q.day);
+    b.local_time_h.set(lane, q.local_time_h);
+    b.wolf.set(lane, q.wolf);
+  };
   if (b.with_value == b.cells) {
     b.live = b.n;
+    for (int k = 0; k < b.n; ++k) take_rest_of_query(k, queries[k]);
   } else {
     int to = 0;
     each_cell(b.with_value, [&](int k) {
-      for (Column* column : {&b.dist, &b.lon_difference, &b.east_lon_station, &b.station_sine, &b.cell_sine,
-                             &b.cell_cosine, &b.month, &b.day, &b.local_time_h, &b.wolf})
-        column->set(to, column->cell(k));
+      b.dist.set(to, b.dist.cell(k));
+      b.lon_difference.set(to, b.lon_difference.cell(k));
+      b.east_lon_station.set(to, b.east_lon_station.cell(k));
+      b.station_sine.set(to, b.station_sine.cell(k));
+      b.cell_sine.set(to, b.cell_sine.cell(k));
+      b.cell_cosine.set(to, b.cell_cosine.cell(k));
+      take_rest_of_query(to, queries[k]);
       ++to;
     });
     b.live = to;
@@ -811,7 +820,7 @@ void cells_in_step(CellMufState& state, const CellQuery* queries, float* values,
   // The state the last cell leaves: a cell without a value leaves its path
   // and, for the rest, what the cell before it left.
   const PathOfCell path = path_of(b, n - 1);
-  keep_cells_with_a_value(b);
+  keep_cells_with_a_value(b, queries);
   if (b.live > 0) {
     path_factors(b, state);
     control_points(b, state);
