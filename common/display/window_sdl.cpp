@@ -643,24 +643,46 @@ class WindowDisplay final : public console::Display {
       for (int row = 1; row <= screen::rows; ++row)
         if (rows.test(static_cast<std::size_t>(row - 1))) render::render_rows(screen, phase, frame_, row, row);
       draw(false, rows);
-      for (int row = 1; row <= screen::rows; ++row) {
-        if (!rows.test(static_cast<std::size_t>(row - 1))) continue;
-        const auto first = static_cast<std::ptrdiff_t>((row - 1) * 8 * frame_width);
-        const auto end = static_cast<std::ptrdiff_t>(row * 8 * frame_width);
-        std::copy(frame_.begin() + first, frame_.begin() + end, shown_frame_.begin() + first);
-      }
+      copy_rows(rows);
+      rendered_rows_.rendered(screen, phase);
       next_present_ = t + frame_interval_;
       return;
     }
+    // A change of a few cells or pixels (the clock, a blinking sun) renders
+    // and compares only the rows it changed.
+    if (must_present_) rendered_rows_.forget();
+    const render::RowSet rows = rendered_rows_.changed(screen, phase);
     shown_phase_ = phase;
-    render_frame(screen, phase, frame_);
+    if (rows.all()) {
+      render_frame(screen, phase, frame_);
+    } else {
+      for (int row = 1; row <= screen::rows; ++row)
+        if (rows.test(static_cast<std::size_t>(row - 1))) render::render_rows(screen, phase, frame_, row, row);
+    }
+    rendered_rows_.rendered(screen, phase);
     shown_generation_ = screen.generation();
     shown_fingerprint_ = screen.fingerprint();
-    if (frame_ == shown_frame_ && !must_present_) return;
-    draw(must_present_);
-    shown_frame_ = frame_;
+    if (must_present_ || rows.all()) {
+      if (frame_ == shown_frame_ && !must_present_) return;
+      draw(must_present_);
+      shown_frame_ = frame_;
+    } else {
+      if (rows.none()) return;
+      draw(false, rows);
+      copy_rows(rows);
+    }
     must_present_ = false;
     next_present_ = t + frame_interval_;
+  }
+
+  // The rows of the frame now in the window.
+  void copy_rows(const render::RowSet& rows) {
+    for (int row = 1; row <= screen::rows; ++row) {
+      if (!rows.test(static_cast<std::size_t>(row - 1))) continue;
+      const auto first = static_cast<std::ptrdiff_t>((row - 1) * 8 * frame_width);
+      const auto end = static_cast<std::ptrdiff_t>(row * 8 * frame_width);
+      std::copy(frame_.begin() + first, frame_.begin() + end, shown_frame_.begin() + first);
+    }
   }
 
   // Puts the frame into the window: all of it when whole, else only the
@@ -743,6 +765,7 @@ class WindowDisplay final : public console::Display {
   bool sound_playing_ = false;
   std::array<std::uint32_t, frame_pixels> frame_{};
   std::array<std::uint32_t, frame_pixels> shown_frame_{};
+  render::RenderedRows rendered_rows_;  // what frame_ was rendered from
   std::uint64_t shown_generation_ = 0;
   std::uint64_t shown_fingerprint_ = 0;
   BlinkPhase shown_phase_{};

@@ -127,4 +127,60 @@ RowSet turned_rows(const screen::Screen& s, BlinkPhase from, BlinkPhase to) {
   return rows;
 }
 
+namespace {
+std::size_t cell_at(int row, int col) { return static_cast<std::size_t>(((row - 1) * 80 + (col - 1)) * 2); }
+}  // namespace
+
+RowSet RenderedRows::changed(const screen::Screen& s, BlinkPhase phase) const {
+  RowSet rows;
+  if (!valid_ || s.mode() != mode_ || s.columns() != columns_ || s.display_colour() != display_colour_)
+    return rows.set();
+  const bool graphics = s.mode() == screen::Mode::graphics;
+  for (int row = 1; row <= screen::rows; ++row) {
+    bool same = true;
+    if (graphics) {
+      for (int y = (row - 1) * 8; y < row * 8 && same; ++y) {
+        const auto bytes = s.pixel_row(y);
+        same = std::equal(bytes.begin(), bytes.end(),
+                          pixels_.begin() + static_cast<std::ptrdiff_t>(y) * screen::graphics_row_bytes);
+      }
+    } else {
+      for (int col = 1; col <= s.columns() && same; ++col)
+        same = s.char_at(row, col) == cells_[cell_at(row, col)] &&
+               s.attribute_at(row, col) == cells_[cell_at(row, col) + 1];
+    }
+    if (!same) rows.set(static_cast<std::size_t>(row - 1));
+  }
+  const auto cursor = shown_cursor(s, phase);
+  const bool cursor_same = cursor.has_value() == cursor_.has_value() &&
+                           (!cursor || (cursor->row == cursor_->row && cursor->col == cursor_->col));
+  if (!cursor_same) {
+    if (cursor_) rows.set(static_cast<std::size_t>(cursor_->row - 1));
+    if (cursor) rows.set(static_cast<std::size_t>(cursor->row - 1));
+  }
+  return rows | turned_rows(s, phase_, phase);
+}
+
+void RenderedRows::rendered(const screen::Screen& s, BlinkPhase phase) {
+  valid_ = true;
+  mode_ = s.mode();
+  columns_ = s.columns();
+  display_colour_ = s.display_colour();
+  phase_ = phase;
+  cursor_ = shown_cursor(s, phase);
+  if (s.mode() == screen::Mode::graphics) {
+    for (int y = 0; y < screen::graphics_height; ++y) {
+      const auto bytes = s.pixel_row(y);
+      std::copy(bytes.begin(), bytes.end(),
+                pixels_.begin() + static_cast<std::ptrdiff_t>(y) * screen::graphics_row_bytes);
+    }
+  } else {
+    for (int row = 1; row <= screen::rows; ++row)
+      for (int col = 1; col <= s.columns(); ++col) {
+        cells_[cell_at(row, col)] = s.char_at(row, col);
+        cells_[cell_at(row, col) + 1] = s.attribute_at(row, col);
+      }
+  }
+}
+
 }  // namespace soltraza::render

@@ -2,6 +2,7 @@
 // The one picture of the screen: video memory and mode turned into the 640 x
 // 200 pixels of a PC monitor in the PC's colours. The window shows it, F12
 // saves it, the dumps and the terminal's pictures encode it.
+#include <array>
 #include <bitset>
 #include <chrono>
 #include <cstdint>
@@ -75,5 +76,33 @@ std::optional<RowRange> blinking_rows(const screen::Screen& screen);
 // (bit 0 is row 1).
 using RowSet = std::bitset<screen::rows>;
 RowSet turned_rows(const screen::Screen& screen, BlinkPhase from, BlinkPhase to);
+
+// What a frame was last rendered from, so that a screen that changed a few
+// cells or pixels (a clock, a blinking sun) renders again only those rows
+// instead of the whole frame.
+class RenderedRows {
+ public:
+  // The rows whose picture this screen in this phase draws otherwise than
+  // the frame rendered last: those whose cells or pixels differ, those the
+  // cursor left or came to, and those a turn of the text blink changes. All
+  // of them when nothing was rendered yet, or the mode, the columns or the
+  // display colour changed.
+  RowSet changed(const screen::Screen& screen, BlinkPhase phase) const;
+  // The frame now holds this screen in this phase.
+  void rendered(const screen::Screen& screen, BlinkPhase phase);
+  // The frame holds something else: the next change is all rows.
+  void forget() { valid_ = false; }
+
+ private:
+  bool valid_ = false;
+  screen::Mode mode_ = screen::Mode::text;
+  int columns_ = 0;
+  int display_colour_ = 0;
+  BlinkPhase phase_;
+  std::optional<CursorCell> cursor_;
+  // Text modes: character and attribute of each cell; graphics: the pixel rows.
+  std::array<std::uint8_t, static_cast<std::size_t>(screen::rows) * 80 * 2> cells_{};
+  std::array<std::uint8_t, static_cast<std::size_t>(screen::graphics_height) * screen::graphics_row_bytes> pixels_{};
+};
 
 }  // namespace soltraza::render

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace soltraza::render {
@@ -176,6 +177,58 @@ TEST(RenderFrame, ATurnRedrawsTheRowsOfWhatTurned) {
       if (turned.test(static_cast<std::size_t>(row - 1))) rows.push_back(row);
     EXPECT_EQ(rows, c.rows);
   }
+}
+
+// A frame kept up to date by rendering only the rows RenderedRows names is
+// the frame rendered whole, through random runs of what the programs do:
+// cells printed (blinking among them), pixels set, the cursor moved, shown
+// and hidden, the blink turning, the display colour and the mode changed.
+// A single cell printed away from the cursor is one row.
+TEST(RenderFrame, OnlyTheChangedRowsRenderedGiveTheWholeFrame) {
+  std::mt19937 random(7);
+  const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  for (int run = 0; run < 40; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    Screen s;
+    BlinkPhase phase;
+    RenderedRows rendered;
+    Frame kept{}, whole{};
+    for (int step = 0; step < 60; ++step) {
+      switch (pick(0, 9)) {
+        case 0:
+          if (pick(0, 3) == 0) s.set_mode(pick(0, 1) ? Mode::graphics : Mode::text, pick(0, 1) ? 80 : 40);
+          break;
+        case 1: s.set_cursor(pick(1, 25), pick(1, s.columns())); break;
+        case 2: s.set_cursor_visible(pick(0, 1) == 1); break;
+        case 3: phase = {pick(0, 1) == 1, pick(0, 1) == 1}; break;
+        case 4:
+          if (pick(0, 5) == 0) s.set_display_colour(pick(0, 15));
+          break;
+        case 5:
+          for (int n = pick(1, 30); n > 0; --n) s.set_pixel(pick(0, 639), pick(0, 199), pick(0, 1) == 1);
+          break;
+        default:
+          s.put_char(pick(1, 25), pick(1, s.columns()), static_cast<std::uint8_t>(pick(0, 255)),
+                     static_cast<std::uint8_t>(pick(0, 255)));
+      }
+      const RowSet rows = rendered.changed(s, phase);
+      for (int row = 1; row <= screen::rows; ++row)
+        if (rows.test(static_cast<std::size_t>(row - 1))) render_rows(s, phase, kept, row, row);
+      rendered.rendered(s, phase);
+      render_frame(s, phase, whole);
+      ASSERT_TRUE(kept == whole) << "step " << step;
+    }
+  }
+  Screen s;
+  s.set_mode(Mode::text, 80);
+  RenderedRows rendered;
+  EXPECT_TRUE(rendered.changed(s, {}).all());
+  rendered.rendered(s, {});
+  EXPECT_TRUE(rendered.changed(s, {}).none());
+  s.put_char(12, 40, 'Q', 0x1E);
+  EXPECT_EQ(rendered.changed(s, {}), RowSet().set(11));
+  s.set_mode(Mode::graphics, 80);
+  EXPECT_TRUE(rendered.changed(s, {}).all());
 }
 
 }  // namespace
