@@ -331,7 +331,7 @@ void path_factors(Batch& b, const CellMufState& start) {
   }
   each_cell(cells & ~failed, [&](int k) { b.elevation.set(k, std::atan(b.elevation_arg.cell(k))); });
   keep_from_cell_before(b.elevation, failed, start.elevation_rad, as_before);
-  for (int g = 0; g < groups; ++g) b.elevation[g] = select(b.elevation[g] < 0.314f, 0.314f, b.elevation[g]);
+  for (int g = 0; g < groups; ++g) b.elevation[g] = lanes::greater_of(lanes::splat(0.314f), b.elevation[g]);
 
   // Secant factor of the layer.
   each_cell(cells, [&](int k) { b.cos_elevation.set(k, std::cos(b.elevation.cell(k))); });
@@ -489,7 +489,7 @@ void control_points(Batch& b, const CellMufState& start) {
     CellBits failed_power = 0;
     for (int g = 0; g < groups; ++g) {
       const Lanes factor = 9.7f * b.night_power[j][g];
-      b.night_factor[j][g] = select(factor < 0.1f, 0.1f, factor);
+      b.night_factor[j][g] = lanes::greater_of(lanes::splat(0.1f), factor);
       failed_power |= cells_of(~lanes::finite(b.night_power[j][g]), g);
     }
     failed_power &= b.lit[j];
@@ -541,7 +541,7 @@ void control_points(Batch& b, const CellMufState& start) {
       const Mask has_day = dl != 0.0f;
       b.ratio[j][g] = select(has_day, pi * nf / dl, 0.0f);
       const Lanes exponent = dl / nf;
-      b.exponent[j][g] = select(exponent > 85.0f, 85.0f, exponent);
+      b.exponent[j][g] = lanes::less_of(lanes::splat(85.0f), exponent);
       with_day[j] |= cells_of(has_day, g);
       failed_exponent[j] |= cells_of(has_day & ((nf == 0.0f) | ~lanes::finite(exponent)), g);
     }
@@ -592,7 +592,7 @@ void layers_at_time(Batch& b, const CellMufState& start) {
       const Lanes day_hour = select(rise > hl, hl + 24.0f, hl);
       const Lanes day_q = pi * (day_hour - rise) / dl;
       const Lanes v = (rise - day_hour) / b.night_factor[j][g];
-      b.v[j][g] = select(v < -85.0f, -85.0f, select(v > 85.0f, 85.0f, v));
+      b.v[j][g] = lanes::greater_of(lanes::splat(-85.0f), lanes::less_of(lanes::splat(85.0f), v));
       failed_v[j] |= cells_of(has_day & day & ((b.night_factor[j][g] == 0.0f) | ~lanes::finite(v)), g);
       // Night: phase since sunset, the layer decaying.
       const Lanes night_hour = select(set > hl, hl + 24.0f, hl);
@@ -653,7 +653,7 @@ void layers_at_time(Batch& b, const CellMufState& start) {
       const Lanes seasonal_sign = lanes::sgn(b.seasonal[j][g]) + 1.0f;
       // Day.
       Lanes day_y = b.day_factor[j][g] * (b.sin_q[j][g] + b.ratio[j][g] * (b.exp_v[j][g] - b.cos_q[j][g]));
-      day_y = select(b.day_floor[j][g] > day_y, b.day_floor[j][g], day_y);
+      day_y = lanes::greater_of(b.day_floor[j][g], day_y);
       const Lanes ramp = select(since_rise <= ramp_h, (pi / 2.0f) * since_rise / ramp_h, pi / 2.0f);
       const Lanes day_phase = seasonal_sign * ramp;
       // Night.
@@ -687,8 +687,8 @@ void layers_at_time(Batch& b, const CellMufState& start) {
   }
   b.layer_muf_left = b.muf[1].cell(b.live - 1);
   for (int g = 0; g < groups; ++g) {
-    const Lanes first = select(b.muf[0][g] < 100.0f, b.muf[0][g], 100.0f);
-    b.muf_min[g] = select(b.muf[1][g] < first, b.muf[1][g], first);
+    const Lanes first = lanes::less_of(b.muf[0][g], lanes::splat(100.0f));
+    b.muf_min[g] = lanes::less_of(b.muf[1][g], first);
   }
   // Absorption index from the sun's height; only a day pass leaves q other
   // than 0, and its phase is the sun's angle. (After a night q is 0, which
@@ -742,7 +742,7 @@ void layers_at_time(Batch& b, const CellMufState& start) {
       const Lanes luf = (0.00544f * b.wolf[g] + 3.4f) * b.absorption[j][g] * b.secant[g];
       const Lanes e = 1.33f * luf - 3.31f;
       b.luf[j][g] = select(luf <= 7.0f, 0.91f * luf - 0.37f, e * e / 7.0f);
-      luf_max = select(b.luf[j][g] > luf_max, b.luf[j][g], luf_max);
+      luf_max = lanes::greater_of(b.luf[j][g], luf_max);
     }
     b.luf_max[g] = luf_max;
     const Lanes luf_whole = lanes::floor(luf_max + 0.5f);
@@ -751,7 +751,7 @@ void layers_at_time(Batch& b, const CellMufState& start) {
     b.muf_whole[g] = muf_whole;
     // The blend (blend_muf_luf) on the lanes.
     Lanes value = 1.11f * ((muf_whole + luf_whole) / 2.0f + luf_whole) / 2.0f;
-    value = select(value > muf_whole, muf_whole, value);
+    value = lanes::less_of(muf_whole, value);
     value = select(value <= luf_whole, 0.0f, value);
     b.value[g] = select(luf_whole >= muf_whole, 0.0f, value);
   }

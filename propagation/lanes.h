@@ -40,10 +40,19 @@ inline Lanes abs(Lanes x) { return std::bit_cast<Lanes>(std::bit_cast<Mask>(x) &
 inline Mask finite(Lanes x) { return abs(x) <= 3.40282347e38f; }
 
 // 1, 0 or -1 for a positive, zero or negative value (0 for a NaN).
-inline Lanes sgn(Lanes x) { return select(x > 0.0f, 1.0f, select(x < 0.0f, -1.0f, 0.0f)); }
+inline Lanes sgn(Lanes x) {
+  const Lanes one = splat(1.0f);
+  return std::bit_cast<Lanes>((x > 0.0f) & std::bit_cast<Mask>(one)) -
+         std::bit_cast<Lanes>((x < 0.0f) & std::bit_cast<Mask>(one));
+}
+
+// a < b ? a : b and a > b ? a : b, lane by lane (b where either is a NaN):
+// what the comparisons of the scalar code choose, in one instruction.
+inline Lanes less_of(Lanes a, Lanes b) { return _mm_min_ps(a, b); }
+inline Lanes greater_of(Lanes a, Lanes b) { return _mm_max_ps(a, b); }
 
 // An argument of the arc functions beyond +-1 counts as +-1.
-inline Lanes clamp_unit(Lanes x) { return select(x > 1.0f, 1.0f, select(x < -1.0f, -1.0f, x)); }
+inline Lanes clamp_unit(Lanes x) { return greater_of(splat(-1.0f), less_of(splat(1.0f), x)); }
 
 inline Lanes sqrt(Lanes x) { return _mm_sqrt_ps(x); }
 
