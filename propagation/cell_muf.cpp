@@ -131,9 +131,10 @@ void kept_sines(CellMufState::KeptSineCosine& kept, const Column& angle, CellBit
     // Mostly every cell's angle is the one kept (the station's latitude, a map's day).
     const Mask kept_angle = std::bit_cast<Mask>(lanes::splat(kept.angle));
     CellBits same = 0;
-    for (int g = 0; g < batch_groups; ++g) same |= cells_of(std::bit_cast<Mask>(angle[g]) == kept_angle, g);
+    const int groups = last_of(cells) / lanes::width + 1;
+    for (int g = 0; g < groups; ++g) same |= cells_of(std::bit_cast<Mask>(angle[g]) == kept_angle, g);
     if ((same & cells) == cells) {
-      for (int g = 0; g < batch_groups; ++g) {
+      for (int g = 0; g < groups; ++g) {
         sine[g] = lanes::splat(kept.sine);
         cosine[g] = lanes::splat(kept.cosine);
       }
