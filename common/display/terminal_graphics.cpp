@@ -230,19 +230,10 @@ void scaled_part(const std::uint8_t (&rows)[8], int scale, int part_col, int par
 // The pixel rows a printed character leaves in a block: the glyph, or at 40
 // columns the left or right half of the glyph drawn twice as wide.
 void glyph_pixels(std::uint8_t ch, bool wide, bool right_half, std::uint8_t (&out)[8]) {
-  for (int dy = 0; dy < 8; ++dy) {
-    const std::uint8_t bits = screen::glyph(ch)[static_cast<std::size_t>(dy)];
-    if (!wide) {
-      out[dy] = bits;
-      continue;
-    }
-    std::uint8_t doubled = 0;
-    for (int dx = 0; dx < 8; ++dx) {
-      const int glyph_col = (dx + (right_half ? 8 : 0)) / 2;
-      if ((bits >> (7 - glyph_col)) & 1) doubled = static_cast<std::uint8_t>(doubled | (0x80 >> dx));
-    }
-    out[dy] = doubled;
-  }
+  const int cell_width = wide ? 16 : 8;
+  const int first_dx = right_half ? 8 : 0;
+  for (int dy = 0; dy < 8; ++dy)
+    out[dy] = screen::glyph_byte(screen::glyph(ch)[static_cast<std::size_t>(dy)], first_dx, cell_width);
 }
 
 // Blanks and the characters rules and frames are printed with (- _ = | +,

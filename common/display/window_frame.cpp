@@ -18,15 +18,6 @@ FrameScale frame_scale(int window_width, int window_height) {
 }
 
 std::vector<FrameRect> changed_rects(std::span<const std::uint32_t, frame_pixels> before,
-                                     std::span<const std::uint32_t, frame_pixels> after, int first_band,
-                                     int last_band) {
-  render::RowSet bands;
-  for (int band = std::max(first_band, 0); band <= std::min(last_band, frame_bands - 1); ++band)
-    bands.set(static_cast<std::size_t>(band));
-  return changed_rects(before, after, bands);
-}
-
-std::vector<FrameRect> changed_rects(std::span<const std::uint32_t, frame_pixels> before,
                                      std::span<const std::uint32_t, frame_pixels> after, render::RowSet bands) {
   std::vector<FrameRect> rects;
   for (int band = 0; band < frame_bands; ++band) {

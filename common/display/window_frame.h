@@ -47,11 +47,8 @@ struct FrameRect {
 // only the bands first_band to last_band (0-based) are looked at.
 constexpr int frame_bands = frame_height / 8;
 std::vector<FrameRect> changed_rects(std::span<const std::uint32_t, frame_pixels> before,
-                                     std::span<const std::uint32_t, frame_pixels> after, int first_band = 0,
-                                     int last_band = frame_bands - 1);
-// The same for the bands of the set alone (bit 0 is the top band).
-std::vector<FrameRect> changed_rects(std::span<const std::uint32_t, frame_pixels> before,
-                                     std::span<const std::uint32_t, frame_pixels> after, render::RowSet bands);
+                                     std::span<const std::uint32_t, frame_pixels> after,
+                                     render::RowSet bands = render::RowSet().set());
 
 // Copies a rectangle of the frame into the 32-bit pixels of a window (pitch
 // in pixels), each frame pixel as scale.x by scale.y window pixels, the

@@ -633,26 +633,16 @@ class WindowDisplay final : public console::Display {
       return;
     }
     if (t < next_present_) return;
-    // A turn of the blink over a screen shown as it is redraws only the rows
-    // it changes (the cursor's when the cursor turned, the blinking cells'
-    // when the text did); one that changes none draws nothing.
-    if (screen.generation() == shown_generation_ && !must_present_) {
-      const render::RowSet rows = render::turned_rows(screen, shown_phase_, phase);
-      shown_phase_ = phase;
-      if (rows.none()) return;
-      for (int row = 1; row <= screen::rows; ++row)
-        if (rows.test(static_cast<std::size_t>(row - 1))) render::render_rows(screen, phase, frame_, row, row);
-      draw(false, rows);
-      copy_rows(rows);
-      rendered_rows_.rendered(screen, phase);
-      next_present_ = t + frame_interval_;
-      return;
-    }
-    // A change of a few cells or pixels (the clock, a blinking sun) renders
-    // and compares only the rows it changed.
+    // Only the rows the screen or the blink changed are rendered and put
+    // into the window (a clock, a blinking sun, the cursor's turn); a turn
+    // that changes nothing draws nothing.
     if (must_present_) rendered_rows_.forget();
     const render::RowSet rows = rendered_rows_.changed(screen, phase);
     shown_phase_ = phase;
+    if (screen.generation() != shown_generation_) {
+      shown_generation_ = screen.generation();
+      shown_fingerprint_ = screen.fingerprint();
+    }
     if (rows.all()) {
       render_frame(screen, phase, frame_);
     } else {
@@ -660,9 +650,7 @@ class WindowDisplay final : public console::Display {
         if (rows.test(static_cast<std::size_t>(row - 1))) render::render_rows(screen, phase, frame_, row, row);
     }
     rendered_rows_.rendered(screen, phase);
-    shown_generation_ = screen.generation();
-    shown_fingerprint_ = screen.fingerprint();
-    if (must_present_ || rows.all()) {
+    if (rows.all()) {
       if (frame_ == shown_frame_ && !must_present_) return;
       draw(must_present_);
       shown_frame_ = frame_;

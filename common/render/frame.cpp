@@ -104,15 +104,6 @@ void render_rows(const screen::Screen& s, BlinkPhase phase, std::span<std::uint3
     render_text(s, phase, pixels, first_row, last_row);
 }
 
-std::optional<RowRange> blinking_rows(const screen::Screen& s) {
-  const RowSet rows = turned_rows(s, BlinkPhase{true, true}, BlinkPhase{false, false});
-  if (rows.none()) return std::nullopt;
-  RowRange range{screen::rows, 1};
-  for (int row = 1; row <= screen::rows; ++row)
-    if (rows.test(static_cast<std::size_t>(row - 1))) range = {std::min(range.first, row), std::max(range.last, row)};
-  return range;
-}
-
 RowSet turned_rows(const screen::Screen& s, BlinkPhase from, BlinkPhase to) {
   RowSet rows;
   if (from.cursor_on != to.cursor_on && s.cursor_visible() && s.cursor_row() >= 1 && s.cursor_row() <= screen::rows)

@@ -62,15 +62,6 @@ void render_frame(const screen::Screen& screen, BlinkPhase phase, std::span<std:
 void render_rows(const screen::Screen& screen, BlinkPhase phase, std::span<std::uint32_t, frame_pixels> pixels,
                  int first_row, int last_row);
 
-// The text rows whose picture a turn of the blink can change (those of the
-// cursor and of visibly blinking cells), from the first to the last
-// (1-based); nothing when no row blinks.
-struct RowRange {
-  int first = 0;
-  int last = 0;
-};
-std::optional<RowRange> blinking_rows(const screen::Screen& screen);
-
 // The rows whose picture differs between two phases: the cursor's when the
 // cursor turned, those of visibly blinking cells when the text blink turned
 // (bit 0 is row 1).

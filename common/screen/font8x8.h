@@ -18,4 +18,13 @@ inline std::span<const std::uint8_t, 8> glyph(std::uint8_t ch) {
 constexpr bool glyph_bit(std::uint8_t glyph_row, int dx, int cell_width) {
   return (glyph_row >> (7 - dx * 8 / cell_width)) & 1;
 }
+
+// The 8 pixels of a glyph row from pixel first_dx on, as one byte of video
+// memory (most significant bit leftmost), in a cell of cell_width pixels.
+constexpr std::uint8_t glyph_byte(std::uint8_t glyph_row, int first_dx, int cell_width) {
+  std::uint8_t byte = 0;
+  for (int dx = 0; dx < 8; ++dx)
+    if (glyph_bit(glyph_row, first_dx + dx, cell_width)) byte = static_cast<std::uint8_t>(byte | (0x80 >> dx));
+  return byte;
+}
 }  // namespace soltraza::screen

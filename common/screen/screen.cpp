@@ -50,23 +50,11 @@ void Screen::put_char(int row, int col, std::uint8_t ch, std::uint8_t attribute)
   }
 }
 
-namespace {
-// The byte of video memory that shows half of a glyph row drawn twice as
-// wide: the row's four pixels from the left (high) or right half, each twice.
-std::uint8_t doubled_half(std::uint8_t glyph_row, bool left_half) {
-  const unsigned four = left_half ? glyph_row >> 4 : glyph_row & 0x0Fu;
-  unsigned wide = 0;
-  for (int bit = 0; bit < 4; ++bit)
-    if (four & (1u << bit)) wide |= 3u << (2 * bit);
-  return static_cast<std::uint8_t>(wide);
-}
-}  // namespace
-
 // A cell starts at a whole byte of its pixel row: the glyph is written a
 // byte at a time (a clock's screen draws its rows again many times a second).
 void Screen::draw_glyph(int row, int col, std::uint8_t ch) {
-  const bool wide = cell_width() == 16;
-  const int x0 = (col - 1) * cell_width();
+  const int width = cell_width();
+  const int x0 = (col - 1) * width;
   const int y0 = (row - 1) * 8;
   const auto rows_of = glyph(ch);
   bool changed = false;
@@ -76,12 +64,8 @@ void Screen::draw_glyph(int row, int col, std::uint8_t ch) {
   };
   for (int dy = 0; dy < 8; ++dy) {
     const std::size_t at = pixel_byte(x0, y0 + dy);
-    if (wide) {
-      put(at, doubled_half(rows_of[dy], true));
-      put(at + 1, doubled_half(rows_of[dy], false));
-    } else {
-      put(at, rows_of[dy]);
-    }
+    for (int first_dx = 0; first_dx < width; first_dx += 8)
+      put(at + static_cast<std::size_t>(first_dx / 8), glyph_byte(rows_of[dy], first_dx, width));
   }
   if (changed) ++generation_;
 }

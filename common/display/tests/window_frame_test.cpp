@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -181,13 +182,16 @@ TEST(WindowFrame, ChangesLookedForInSomeBandsAreThoseOfTheseBandsAlone) {
   Frame before{}, after{};
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{3, 0}, {40, 17}, {50, 30}, {639, 199}})
     after[static_cast<std::size_t>(y * frame_width + x)] = 0xFFFFFF;
-  EXPECT_EQ(changed_rects(before, after, 2, 3), (std::vector<FrameRect>{{40, 16, 1, 8}, {50, 24, 1, 8}}));
-  EXPECT_EQ(changed_rects(before, after, 24, 30), (std::vector<FrameRect>{{639, 192, 1, 8}}));
-  EXPECT_EQ(changed_rects(before, after, 5, 20), std::vector<FrameRect>{});
-  // A set of bands, as a turn of the blink gives them: the bands between are not looked at.
-  render::RowSet bands;
-  bands.set(0).set(3);
-  EXPECT_EQ(changed_rects(before, after, bands), (std::vector<FrameRect>{{3, 0, 1, 8}, {50, 24, 1, 8}}));
+  const auto bands = [](std::initializer_list<int> numbers) {
+    render::RowSet set;
+    for (const int band : numbers) set.set(static_cast<std::size_t>(band));
+    return set;
+  };
+  EXPECT_EQ(changed_rects(before, after, bands({2, 3})), (std::vector<FrameRect>{{40, 16, 1, 8}, {50, 24, 1, 8}}));
+  EXPECT_EQ(changed_rects(before, after, bands({24})), (std::vector<FrameRect>{{639, 192, 1, 8}}));
+  EXPECT_EQ(changed_rects(before, after, bands({5, 6, 20})), std::vector<FrameRect>{});
+  // The bands between those of the set are not looked at.
+  EXPECT_EQ(changed_rects(before, after, bands({0, 3})), (std::vector<FrameRect>{{3, 0, 1, 8}, {50, 24, 1, 8}}));
 }
 
 TEST(WindowFrame, RectanglesAreScaledIntoTheWindowByWholeNumbers) {

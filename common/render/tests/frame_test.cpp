@@ -19,6 +19,14 @@ using Frame = std::array<std::uint32_t, frame_pixels>;
 
 std::uint32_t at(const Frame& f, int x, int y) { return f[static_cast<std::size_t>(y * frame_width + x)]; }
 
+// The rows of a set, 1-based.
+std::vector<int> rows_of(const RowSet& set) {
+  std::vector<int> rows;
+  for (int row = 1; row <= screen::rows; ++row)
+    if (set.test(static_cast<std::size_t>(row - 1))) rows.push_back(row);
+  return rows;
+}
+
 TEST(RenderFrame, GraphicsCursorIsTheTwoBottomLinesOfItsCellInTheDisplayColour) {
   struct Case {
     int columns;
@@ -89,15 +97,15 @@ TEST(RenderFrame, TheRowsABlinkTurnsAreTheCursorsAndThoseOfBlinkingCells) {
     Mode mode;
     int blinking_row;  // 0: none
     bool cursor;
-    std::optional<RowRange> rows;
+    std::vector<int> rows;
   };
   const Case cases[] = {
-      {"text, cursor and blinking cells", Mode::text, 14, true, RowRange{11, 14}},
-      {"text, blinking cells alone", Mode::text, 14, false, RowRange{14, 14}},
-      {"text, the cursor alone", Mode::text, 0, true, RowRange{11, 11}},
-      {"text, nothing blinks", Mode::text, 0, false, std::nullopt},
-      {"graphics, the cursor", Mode::graphics, 0, true, RowRange{11, 11}},
-      {"graphics, no cursor", Mode::graphics, 0, false, std::nullopt},
+      {"text, cursor and blinking cells", Mode::text, 14, true, {11, 14}},
+      {"text, blinking cells alone", Mode::text, 14, false, {14}},
+      {"text, the cursor alone", Mode::text, 0, true, {11}},
+      {"text, nothing blinks", Mode::text, 0, false, {}},
+      {"graphics, the cursor", Mode::graphics, 0, true, {11}},
+      {"graphics, no cursor", Mode::graphics, 0, false, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -106,11 +114,7 @@ TEST(RenderFrame, TheRowsABlinkTurnsAreTheCursorsAndThoseOfBlinkingCells) {
     if (c.blinking_row != 0) s.put_char(c.blinking_row, 30, 'A', 0x9E);
     s.set_cursor(11, 5);
     s.set_cursor_visible(c.cursor);
-    const auto rows = blinking_rows(s);
-    ASSERT_EQ(rows.has_value(), c.rows.has_value());
-    if (!rows) continue;
-    EXPECT_EQ(rows->first, c.rows->first);
-    EXPECT_EQ(rows->last, c.rows->last);
+    EXPECT_EQ(rows_of(turned_rows(s, {true, true}, {false, false})), c.rows);
   }
 }
 
@@ -141,11 +145,8 @@ TEST(RenderFrame, CellsThatLookTheSameInBothPhasesAreNoBlink) {
     s.put_char(9, 30, c.ch, c.attribute);
     EXPECT_EQ(cell_blinks_visibly(s, 9, 30), c.blinks);
     EXPECT_EQ(screen_blinks(s), c.blinks);
-    const auto rows = blinking_rows(s);
-    ASSERT_EQ(rows.has_value(), c.blinks);
-    if (!rows) continue;
-    EXPECT_EQ(rows->first, 9);
-    EXPECT_EQ(rows->last, 9);
+    EXPECT_EQ(rows_of(turned_rows(s, {false, true}, {true, true})),
+              c.blinks ? std::vector<int>{9} : std::vector<int>{});
   }
 }
 
@@ -171,11 +172,7 @@ TEST(RenderFrame, ATurnRedrawsTheRowsOfWhatTurned) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    const RowSet turned = turned_rows(s, c.from, c.to);
-    std::vector<int> rows;
-    for (int row = 1; row <= screen::rows; ++row)
-      if (turned.test(static_cast<std::size_t>(row - 1))) rows.push_back(row);
-    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(rows_of(turned_rows(s, c.from, c.to)), c.rows);
   }
 }
 
