@@ -253,7 +253,8 @@ void append_table(std::string& out, const CircuitReport& r, const ReportStyle& s
     line += "   ";
     append_two_digits(line, row.local_dx);
     line += pad_left(number_string(row.muf_mhz), 6);
-    line += style.colour ? bold + pad_left(number_string(row.fot_mhz), 6) + reset : pad_left(number_string(row.fot_mhz), 6);
+    line +=
+        style.colour ? bold + pad_left(number_string(row.fot_mhz), 6) + reset : pad_left(number_string(row.fot_mhz), 6);
     line += pad_left(number_string(row.luf_mhz), 6);
     line += ' ';
     for (const float band : chart_bands_mhz) {
@@ -270,8 +271,9 @@ void append_table(std::string& out, const CircuitReport& r, const ReportStyle& s
 }
 
 void append_csv_header(std::string& out) {
-  out += "utc,hora_local,hora_local_dx,muf,fot,luf,b1.8,b3.5,b7,b14,b21,b28,desde,hasta,fecha,camino,wolf,flujo,"
-         "distancia_km,azimut,saltos,orto_desde,ocaso_desde,orto_hasta,ocaso_hasta\n";
+  out +=
+      "utc,hora_local,hora_local_dx,muf,fot,luf,b1.8,b3.5,b7,b14,b21,b28,desde,hasta,fecha,camino,wolf,flujo,"
+      "distancia_km,azimut,saltos,orto_desde,ocaso_desde,orto_hasta,ocaso_hasta\n";
 }
 
 void append_csv_rows(std::string& out, const CircuitReport& r, const ReportStyle&) {

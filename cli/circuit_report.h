@@ -59,8 +59,8 @@ bool band_open(const HourRow& row, float band_mhz);
 
 // Output options that shape a form.
 struct ReportStyle {
-  bool colour = false;          // the table: escape codes for a terminal
-  bool west_positive = false;   // longitudes west positive in the output
+  bool colour = false;         // the table: escape codes for a terminal
+  bool west_positive = false;  // longitudes west positive in the output
 };
 
 // The readable block of one circuit (UTF-8, ends with a line feed).

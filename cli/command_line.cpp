@@ -15,9 +15,7 @@ const OptionSpec* find_option(const CommandSpec& spec, std::string_view name) {
   return nullptr;
 }
 
-std::string count_words(std::size_t n) {
-  return n == 1 ? "un argumento" : std::to_string(n) + " argumentos";
-}
+std::string count_words(std::size_t n) { return n == 1 ? "un argumento" : std::to_string(n) + " argumentos"; }
 
 // The help fits a terminal of 80 columns.
 constexpr std::size_t help_width = 79;
@@ -114,21 +112,20 @@ Arguments parse_arguments(const CommandSpec& spec, std::span<const std::string> 
       value = args[++i];
     }
     // An empty value is none: an empty file name is not standard output.
-    if (value && value->empty())
-      throw UsageError("falta el valor de " + option->name + " " + option->value_name);
+    if (value && value->empty()) throw UsageError("falta el valor de " + option->name + " " + option->value_name);
     parsed.options_.emplace_back(option->name, value);
   }
   const std::size_t n = parsed.positional_.size();
   if (n < spec.min_positional)
     throw UsageError("faltan argumentos: " + spec.usage + " (" + count_words(n) + " de " +
                      std::to_string(spec.min_positional) + ")");
-  if (n > spec.max_positional)
-    throw UsageError("sobra el argumento: " + parsed.positional_[spec.max_positional]);
+  if (n > spec.max_positional) throw UsageError("sobra el argumento: " + parsed.positional_[spec.max_positional]);
   return parsed;
 }
 
 std::string help_text(const CommandSpec& spec) {
-  std::string out = "Uso: soltraza " + spec.name + " " + spec.usage + "\n" + wrapped("", spec.summary, 0) + "\nOpciones:\n";
+  std::string out =
+      "Uso: soltraza " + spec.name + " " + spec.usage + "\n" + wrapped("", spec.summary, 0) + "\nOpciones:\n";
   std::vector<std::pair<std::string, std::string>> rows;
   for (const auto& option : spec.options) {
     std::string left = "  " + (option.short_name.empty() ? "" : option.short_name + ", ") + option.name;

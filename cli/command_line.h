@@ -53,9 +53,9 @@ struct OptionSpec {
 };
 
 struct CommandSpec {
-  std::string name;      // "prevision": the line "soltraza prevision ..." and the error prefix
-  std::string usage;     // "DESDE HASTA [opciones]"
-  std::string summary;   // what the command does, a sentence (the help breaks it into lines)
+  std::string name;     // "prevision": the line "soltraza prevision ..." and the error prefix
+  std::string usage;    // "DESDE HASTA [opciones]"
+  std::string summary;  // what the command does, a sentence (the help breaks it into lines)
   std::vector<OptionSpec> options;
   std::size_t min_positional = 0;
   std::size_t max_positional = 0;

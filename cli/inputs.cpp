@@ -95,8 +95,7 @@ std::optional<LatLon> locator_centre(std::string_view t) {
     lat += 0.5;
   } else {
     const int sub_lon = upper(t[4]) - 'A', sub_lat = upper(t[5]) - 'A';
-    if (sub_lon > 23 || sub_lat > 23)
-      throw UsageError("localizador no válido: " + shown(t) + " (subcuadros de A a X)");
+    if (sub_lon > 23 || sub_lat > 23) throw UsageError("localizador no válido: " + shown(t) + " (subcuadros de A a X)");
     lon += sub_lon * (2.0 / 24.0) + 1.0 / 24.0;
     lat += sub_lat * (1.0 / 24.0) + 0.5 / 24.0;
   }
@@ -184,7 +183,9 @@ Station StationFinder::find(std::string_view text, bool west_positive) {
 // ---- Date, hour, activity ---------------------------------------------------
 
 Date parse_date(std::string_view t, std::string_view option) {
-  const auto bad = [&] { return UsageError("fecha no válida: " + shown(t) + " (" + std::string(option) + " AAAA-MM-DD)"); };
+  const auto bad = [&] {
+    return UsageError("fecha no válida: " + shown(t) + " (" + std::string(option) + " AAAA-MM-DD)");
+  };
   if (t.size() != 10 || t[4] != '-' || t[7] != '-') throw bad();
   for (const std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
     if (!is_digit(t[i])) throw bad();
@@ -210,7 +211,9 @@ std::string date_text(const Date& d) {
 }
 
 float parse_hour(std::string_view t, std::string_view option) {
-  const auto bad = [&] { return UsageError("hora no válida: " + shown(t) + " (" + std::string(option) + " HH o HH:MM, UTC)"); };
+  const auto bad = [&] {
+    return UsageError("hora no válida: " + shown(t) + " (" + std::string(option) + " HH o HH:MM, UTC)");
+  };
   std::string_view hh = t, mm;
   if (const auto colon = t.find(':'); colon != std::string_view::npos) {
     hh = t.substr(0, colon);

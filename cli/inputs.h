@@ -98,10 +98,10 @@ float hour_now_utc();
 
 // The solar activity as the programs take it.
 struct Activity {
-  float wolf = 0.0f;          // R
-  bool flux_given = false;    // given as a flux
-  float flux_sfu = 0.0f;      // the flux as given (when flux_given)
-  std::string text;           // as given, or field 1 of WOLF
+  float wolf = 0.0f;        // R
+  bool flux_given = false;  // given as a flux
+  float flux_sfu = 0.0f;    // the flux as given (when flux_given)
+  std::string text;         // as given, or field 1 of WOLF
 };
 
 // The Wolf numbers a program takes: muf refuses R <= 0, orbica R < 1.
@@ -117,7 +117,6 @@ Activity activity_from_wolf_file(const std::filesystem::path& folder, WolfFloor 
 
 // The date given by --fecha, or today; the activity of --actividad, or WOLF.
 Date date_option(const std::optional<std::string>& text);
-Activity activity_option(const std::optional<std::string>& text, const std::filesystem::path& folder,
-                         WolfFloor floor);
+Activity activity_option(const std::optional<std::string>& text, const std::filesystem::path& folder, WolfFloor floor);
 
 }  // namespace soltraza::cli

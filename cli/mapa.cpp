@@ -11,8 +11,8 @@
 #include "cli/inputs.h"
 #include "cli/output.h"
 #include "common/console/console.h"
-#include "common/render/png.h"
 #include "common/display/headless.h"
+#include "common/render/png.h"
 #include "common/text/cp437.h"
 #include "map/commands.h"
 #include "map/draw_map.h"
@@ -136,7 +136,8 @@ void append_text_map(std::string& out, const MapRequest& q, const orbica::MapRun
   for (int row = orbica::map_grid_rows - 1; row >= 0; --row) {
     const auto& first = run.cells[static_cast<std::size_t>(row * orbica::map_grid_columns)];
     char label[16];
-    std::snprintf(label, sizeof label, "%3.0f %s ", std::fabs(std::round(first.lat_deg)), first.lat_deg >= 0 ? "N" : "S");
+    std::snprintf(label, sizeof label, "%3.0f %s ", std::fabs(std::round(first.lat_deg)),
+                  first.lat_deg >= 0 ? "N" : "S");
     out += label;
     for (int col = 0; col < orbica::map_grid_columns; ++col) {
       out += ' ';
@@ -173,8 +174,8 @@ std::string json_text(std::string_view utf8) {
 void append_json_map(std::string& out, const MapRequest& q, const orbica::MapRun& run) {
   const auto& st = q.station;
   out += "{\"esquema\":\"" + std::string(mapa_schema) + "\",\"desde\":{\"entrada\":" + json_text(st.input) +
-         ",\"forma\":\"" + form_name(st.form) + "\",\"nombre\":" + json_text(text::cp437_to_utf8(st.name)) + ",\"lugar\":" +
-         json_text(text::cp437_to_utf8(st.locality)) + ",\"lat\":" + number(st.lat_deg) +
+         ",\"forma\":\"" + form_name(st.form) + "\",\"nombre\":" + json_text(text::cp437_to_utf8(st.name)) +
+         ",\"lugar\":" + json_text(text::cp437_to_utf8(st.locality)) + ",\"lat\":" + number(st.lat_deg) +
          ",\"lon\":" + number(shown_lon(st.lon_deg, q.west_positive)) + "},\"fecha\":\"" + date_text(q.date) +
          "\",\"hora_utc\":\"" + hour_text(q.hour_utc) + "\",\"camino\":\"" + (q.long_path ? "largo" : "corto") +
          "\",\"wolf\":" + number(run.session.wolf) + ",\"flujo\":" + number(run.session.flux_sfu) +
@@ -234,9 +235,12 @@ int mapa(const Arguments& a) {
     picture->finish();
   }
   if (out) {
-    if (a.has("--csv")) append_csv_map(out->text(), q, run);
-    else if (a.has("--json")) append_json_map(out->text(), q, run);
-    else append_text_map(out->text(), q, run);
+    if (a.has("--csv"))
+      append_csv_map(out->text(), q, run);
+    else if (a.has("--json"))
+      append_json_map(out->text(), q, run);
+    else
+      append_text_map(out->text(), q, run);
     out->finish();
   }
   return status_ok;

@@ -53,22 +53,15 @@ Failure write_failure(const std::string& shown, int error_number) {
 std::string failure_reason(int error_number) {
   switch (error_number) {
     case ENOENT:
-    case ENOTDIR:
-      return "no existe la carpeta";
+    case ENOTDIR: return "no existe la carpeta";
     case EACCES:
-    case EPERM:
-      return "permiso denegado";
-    case EROFS:
-      return "sistema de ficheros de solo lectura";
+    case EPERM: return "permiso denegado";
+    case EROFS: return "sistema de ficheros de solo lectura";
     case ENOSPC:
-    case EDQUOT:
-      return "no queda espacio en el disco";
-    case EISDIR:
-      return "es una carpeta";
-    case EFBIG:
-      return "fichero demasiado grande";
-    default:
-      return std::strerror(error_number);
+    case EDQUOT: return "no queda espacio en el disco";
+    case EISDIR: return "es una carpeta";
+    case EFBIG: return "fichero demasiado grande";
+    default: return std::strerror(error_number);
   }
 }
 

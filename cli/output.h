@@ -35,7 +35,7 @@ class Output {
  private:
   void write_pending();
   std::optional<std::filesystem::path> path_;  // absolute: the command may change its directory
-  std::string shown_;                           // the name as given, for messages
+  std::string shown_;                          // the name as given, for messages
   std::filesystem::path temporary_;
   int fd_ = -1;
   bool in_place_ = false;  // a pipe or a device, written without a temporary file

@@ -40,7 +40,10 @@ const CommandSpec prevision_spec{
     "prevision",
     "DESDE HASTA [opciones]  |  --lote FICHERO [opciones]",
     "MUF, FOT y LUF de cada hora del día entre dos estaciones, con los números de la gráfica de muf.",
-    {fecha_option, actividad_option, largo_option, oeste_option,
+    {fecha_option,
+     actividad_option,
+     largo_option,
+     oeste_option,
      {"--csv", "", "salida CSV: cabecera y una línea por hora (0 a 23 UTC)"},
      {"--json", "", "salida JSON (esquema soltraza-prevision/1)"},
      {"--lote", "FICHERO", "un circuito por línea (DESDE HASTA [opciones]); - es la entrada estándar"},
@@ -55,14 +58,14 @@ const CommandSpec prevision_spec{
 
 // The options a line of a batch may carry; the command line's stand where a
 // line has none.
-const CommandSpec line_spec{"prevision", "DESDE HASTA [opciones]", "", {fecha_option, actividad_option, largo_option, oeste_option}, 2, 2};
+const CommandSpec line_spec{
+    "prevision", "DESDE HASTA [opciones]", "", {fecha_option, actividad_option, largo_option, oeste_option}, 2, 2};
 
 enum class Form { table, csv, json };
 
 class Forecaster {
  public:
-  Forecaster(const Arguments& command_line, Output& out)
-      : folder_(data_dir()), finder_(folder_), out_(out) {
+  Forecaster(const Arguments& command_line, Output& out) : folder_(data_dir()), finder_(folder_), out_(out) {
     form_ = command_line.has("--json") ? Form::json : command_line.has("--csv") ? Form::csv : Form::table;
     style_.colour = out.colour();
   }
@@ -74,8 +77,8 @@ class Forecaster {
     const Station to = finder_.find(a.positional()[1], west);
     if (to.form == StationForm::stored) throw UsageError("HASTA no puede ser - (QTH.DAT es la estación de origen)");
     const Date date = a.value("--fecha") ? parse_date(*a.value("--fecha")) : today();
-    const Activity activity = a.value("--actividad") ? parse_activity(*a.value("--actividad"), WolfFloor::above_zero)
-                                                     : wolf_file_activity();
+    const Activity activity =
+        a.value("--actividad") ? parse_activity(*a.value("--actividad"), WolfFloor::above_zero) : wolf_file_activity();
     const CircuitReport report = compute_report(from, to, date, activity, a.has("--largo"));
     ReportStyle style = style_;
     style.west_positive = west;
@@ -89,9 +92,7 @@ class Forecaster {
         if (circuits_ == 0) append_csv_header(text);
         append_csv_rows(text, report, style);
         break;
-      case Form::json:
-        append_json(text, report, style);
-        break;
+      case Form::json: append_json(text, report, style); break;
     }
     ++circuits_;
     out_.flush_if_large();
@@ -179,8 +180,7 @@ int prevision(const Arguments& a) {
   const auto batch = a.value("--lote");
   if (batch && !a.positional().empty())
     throw UsageError("con --lote, los circuitos van en el lote: sobra " + a.positional()[0]);
-  if (!batch && a.positional().size() < 2)
-    throw UsageError("faltan argumentos: DESDE HASTA (o --lote FICHERO)");
+  if (!batch && a.positional().size() < 2) throw UsageError("faltan argumentos: DESDE HASTA (o --lote FICHERO)");
   if (a.has("--csv") && a.has("--json")) throw UsageError("--csv y --json no van juntas");
   // Check the values of the command line before anything is written.
   if (const auto fecha = a.value("--fecha")) parse_date(*fecha);

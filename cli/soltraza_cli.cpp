@@ -21,12 +21,14 @@ struct Command {
 const Command commands[] = {
     {"prevision", soltraza::cli::prevision_command, "MUF, FOT y LUF de un circuito hora a hora (la de muf)"},
     {"mapa", soltraza::cli::mapa_command, "mapa mundial de la MUF desde una estación (el de orbica)"},
-    {"flujo", soltraza::cli::flujo_command, "tablas publicadas de flujo solar a VAL.FS y WOLF; actividad de una MUF observada"},
+    {"flujo", soltraza::cli::flujo_command,
+     "tablas publicadas de flujo solar a VAL.FS y WOLF; actividad de una MUF observada"},
 };
 
 std::string usage() {
   std::string out = "Uso: soltraza-cli ORDEN [argumentos]\nÓrdenes:\n";
-  for (const auto& c : commands) out += "  " + std::string(c.name) + std::string(12 - c.name.size(), ' ') + std::string(c.summary) + "\n";
+  for (const auto& c : commands)
+    out += "  " + std::string(c.name) + std::string(12 - c.name.size(), ' ') + std::string(c.summary) + "\n";
   out += "'soltraza ORDEN --help' explica cada una.\n";
   return out;
 }

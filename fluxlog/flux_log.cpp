@@ -52,7 +52,9 @@ bool read_log_record(files::FieldReader& reader, LogRecord& record) {
   }
   const std::string& bytes = reader.take_recording();
   // A value that is no number, or a line cut, would not be written back as it was.
-  if (const std::string field = number_field(bytes); field.empty() || !text::is_numeric_text(field) || reader.cut_bytes() != cut_before) faithful = false;
+  if (const std::string field = number_field(bytes);
+      field.empty() || !text::is_numeric_text(field) || reader.cut_bytes() != cut_before)
+    faithful = false;
   if (!faithful) {
     const char last = bytes.empty() ? '\0' : bytes.back();
     record.bytes_as_read = bytes;

@@ -13,8 +13,8 @@
 #include "common/files/field_reader.h"
 #include "common/files/file_names.h"
 #include "common/files/file_ops.h"
-#include "common/text/cp437.h"
 #include "common/text/checked_arithmetic.h"
+#include "common/text/cp437.h"
 #include "common/text/number_text.h"
 #include "fluxlog/flux_log.h"
 #include "propagation/wolf_file.h"
@@ -90,9 +90,7 @@ bool read_log(Console& con, LogSession& s) {
 // ---- Listing --------------------------------------------------------------
 
 namespace {
-void pause_page(Console& con) {
-  con.input_line("                  Pulsa < RETURN > para continuar ..........", false);
-}
+void pause_page(Console& con) { con.input_line("                  Pulsa < RETURN > para continuar ..........", false); }
 
 void count_pager_line(Console& con, LogSession& s) {
   if (!s.pager) return;
@@ -241,8 +239,7 @@ void leave(Console& con, LogSession& s) {
   con.color(7);
   // A log that was not read whole is never replaced by a shorter one.
   if (s.log_unreadable ||
-      !con.step([&] { files::replace_file(files::resolve_for_write(".", log_file_name), log_text(s.log)); },
-                "VAL.FS"))
+      !con.step([&] { files::replace_file(files::resolve_for_write(".", log_file_name), log_text(s.log)); }, "VAL.FS"))
     report_failed_write(con, failed, log_file_name);
 
   // A machine without the bulletin's folder gets no bulletin, silently; any

@@ -7,8 +7,8 @@
 #include "fluxmean/fluxmean.h"
 
 #include "common/console/console.h"
-#include "common/text/cp437.h"
 #include "common/text/checked_arithmetic.h"
+#include "common/text/cp437.h"
 #include "common/text/number_text.h"
 #include "propagation/wolf_file.h"
 
@@ -160,9 +160,8 @@ void leave(Console& con, Run& run) {
   // Half a sunspot is the least activity worth handing on.
   if (run.mean_wolf >= 0.5f) {
     // A mean flux beyond whole numbers has no field 1: the old file stays.
-    const bool written =
-        !run.flux_text.empty() &&
-        con.step([&] { propagation::write_wolf_bare(".", run.flux_text, con.date_text()); }, "WOLF");
+    const bool written = !run.flux_text.empty() &&
+                         con.step([&] { propagation::write_wolf_bare(".", run.flux_text, con.date_text()); }, "WOLF");
     if (!written) report_failed_write(con, propagation::wolf_file_name);
   } else {
     con.beep();

@@ -78,7 +78,7 @@ void sun_and_boundary(Console& con, MapRun& run) {
   con.step([&] { propagation::sun_position(run.sun, month_entered, day_entered); });
   con.step([&] {
     run.sun_lon_deg = propagation::terminator_plane(run.terminator, run.sun.declination_deg,
-                                                 run.sun.equation_of_time_min, s.hour_utc, run.terminator_minutes);
+                                                    run.sun.equation_of_time_min, s.hour_utc, run.terminator_minutes);
   });
   con.step([&] {
     run.sun_x = propagation::map_column(run.sun_lon_deg);

@@ -49,12 +49,8 @@ void read_emu(Console& con, MapSession& s) {
 
 void title_box(Console& con) {
   static const char* const lines[] = {
-      " ╔══════════════════════════════╗",
-      " ║    ┌────────────────────┐    ║",
-      " ║    │  O R B I C A R T   │    ║",
-      " ║    │  S O L T R A Z A   │    ║",
-      " ║    └────────────────────┘    ║",
-      " ╚══════════════════════════════╝",
+      " ╔══════════════════════════════╗", " ║    ┌────────────────────┐    ║", " ║    │  O R B I C A R T   │    ║",
+      " ║    │  S O L T R A Z A   │    ║", " ║    └────────────────────┘    ║", " ╚══════════════════════════════╝",
   };
   con.color(bright_white);
   for (int i = 0; i < 6; ++i) {
@@ -87,10 +83,8 @@ void station_from_file(Console& con, MapSession& s) {
   std::string call_sign, locality;
   float lat_deg = 0.0f, lon_deg = 0.0f;
   if (con.step([&] { reader.emplace(files::open_field_reader(".", "QTH.DAT")); })) {
-    con.step([&] { call_sign = reader->read_text(); }) &&
-        con.step([&] { locality = reader->read_text(); }) &&
-        con.step([&] { lat_deg = reader->read_number(); }) &&
-        con.step([&] { lon_deg = reader->read_number(); });
+    con.step([&] { call_sign = reader->read_text(); }) && con.step([&] { locality = reader->read_text(); }) &&
+        con.step([&] { lat_deg = reader->read_number(); }) && con.step([&] { lon_deg = reader->read_number(); });
     reader.reset();
   }
   // A station off the globe is a fault of the file: none is taken from it.

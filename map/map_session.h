@@ -30,7 +30,7 @@ struct MapSession {
   float path = 0.0f;  // 2 long path, anything else short
   std::string solar_entry;
   bool flux_given = false;
-  float wolf = 0.0f;     // R, at least 1 once entered
+  float wolf = 0.0f;      // R, at least 1 once entered
   float flux_sfu = 0.0f;  // SF, from R at each drawing
 };
 
@@ -66,12 +66,12 @@ struct MapRun {
   propagation::SunPosition sun;
   propagation::GreatCircle terminator;
   propagation::TraceState trace;
-  float terminator_minutes = 0.0f;  // 0, or 0.01 once an hour of 0, 12 or 24 was drawn
-  float sun_lon_deg = 0.0f;         // subsolar longitude, west positive
+  float terminator_minutes = 0.0f;   // 0, or 0.01 once an hour of 0, 12 or 24 was drawn
+  float sun_lon_deg = 0.0f;          // subsolar longitude, west positive
   int station_x = 0, station_y = 0;  // XS, YS
   int sun_x = 0, sun_y = 0;          // xs, ys
-  float local_time_h = 0.0f;        // the time given to the cell model
-  int blink_phase = 0;              // T, 0 or 1: the colour of the sun marker's rays
+  float local_time_h = 0.0f;         // the time given to the cell model
+  int blink_phase = 0;               // T, 0 or 1: the colour of the sun marker's rays
   // The cells of the last drawing in the order drawn: south to north, and
   // within a row from 180 W eastwards.
   std::array<MapCell, map_grid_rows * map_grid_columns> cells{};

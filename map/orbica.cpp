@@ -37,6 +37,4 @@ void run(console::Console& con) {
 
 }  // namespace soltraza::orbica
 
-int main(int argc, char** argv) {
-  return soltraza::display::run_program("orbica", soltraza::orbica::run, argc, argv);
-}
+int main(int argc, char** argv) { return soltraza::display::run_program("orbica", soltraza::orbica::run, argc, argv); }

@@ -137,8 +137,8 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
   if (arm_panel) con.on_key(EventKey::f1, [&con, &s] { show_circuit_panel(con, s); });
 
   // 12. The path through both stations, marked again at its offset ends.
-  s.path_ends = propagation::path_plane(s.path_circle, s.lat_local_whole_deg, s.lon_local_whole_deg,
-                                     s.lat_dx_whole_deg, s.lon_dx_whole_deg);
+  s.path_ends = propagation::path_plane(s.path_circle, s.lat_local_whole_deg, s.lon_local_whole_deg, s.lat_dx_whole_deg,
+                                        s.lon_dx_whole_deg);
   const int dx_end_x = propagation::map_column(s.path_ends.lon_dx_deg);
   const int dx_end_y = propagation::map_row(s.path_ends.lat_dx_deg);
   const int local_end_x = propagation::map_column(s.path_ends.lon_local_deg);
@@ -166,10 +166,10 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
   float hours = 0.0f;
   con.step([&] { hours = clock_part(time, 0); });
   con.step([&] { s.clock_minutes = clock_part(time, 3); });
-  s.subsolar_lon_deg =
-      propagation::terminator_plane(s.terminator_circle, s.sun.declination_deg, s.sun.equation_of_time_min, hours,
-                                 s.clock_minutes);
-  con.step([&] { propagation::trace_great_circle(s.terminator_circle, propagation::NodeSnap::snap, s.trace, polyline); });
+  s.subsolar_lon_deg = propagation::terminator_plane(s.terminator_circle, s.sun.declination_deg,
+                                                     s.sun.equation_of_time_min, hours, s.clock_minutes);
+  con.step(
+      [&] { propagation::trace_great_circle(s.terminator_circle, propagation::NodeSnap::snap, s.trace, polyline); });
   con.step([&] { draw_sun_mark(con, subsolar_point(s.sun.declination_deg, s.subsolar_lon_deg)); });
 
   // 15. Everything shown at once: the kept map combined by exclusive or.
@@ -190,11 +190,12 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
 void write_panel(Console& con, MufSession& s) {
   // 1. Both stations, centred on row 21 in the field between the panel
   // dividers, the rest of the field blank (the date of the map stood there).
-  const long half = static_cast<long>(
-      std::floor(static_cast<float>(s.dx_name.size() + s.dx_locality.size() + 24) * 0.5f));
+  const long half =
+      static_cast<long>(std::floor(static_cast<float>(s.dx_name.size() + s.dx_locality.size() + 24) * 0.5f));
   const std::string stations = "Desde: " + s.local_call + "  Hasta: " + s.dx_name + " - " + s.dx_locality;
   const int start_col = static_cast<int>(40 - half);
-  print_at(con, 21, panel_field_first_col, std::string(static_cast<std::size_t>(std::max(0, start_col - panel_field_first_col)), ' '));
+  print_at(con, 21, panel_field_first_col,
+           std::string(static_cast<std::size_t>(std::max(0, start_col - panel_field_first_col)), ' '));
   con.step([&] { con.locate(21, start_col); });
   con.step([&] { con.print(stations); });
   const int end_col = start_col + static_cast<int>(stations.size());
@@ -204,9 +205,9 @@ void write_panel(Console& con, MufSession& s) {
   const long dist_km = distance_km(s);
   con.step([&] {
     con.locate(22, 15);
-    con.print(format_template(" Rumbo: ### - Dist.: ##### Kms. <F/s ##>",
-                              {static_cast<float>(azimuth_deg(s)), static_cast<float>(dist_km),
-                               static_cast<float>(f_hops(dist_km))}));
+    con.print(format_template(
+        " Rumbo: ### - Dist.: ##### Kms. <F/s ##>",
+        {static_cast<float>(azimuth_deg(s)), static_cast<float>(dist_km), static_cast<float>(f_hops(dist_km))}));
     if (s.path == short_path) con.print(" Paso CORTO  ");
     if (s.path == long_path) con.print(" Paso LARGO  ");
   });

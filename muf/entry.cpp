@@ -7,8 +7,8 @@
 #include "common/files/field_reader.h"
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
-#include "propagation/wolf_file.h"
 #include "muf/personalise.h"
+#include "propagation/wolf_file.h"
 #include "stations/station_files.h"
 
 namespace soltraza::muf {
@@ -224,8 +224,8 @@ void enter_local_station(Console& con, MufSession& s) {
 }
 
 void set_month_name(float month, std::string& name) {
-  static const std::array<const char*, 12> names{" ENERO",  " FEBRERO", " MARZO",      " ABRIL",
-                                                 " MAYO",   " JUNIO",   " JULIO",      " AGOSTO",
+  static const std::array<const char*, 12> names{" ENERO",      " FEBRERO", " MARZO",     " ABRIL",
+                                                 " MAYO",       " JUNIO",   " JULIO",     " AGOSTO",
                                                  " SEPTIEMBRE", " OCTUBRE", " NOVIEMBRE", " DICIEMBRE"};
   for (int m = 1; m <= 12; ++m)
     if (month == static_cast<float>(m)) name = names[m - 1];

@@ -62,8 +62,7 @@ void draw_rows(Console& con, MufSession& s, RowCounters& rows) {
     });
     const bool current = is_current_hour_row(s.current_hour, hour);
     con.color(current ? 15 : 7);
-    const std::string flag =
-        text::round_whole(s.chart_fot[i]) == text::round_whole(s.chart_luf[i]) ? " ?" : " +";
+    const std::string flag = text::round_whole(s.chart_fot[i]) == text::round_whole(s.chart_luf[i]) ? " ?" : " +";
     con.step([&] {
       con.print(format_template(row_pattern, {std::string(current ? "*" : ""), static_cast<float>(hour), s.chart_muf[i],
                                               s.chart_fot[i], s.chart_luf[i], flag}));
@@ -90,8 +89,8 @@ void draw_lower_block(Console& con, MufSession& s) {
   });
   con.step([&] {
     con.locate(20, 2);
-    con.print_line("    " + s.dx_name + " - " + s.dx_locality + "  LAT." + plain_number(s.lat_dx_found_deg) +
-                   "  LON." + plain_number(s.lon_dx_found_deg));
+    con.print_line("    " + s.dx_name + " - " + s.dx_locality + "  LAT." + plain_number(s.lat_dx_found_deg) + "  LON." +
+                   plain_number(s.lon_dx_found_deg));
     con.print(rule());
   });
   con.color(7);
@@ -106,12 +105,12 @@ void draw_frame(Console& con) {
     print_at(con, row, 1, bar);
     print_at(con, row, 80, bar);
   }
-  print_at(con, 2, 1, std::string(1, static_cast<char>(201)));   // ╔
-  print_at(con, 2, 80, std::string(1, static_cast<char>(187)));  // ╗
-  print_at(con, 15, 1, std::string(1, static_cast<char>(204)));  // ╠
-  print_at(con, 15, 80, std::string(1, static_cast<char>(185))); // ╣
-  print_at(con, 21, 1, std::string(1, static_cast<char>(200)));  // ╚
-  print_at(con, 21, 80, std::string(1, static_cast<char>(188))); // ╝
+  print_at(con, 2, 1, std::string(1, static_cast<char>(201)));    // ╔
+  print_at(con, 2, 80, std::string(1, static_cast<char>(187)));   // ╗
+  print_at(con, 15, 1, std::string(1, static_cast<char>(204)));   // ╠
+  print_at(con, 15, 80, std::string(1, static_cast<char>(185)));  // ╣
+  print_at(con, 21, 1, std::string(1, static_cast<char>(200)));   // ╚
+  print_at(con, 21, 80, std::string(1, static_cast<char>(188)));  // ╝
   con.color(7);
   print_at(con, 23, 20, "PULSA <RETURN> PARA VOLVER A LA GRAFICA");
   con.color(15, 0);

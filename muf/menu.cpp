@@ -128,8 +128,8 @@ MenuChoice show_results(console::Console& con, MufSession& s) {
   if (s.path == short_path) path_line = "Camino CORTO ";
   if (s.path == long_path) path_line = "Camino LARGO ";
   con.print_line(path_line + "Azi." + plain_number(static_cast<float>(azimuth_deg(s))) + "Dist. a " + s.dx_name +
-                 plain_number(static_cast<float>(dist)) + "Kms." + "  F-SALTOS:" +
-                 plain_number(static_cast<float>(f_hops(dist))));
+                 plain_number(static_cast<float>(dist)) + "Kms." +
+                 "  F-SALTOS:" + plain_number(static_cast<float>(f_hops(dist))));
   con.print_line(s.dx_name + " " + s.dx_locality + "  LAT." + plain_number(s.lat_dx_found_deg) + "  LON." +
                  plain_number(s.lon_dx_found_deg));
   con.locate(5, 44);

@@ -73,8 +73,8 @@ void personalise_station(console::Console& con, MufSession& s) {
     con.step([&] { old = stations::read_local_station(); }, "QTH.DAT");
     con.print_line();
     con.color(15, 15);
-    con.print_line(cp("    [ Datos en disco ]  QTH: ") + old.call + " / " + old.locality +
-                   cp("  ===  LAT,LON:") + plain_number(old.lat_deg) + "/" + plain_number(old.lon_deg));
+    con.print_line(cp("    [ Datos en disco ]  QTH: ") + old.call + " / " + old.locality + cp("  ===  LAT,LON:") +
+                   plain_number(old.lat_deg) + "/" + plain_number(old.lon_deg));
 
     // The new station.
     StoredStation fresh;

@@ -61,8 +61,8 @@ struct EntryValues {
   float day = 0.0f;             // 1..31
   float day_copy = 0.0f;        // kept for the map panel and the hourly table
   float month_copy = 0.0f;
-  std::string activity_text;   // the answer to the Wolf question, or WOLF field 1
-  bool flux_entered = false;   // the activity text was taken as a solar flux
+  std::string activity_text;  // the answer to the Wolf question, or WOLF field 1
+  bool flux_entered = false;  // the activity text was taken as a solar flux
   float typed_flux = 0.0f;
   float wolf = 0.0f;           // Wolf number R, > 0 once entered
   float solar_flux = 0.0f;     // whole number derived from R
@@ -115,8 +115,8 @@ struct ChartScreen {
   console::Snapshot chart_snapshot;  // (0,0)-(639,199) with the sun marks and its text
   bool chart_snapshot_taken = false;
   console::Snapshot cursor_backing;  // what stands under the time cursor
-  int cursor_x = -1;                               // where the cursor was drawn, -1 none
-  int sun_first_pass = 0;                          // 3 once the month table of the sun marks is read
+  int cursor_x = -1;                 // where the cursor was drawn, -1 none
+  int sun_first_pass = 0;            // 3 once the month table of the sun marks is read
   std::array<int, 12> month_table{};
 };
 

@@ -107,9 +107,8 @@ void sun_times_readout(Console& con, MufSession& s, std::string& key) {
     con.step([&] {
       con.locate(3, 3);
       con.print_line(s.sunrise_symbol + "Orto: " + time_in("##:## ", s.sun_local.rise_hour, s.sun_local.rise_min) +
-                     " " + s.sunset_symbol + "Ocaso:" +
-                     time_in(" ##:##", s.sun_local.set_hour, s.sun_local.set_min) + " Hs. en " + s.local_call +
-                     std::string(11, ' '));
+                     " " + s.sunset_symbol + "Ocaso:" + time_in(" ##:##", s.sun_local.set_hour, s.sun_local.set_min) +
+                     " Hs. en " + s.local_call + std::string(11, ' '));
     });
     // 4. The DX station's, on the next line, unless it is in the polar regions.
     con.step([&] {

@@ -45,8 +45,7 @@ void sun_position(SunPosition& sun, float month, float day) {
                              0.106f * std::cos(3.0f * t) - 3.197f * std::cos(2.0f * t) + 0.51f * std::cos(t);
 }
 
-PathEnds path_plane(GreatCircle& plane, float lat_local_deg, float lon_local_deg, float lat_dx_deg,
-                    float lon_dx_deg) {
+PathEnds path_plane(GreatCircle& plane, float lat_local_deg, float lon_local_deg, float lat_dx_deg, float lon_dx_deg) {
   // Offset ends, never on each other or on a pole.
   PathEnds ends;
   ends.lat_local_deg = lat_local_deg + 0.03f;
@@ -62,9 +61,10 @@ PathEnds path_plane(GreatCircle& plane, float lat_local_deg, float lon_local_deg
   const float l2 = ends.lon_dx_deg / k;
   // Plane through both ends and the centre of the earth, with c = 1.
   run_step([&] {
-    plane.b = divide(std::cos(l2) * std::sin(theta2) * std::cos(theta1) - std::cos(theta2) * std::cos(l1) * std::sin(theta1),
-                     std::sin(l2) * std::sin(theta2) * std::cos(l1) * std::sin(theta1) -
-                         std::cos(l2) * std::sin(theta2) * std::sin(l1) * std::sin(theta1));
+    plane.b =
+        divide(std::cos(l2) * std::sin(theta2) * std::cos(theta1) - std::cos(theta2) * std::cos(l1) * std::sin(theta1),
+               std::sin(l2) * std::sin(theta2) * std::cos(l1) * std::sin(theta1) -
+                   std::cos(l2) * std::sin(theta2) * std::sin(l1) * std::sin(theta1));
   });
   run_step([&] {
     plane.a = -divide(std::cos(theta1), std::sin(theta1) * std::cos(l1)) - divide(std::sin(l1), std::cos(l1)) * plane.b;
@@ -120,8 +120,8 @@ void trace_great_circle(const GreatCircle& plane, NodeSnap snap, TraceState& sta
     const float lon = trace_lon_deg(i);
     const float l = lon / k;
     // Sine of the traced point's colatitude measured from the equator.
-    const float q = c * c + std::cos(l) * std::cos(l) * a * a + std::sin(l) * std::sin(l) * b * b +
-                    std::sin(2.0f * l) * a * b;
+    const float q =
+        c * c + std::cos(l) * std::cos(l) * a * a + std::sin(l) * std::sin(l) * b * b + std::sin(2.0f * l) * a * b;
     run_step([&] { state.sine = divide(c, std::sqrt(std::fabs(q))); });
     const float s = state.sine;
     // Colatitude; near the equator the point is put on it.

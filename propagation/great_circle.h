@@ -67,8 +67,7 @@ struct PathEnds {
 // (negative longitudes raised by 360). The ends are offset (+0.03 / +0.04
 // degrees local, +0.02 / +0.05 DX, longitudes above 180 lowered by 360) so
 // that they never coincide with each other or a pole; gives those ends.
-PathEnds path_plane(GreatCircle& plane, float lat_local_deg, float lon_local_deg, float lat_dx_deg,
-                    float lon_dx_deg);
+PathEnds path_plane(GreatCircle& plane, float lat_local_deg, float lon_local_deg, float lat_dx_deg, float lon_dx_deg);
 
 // The day/night boundary for the sun's declination (degrees), the equation of
 // time (minutes) and a clock time. Minutes of exactly 0 at 0, 12 or 24 hours

@@ -52,8 +52,8 @@ void control_point(PathGeometry& g, const Circuit& circuit, ControlPoint& p) {
   g.lat_rad = asn(g.sine_lat);
   // Longitude offset from the DX station.
   run_step([&] {
-    g.lon_arg = divide(std::cos(along) - std::sin(g.lat_dx_rad) * g.sine_lat,
-                       std::cos(g.lat_dx_rad) * std::cos(g.lat_rad));
+    g.lon_arg =
+        divide(std::cos(along) - std::sin(g.lat_dx_rad) * g.sine_lat, std::cos(g.lat_dx_rad) * std::cos(g.lat_rad));
   });
   g.lon_offset_rad = acs(g.lon_arg);
   g.lon_offset_rad = pi - sgn(pi - along) * (pi - g.lon_offset_rad);
@@ -74,9 +74,7 @@ void control_point(PathGeometry& g, const Circuit& circuit, ControlPoint& p) {
     p.day_length_h = 0.0f;
   } else {
     // Day length.
-    run_step([&] {
-      g.x = divide(std::sin(decl) * g.sine_lat - 0.26f, std::cos(decl) * std::cos(g.lat_rad) + 0.001f);
-    });
+    run_step([&] { g.x = divide(std::sin(decl) * g.sine_lat - 0.26f, std::cos(decl) * std::cos(g.lat_rad) + 0.001f); });
     p.day_length_h = day_length_h(g.x);
     // Sunrise; a negative hour gains 24.
     g.w = g.noon_h - p.day_length_h * 0.5f;
@@ -99,8 +97,8 @@ void control_point(PathGeometry& g, const Circuit& circuit, ControlPoint& p) {
     p.solar_factor = g.distance_factor * 0.75f;
   } else {
     run_step([&] {
-      p.solar_factor = ((divide(12.0f, t) - 1.0f) * sgn(std::floor(divide(12.0f, t))) + 1.0f) *
-                       g.distance_factor * 0.75f;
+      p.solar_factor =
+          ((divide(12.0f, t) - 1.0f) * sgn(std::floor(divide(12.0f, t))) + 1.0f) * g.distance_factor * 0.75f;
     });
   }
   p.solar_factor = p.solar_factor * (1.0f + circuit.wolf / 100.0f);

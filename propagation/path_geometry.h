@@ -29,8 +29,8 @@ struct Circuit {
 
 // The hour shifts that prepare_circuit derives from the local longitude.
 struct CircuitShifts {
-  int zone = 0;              // z = floor((lonL + 0.5) / 15), 24 - z when positive
-  int chart_hour_shift = 0;  // |z|, 0..23: the band chart shows hour step |z| + i in column i
+  int zone = 0;                 // z = floor((lonL + 0.5) / 15), 24 - z when positive
+  int chart_hour_shift = 0;     // |z|, 0..23: the band chart shows hour step |z| + i in column i
   bool greenwich_band = false;  // floor(lonL / 15) = 0
 };
 
@@ -60,34 +60,34 @@ struct ControlPoint {
 
 // Results and working values of path_geometry; zero at the start of a run.
 struct PathGeometry {
-  float east_lon_local_rad = 0.0f;  // eL, 0..2pi
-  float east_lon_dx_rad = 0.0f;     // eD, 0..2pi
-  float lon_difference_rad = 0.0f;  // delta, 0..2pi
-  float dist_rad = 0.0f;            // d; the long path is 2pi - short path
-  int hops = 0;                     // n, F-layer hops, at least 1
-  float azimuth_rad = 0.0f;         // at the local station along the chosen path, 0..2pi
-  float obliquity = 0.0f;           // s
-  float neg_declination_rad = 0.0f; // decl' = 0.409 cos Y, the solar declination reversed
-  float noon_correction_h = 0.0f;   // E
-  float distance_factor = 0.0f;     // v
+  float east_lon_local_rad = 0.0f;       // eL, 0..2pi
+  float east_lon_dx_rad = 0.0f;          // eD, 0..2pi
+  float lon_difference_rad = 0.0f;       // delta, 0..2pi
+  float dist_rad = 0.0f;                 // d; the long path is 2pi - short path
+  int hops = 0;                          // n, F-layer hops, at least 1
+  float azimuth_rad = 0.0f;              // at the local station along the chosen path, 0..2pi
+  float obliquity = 0.0f;                // s
+  float neg_declination_rad = 0.0f;      // decl' = 0.409 cos Y, the solar declination reversed
+  float noon_correction_h = 0.0f;        // E
+  float distance_factor = 0.0f;          // v
   std::array<ControlPoint, 2> points{};  // K = 0 near the local station, K = 1 near the DX
 
   // Working values kept from one call to the next.
-  float lat_local_rad = 0.0f;  // pL
-  float lat_dx_rad = 0.0f;     // pD
-  float cos_dist = 0.0f;       // cos d as computed (not bounded to +-1)
-  float x = 0.0f;              // take-off argument, then day-length argument
-  float takeoff_rad = 0.0f;    // e, at least 0.314
-  float date_angle = 0.0f;     // Y
-  float dx_direction = 0.0f;   // b
-  float fraction = 0.0f;       // f
-  float sine_lat = 0.0f;       // sigma, sine of the control point's latitude
-  float lat_rad = 0.0f;        // latitude of the control point
-  float lon_arg = 0.0f;        // q
-  float lon_offset_rad = 0.0f; // A
-  float lon_rad = 0.0f;        // longitude of the control point
-  float noon_h = 0.0f;         // N
-  float w = 0.0f;              // sunrise and sunset working value, then T / TAU
+  float lat_local_rad = 0.0f;   // pL
+  float lat_dx_rad = 0.0f;      // pD
+  float cos_dist = 0.0f;        // cos d as computed (not bounded to +-1)
+  float x = 0.0f;               // take-off argument, then day-length argument
+  float takeoff_rad = 0.0f;     // e, at least 0.314
+  float date_angle = 0.0f;      // Y
+  float dx_direction = 0.0f;    // b
+  float fraction = 0.0f;        // f
+  float sine_lat = 0.0f;        // sigma, sine of the control point's latitude
+  float lat_rad = 0.0f;         // latitude of the control point
+  float lon_arg = 0.0f;         // q
+  float lon_offset_rad = 0.0f;  // A
+  float lon_rad = 0.0f;         // longitude of the control point
+  float noon_h = 0.0f;          // N
+  float w = 0.0f;               // sunrise and sunset working value, then T / TAU
 };
 
 // Day length at a control point, hours, from its argument

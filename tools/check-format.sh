@@ -1,9 +1,6 @@
 #!/bin/sh
 # Checks the layout of the C++ sources against .clang-format: every tracked
-# .cpp and .h file must be as clang-format leaves it, except the files of
-# tools/format-exempt.txt (laid out by hand before the check existed; each
-# leaves the list in a formatting-only commit when it is next worked on).
-# A new file is checked from its first commit. Prints what clang-format would
+# .cpp and .h file must be as clang-format leaves it. Prints what clang-format would
 # change and fails when anything would. Usage: tools/check-format.sh
 set -eu
 cd "$(dirname "$0")/.."
@@ -12,7 +9,7 @@ if ! command -v clang-format > /dev/null 2>&1; then
   exit 0
 fi
 status=0
-for file in $(git ls-files '*.cpp' '*.h' | grep -vxF -f tools/format-exempt.txt); do
+for file in $(git ls-files '*.cpp' '*.h'); do
   [ -f "$file" ] || continue
   if ! clang-format --dry-run --Werror "$file" > /dev/null 2>&1; then
     echo "format: $file is not laid out as .clang-format says (clang-format -i $file):"

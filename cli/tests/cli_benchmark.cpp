@@ -43,8 +43,8 @@ int run(const std::vector<std::string>& args) {
 // One circuit by prefixes of the supplied LATLONG, and one by coordinates.
 void BM_PrevisionProcess(benchmark::State& state) {
   const std::vector<std::string> by_prefix = {"prevision", "EA4ABC", "W2", "--fecha", "2026-12-15", "--csv"};
-  const std::vector<std::string> by_coordinates = {"prevision", "40.4,-3.7", "40.7,-74", "--fecha", "2026-12-15",
-                                                   "--actividad", "100", "--csv"};
+  const std::vector<std::string> by_coordinates = {"prevision",  "40.4,-3.7",   "40.7,-74", "--fecha",
+                                                   "2026-12-15", "--actividad", "100",      "--csv"};
   const auto& args = state.range(0) == 0 ? by_prefix : by_coordinates;
   for (auto _ : state)
     if (run(args) != 0) state.SkipWithError("prevision failed");
@@ -53,8 +53,8 @@ BENCHMARK(BM_PrevisionProcess)->Arg(0)->Arg(1)->ArgNames({"coordenadas"})->Unit(
 
 void BM_MapaPngProcess(benchmark::State& state) {
   const std::string out = (fs::temp_directory_path() / ("mapa-bench-" + std::to_string(::getpid()) + ".png")).string();
-  const std::vector<std::string> args = {"mapa",        "EA4ABC", "--fecha", "2026-12-21", "--hora", "10",
-                                         "--actividad", "F150",   "--png",   out};
+  const std::vector<std::string> args = {"mapa", "EA4ABC",      "--fecha", "2026-12-21", "--hora",
+                                         "10",   "--actividad", "F150",    "--png",      out};
   for (auto _ : state)
     if (run(args) != 0) state.SkipWithError("mapa failed");
   fs::remove(out);
@@ -80,8 +80,8 @@ void BM_BatchProcess(benchmark::State& state) {
   const int circuits = 50000;
   const std::string file = (fs::temp_directory_path() / ("lote-bench-" + std::to_string(::getpid()))).string();
   std::ofstream(file) << batch_lines(circuits);
-  const std::vector<std::string> args = {"prevision", "--lote", file, "--fecha", "2026-12-15", "--actividad", "100",
-                                         state.range(0) == 0 ? "--csv" : "--json"};
+  const std::vector<std::string> args = {"prevision",  "--lote",      file,  "--fecha",
+                                         "2026-12-15", "--actividad", "100", state.range(0) == 0 ? "--csv" : "--json"};
   for (auto _ : state)
     if (run(args) != 0) state.SkipWithError("batch failed");
   state.SetItemsProcessed(state.iterations() * circuits);

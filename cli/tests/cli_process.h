@@ -39,8 +39,10 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
     for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0], in_pipe[1]}) ::close(fd);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
     for (const auto& [name, value] : environment) {
-      if (value.empty()) ::unsetenv(name.c_str());
-      else ::setenv(name.c_str(), value.c_str(), 1);
+      if (value.empty())
+        ::unsetenv(name.c_str());
+      else
+        ::setenv(name.c_str(), value.c_str(), 1);
     }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -112,11 +114,13 @@ inline std::vector<std::string> fields_of(const std::string& line) {
   std::string field;
   bool quoted = false;
   for (const char c : line) {
-    if (c == '"') quoted = !quoted;
+    if (c == '"')
+      quoted = !quoted;
     else if (c == ',' && !quoted) {
       fields.push_back(field);
       field.clear();
-    } else field += c;
+    } else
+      field += c;
   }
   fields.push_back(field);
   return fields;

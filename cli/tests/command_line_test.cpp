@@ -10,14 +10,13 @@
 namespace soltraza::cli {
 namespace {
 
-const CommandSpec spec{"prueba",
-                       "DESDE HASTA [opciones]",
-                       "Una orden de prueba.",
-                       {{"--fecha", "AAAA-MM-DD", "día"},
-                        {"--largo", "", "camino largo"},
-                        {"--salida", "FICHERO", "fichero", "-o"}},
-                       1,
-                       2};
+const CommandSpec spec{
+    "prueba",
+    "DESDE HASTA [opciones]",
+    "Una orden de prueba.",
+    {{"--fecha", "AAAA-MM-DD", "día"}, {"--largo", "", "camino largo"}, {"--salida", "FICHERO", "fichero", "-o"}},
+    1,
+    2};
 
 Arguments parse(std::vector<std::string> args) { return parse_arguments(spec, args); }
 

@@ -2,8 +2,8 @@
 // --help and --version, the output file that appears whole or not at all,
 // and the errors: status and one line on standard error naming the bad
 // argument, nothing on standard output.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -42,8 +42,8 @@ class Commands : public ::testing::Test {
     folder_.write("WOLF", wolf);
   }
   ProcessResult run(const std::vector<std::string>& args, const std::string& input = {}) {
-    return run_cli(args, folder_.path(), {{"SOLTRAZA_DATA_DIR", folder_.path().string()},
-                                          {"SOLTRAZA_CLOCK", "12-15-2026 12:00:00"}}, input);
+    return run_cli(args, folder_.path(),
+                   {{"SOLTRAZA_DATA_DIR", folder_.path().string()}, {"SOLTRAZA_CLOCK", "12-15-2026 12:00:00"}}, input);
   }
   // The hourly columns of a CSV (utc to b28) and the circuit's figures
   // (distancia_km to ocaso_hasta), without the names of the stations.
@@ -73,9 +73,9 @@ TEST_F(Commands, EveryFormOfAStationGivesTheSameCircuit) {
     const char* hasta;
   };
   const Case cases[] = {
-      {{"EA", "K"}, "EA", "K"},                              // prefixes
-      {{"ea4abc", "K2XYZ"}, "EA", "K"},                      // full calls, lower case too
-      {{"-", "40.7,-74"}, "EA4XX", "40.7,-74"},              // QTH.DAT
+      {{"EA", "K"}, "EA", "K"},                                              // prefixes
+      {{"ea4abc", "K2XYZ"}, "EA", "K"},                                      // full calls, lower case too
+      {{"-", "40.7,-74"}, "EA4XX", "40.7,-74"},                              // QTH.DAT
       {{"40.4,3.7", "40.7,74", "--oeste-positivo"}, "40.4,3.7", "40.7,74"},  // west positive
   };
   for (const auto& c : cases) {
@@ -95,9 +95,10 @@ TEST_F(Commands, EveryFormOfAStationGivesTheSameCircuit) {
 TEST_F(Commands, JsonNamesEachStationItsFormAndItsCentre) {
   const auto r = run({"prevision", "IN80", "-33.9,151.2", "--fecha", "2026-06-21", "--actividad", "F150", "--json"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(r.out.starts_with("{\"esquema\":\"soltraza-prevision/1\","
-                                "\"desde\":{\"entrada\":\"IN80\",\"forma\":\"localizador\",\"nombre\":\"IN80\","
-                                "\"lugar\":\"\",\"lat\":40.5,\"lon\":-3,"))
+  EXPECT_TRUE(
+      r.out.starts_with("{\"esquema\":\"soltraza-prevision/1\","
+                        "\"desde\":{\"entrada\":\"IN80\",\"forma\":\"localizador\",\"nombre\":\"IN80\","
+                        "\"lugar\":\"\",\"lat\":40.5,\"lon\":-3,"))
       << r.out;
   EXPECT_NE(r.out.find("\"hasta\":{\"entrada\":\"-33.9,151.2\",\"forma\":\"coordenadas\",\"nombre\":\"-33.9,151.2\","
                        "\"lugar\":\"\",\"lat\":-33.9,\"lon\":151.2,"),
@@ -163,27 +164,35 @@ TEST_F(Commands, ErrorsAreOneLineWithTheirStatus) {
   };
   const Case cases[] = {
       {{"prevision", "EA", "K", "--fecga", "2026-12-15"}, 2, "soltraza prevision: opción desconocida: --fecga"},
-      {{"prevision", "EA", "K", "--fecha", "2026-02-30"}, 2,
+      {{"prevision", "EA", "K", "--fecha", "2026-02-30"},
+       2,
        "soltraza prevision: fecha no válida: 2026-02-30 (--fecha AAAA-MM-DD)"},
       {{"prevision", "JN11zz", "K"}, 2, "soltraza prevision: localizador no válido: JN11zz (subcuadros de A a X)"},
       {{"mapa", "SZ12"}, 2, "soltraza mapa: localizador no válido: SZ12 (campos de A a R)"},
       {{"prevision", "EA", "QQ1"}, 2, "soltraza prevision: prefijo no encontrado en LATLONG: QQ1"},
       {{"prevision", "EA"}, 2, "soltraza prevision: faltan argumentos: DESDE HASTA (o --lote FICHERO)"},
-      {{"prevision", "EA", "K", "--actividad", "F60"}, 2,
+      {{"prevision", "EA", "K", "--actividad", "F60"},
+       2,
        "soltraza prevision: actividad no válida: F60 (el flujo 60 da el número de Wolf -5, que ha de ser mayor que 0)"},
       {{"mapa", "EA", "--hora", "25"}, 2, "soltraza mapa: hora no válida: 25 (--hora HH o HH:MM, UTC)"},
-      {{"mapa", "EA", "--png", "m.png", "--escala", "9"}, 2, "soltraza mapa: escala no válida: 9 (--escala N, de 1 a 8)"},
+      {{"mapa", "EA", "--png", "m.png", "--escala", "9"},
+       2,
+       "soltraza mapa: escala no válida: 9 (--escala N, de 1 a 8)"},
       {{"prevision", "EA", "K", "--csv", "--json"}, 2, "soltraza prevision: --csv y --json no van juntas"},
       {{"prevision", "EA", "-"}, 2, "soltraza prevision: HASTA no puede ser - (QTH.DAT es la estación de origen)"},
       {{"previsión", "EA", "K"}, 2, "soltraza: orden desconocida: previsión"},
       {{}, 2, "soltraza: falta la orden (prevision, mapa, flujo)"},
-      {{"prevision", "EA", "K", "--salida", "no-existe/x.csv"}, 1,
+      {{"prevision", "EA", "K", "--salida", "no-existe/x.csv"},
+       1,
        "soltraza prevision: no se pudo escribir no-existe/x.csv: no existe la carpeta"},
       {{"mapa", "EA", "--png", ""}, 2, "soltraza mapa: falta el valor de --png FICHERO"},
       {{"prevision", "EA", "K", "--salida="}, 2, "soltraza prevision: falta el valor de --salida FICHERO"},
-      {{"prevision", "--lote", "no-existe.txt"}, 1, "soltraza prevision: no se pudo leer el lote no-existe.txt: no existe"},
+      {{"prevision", "--lote", "no-existe.txt"},
+       1,
+       "soltraza prevision: no se pudo leer el lote no-existe.txt: no existe"},
       {{"prevision", "--lote", "/"}, 1, "soltraza prevision: no se pudo leer el lote /: es una carpeta"},
-      {{"mapa", "EA", "--png", "/dev/null/mapa.png"}, 1,
+      {{"mapa", "EA", "--png", "/dev/null/mapa.png"},
+       1,
        "soltraza mapa: no se pudo escribir /dev/null/mapa.png: no existe la carpeta"},
   };
   for (const auto& c : cases) {
@@ -250,10 +259,10 @@ TEST_F(Commands, TheLauncherOfTheBuildTreeRunsTheCommands) {
   // build/bin/soltraza seeds a data folder of its own and runs the command
   // in the current folder.
   TempFolder home;
-  const auto r = run_process(std::string(SOLTRAZA_BIN_DIR) + "/soltraza",
-                             {"prevision", "EA", "W2", "--fecha", "2026-12-15", "--actividad", "100", "--csv",
-                              "-o", "circuito.csv"},
-                             folder_.path(), {{"XDG_DATA_HOME", home.path().string()}, {"SOLTRAZA_DATA_DIR", ""}});
+  const auto r = run_process(
+      std::string(SOLTRAZA_BIN_DIR) + "/soltraza",
+      {"prevision", "EA", "W2", "--fecha", "2026-12-15", "--actividad", "100", "--csv", "-o", "circuito.csv"},
+      folder_.path(), {{"XDG_DATA_HOME", home.path().string()}, {"SOLTRAZA_DATA_DIR", ""}});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(home.path() / "soltraza" / "LATLONG"));
   std::ifstream csv(folder_.path() / "circuito.csv");
@@ -281,9 +290,11 @@ TEST_F(Commands, TheReadableOutputsFitATerminalOf80Columns) {
 }
 
 TEST_F(Commands, EveryHelpFitsATerminalOf80Columns) {
-  const std::vector<std::vector<std::string>> commands = {
-      {"prevision", "--help"}, {"mapa", "--help"}, {"flujo", "--help"},
-      {"flujo", "importar", "--help"}, {"flujo", "ajustar", "--help"}};
+  const std::vector<std::vector<std::string>> commands = {{"prevision", "--help"},
+                                                          {"mapa", "--help"},
+                                                          {"flujo", "--help"},
+                                                          {"flujo", "importar", "--help"},
+                                                          {"flujo", "ajustar", "--help"}};
   for (const auto& command : commands) {
     SCOPED_TRACE(::testing::PrintToString(command));
     const auto r = run(command);
@@ -343,7 +354,9 @@ TEST_F(Commands, BatchOneCircuitALine) {
     auto l = lines_of(one.out);
     return std::vector<std::string>(l.begin() + 1, l.end());
   };
-  const auto block = [&](int i) { return std::vector<std::string>(lines.begin() + 1 + 24 * i, lines.begin() + 25 + 24 * i); };
+  const auto block = [&](int i) {
+    return std::vector<std::string>(lines.begin() + 1 + 24 * i, lines.begin() + 25 + 24 * i);
+  };
   EXPECT_EQ(block(0), single({"EA", "K", "--fecha", "2026-12-15"}));
   EXPECT_EQ(block(1), single({"40.4,-3.7", "40.7,-74", "--fecha", "2026-12-15", "--largo"}));
   EXPECT_EQ(block(2), single({"IN80", "VK", "--fecha", "2026-06-01"}));

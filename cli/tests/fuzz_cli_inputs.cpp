@@ -12,12 +12,8 @@
 #include "cli/inputs.h"
 
 namespace {
-const soltraza::cli::CommandSpec spec{"fuzz",
-                                      "DESDE HASTA",
-                                      "",
-                                      {{"--fecha", "AAAA-MM-DD", ""}, {"--largo", "", ""}, {"--salida", "F", "", "-o"}},
-                                      0,
-                                      2};
+const soltraza::cli::CommandSpec spec{
+    "fuzz", "DESDE HASTA", "", {{"--fecha", "AAAA-MM-DD", ""}, {"--largo", "", ""}, {"--salida", "F", "", "-o"}}, 0, 2};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

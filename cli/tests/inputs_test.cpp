@@ -39,13 +39,8 @@ TEST(LocatorCentre, FieldSquareAndSubsquare) {
     double lat, lon;
   };
   const Case cases[] = {
-      {"IN80", 40.5, -3.0},
-      {"IN80dk", 40.4375, -3.708333},
-      {"in80DK", 40.4375, -3.708333},
-      {"FN20", 40.5, -75.0},
-      {"QF56", -33.5, 151.0},
-      {"JJ00aa", 0.0208333, 0.0416667},
-      {"AA00", -89.5, -179.0},
+      {"IN80", 40.5, -3.0},   {"IN80dk", 40.4375, -3.708333},   {"in80DK", 40.4375, -3.708333}, {"FN20", 40.5, -75.0},
+      {"QF56", -33.5, 151.0}, {"JJ00aa", 0.0208333, 0.0416667}, {"AA00", -89.5, -179.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -143,10 +138,10 @@ TEST(ParseDate, CalendarDaysOnly) {
   EXPECT_EQ(d.day, 31);
   EXPECT_EQ(parse_date("2024-02-29").day, 29);
   EXPECT_EQ(date_text(parse_date("2027-01-05")), "2027-01-05");
-  for (const char* bad : {"2026-02-29", "2026-13-01", "2026-00-10", "2026-1-01", "2026/12/15", "hoy", "", "2026-12-32"}) {
+  for (const char* bad :
+       {"2026-02-29", "2026-13-01", "2026-00-10", "2026-1-01", "2026/12/15", "hoy", "", "2026-12-32"}) {
     SCOPED_TRACE(bad);
-    EXPECT_EQ(usage_error([&] { parse_date(bad); }),
-              std::string("fecha no válida: ") + bad + " (--fecha AAAA-MM-DD)");
+    EXPECT_EQ(usage_error([&] { parse_date(bad); }), std::string("fecha no válida: ") + bad + " (--fecha AAAA-MM-DD)");
   }
 }
 
@@ -157,7 +152,8 @@ TEST(ParseHour, HoursAndMinutesUtc) {
   EXPECT_EQ(parse_hour("07:05"), 7.0f + 5.0f / 60.0f);
   for (const char* bad : {"24", "12:60", "7:5", "12:", "-1", "x", "123"}) {
     SCOPED_TRACE(bad);
-    EXPECT_EQ(usage_error([&] { parse_hour(bad); }), std::string("hora no válida: ") + bad + " (--hora HH o HH:MM, UTC)");
+    EXPECT_EQ(usage_error([&] { parse_hour(bad); }),
+              std::string("hora no válida: ") + bad + " (--hora HH o HH:MM, UTC)");
   }
 }
 

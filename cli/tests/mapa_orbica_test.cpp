@@ -175,8 +175,8 @@ TEST(MapaCells, TheClassesOrbicaShades) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.golden);
-    std::vector<std::string> args = {"mapa", "40.4,-3.7", "--fecha", "2026-12-21", "--hora", c.hour,
-                                     "--actividad", "F150", "--csv"};
+    std::vector<std::string> args = {"mapa", "40.4,-3.7",   "--fecha", "2026-12-21", "--hora",
+                                     c.hour, "--actividad", "F150",    "--csv"};
     if (c.long_path) args.push_back("--largo");
     const ProcessResult r = run_cli(args);
     ASSERT_EQ(r.status, 0) << r.err;

@@ -6,12 +6,12 @@
 // sunrise and sunset read-out of key O. The CSV must say the same.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cctype>
 #include <map>
-#include <set>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,10 +150,13 @@ TEST_P(PrevisionAgainstMuf, CsvIsWhatTheScreensOfMufShow) {
   ASSERT_TRUE(pixels.present());
 
   // The same circuit through the command.
-  std::vector<std::string> args = {"prevision",           std::string(c.lat_local) + "," + c.lon_local,
+  std::vector<std::string> args = {"prevision",
+                                   std::string(c.lat_local) + "," + c.lon_local,
                                    std::string(c.lat_dx) + "," + c.lon_dx,
-                                   "--fecha",             date_of(c.month, c.day),
-                                   "--actividad",         c.activity,
+                                   "--fecha",
+                                   date_of(c.month, c.day),
+                                   "--actividad",
+                                   c.activity,
                                    "--csv"};
   if (c.long_path) args.push_back("--largo");
   const ProcessResult r = run_cli(args);
@@ -173,7 +176,8 @@ TEST_P(PrevisionAgainstMuf, CsvIsWhatTheScreensOfMufShow) {
   const std::string row1 = chart.row(1), row2 = chart.row(2);
   ASSERT_TRUE(std::regex_search(row1, m, std::regex(R"(WOLF:\s*(\S+)\s+F\.S\.:\s*(\S+))"))) << row1;
   const std::string muf_wolf = m[1], muf_flux = m[2];
-  ASSERT_TRUE(std::regex_search(row2, m, std::regex(R"(Azi\.\s*(\d+)\s*Dist\. a DX\s*(\d+)\s*Kms\.\s*F-SALTOS:\s*(\d+))")))
+  ASSERT_TRUE(
+      std::regex_search(row2, m, std::regex(R"(Azi\.\s*(\d+)\s*Dist\. a DX\s*(\d+)\s*Kms\.\s*F-SALTOS:\s*(\d+))")))
       << row2;
   const std::string muf_azimuth = m[1], muf_distance = m[2], muf_hops = m[3];
 

@@ -1,10 +1,10 @@
 #include "common/console/console.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <unistd.h>
 
 #include "common/screen/image_file.h"
 #include "common/text/cp437.h"
@@ -110,8 +110,8 @@ void Console::collect_key(const Key& key) {
 // While an event key is armed, a key already pressed is taken at the step
 // boundary, so that its event does not wait for the program's next key read.
 void Console::collect_waiting_key() {
-  const bool armed = std::any_of(key_traps_.begin(), key_traps_.end(),
-                                 [](const Trap& trap) { return trap.state != TrapState::off; });
+  const bool armed =
+      std::any_of(key_traps_.begin(), key_traps_.end(), [](const Trap& trap) { return trap.state != TrapState::off; });
   if (!armed || type_ahead_.size() >= type_ahead_keys) return;
   if (auto key = display_.waiting_key(screen_)) collect_key(*key);
 }
@@ -494,7 +494,8 @@ bool Console::set_time(std::string_view text) {
   if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return false;
   const auto t = now();
   const auto day = std::chrono::floor<std::chrono::days>(t);
-  const auto wanted = day + std::chrono::hours(parts[0]) + std::chrono::minutes(parts[1]) + std::chrono::seconds(parts[2]);
+  const auto wanted =
+      day + std::chrono::hours(parts[0]) + std::chrono::minutes(parts[1]) + std::chrono::seconds(parts[2]);
   clock_offset_ += wanted - std::chrono::floor<std::chrono::seconds>(t);
   return true;
 }

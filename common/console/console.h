@@ -71,8 +71,7 @@ class Console {
   int point(int x, int y);
   // A line with both ends; the style's 16 bits, most significant first, say
   // which points are drawn. The second end becomes the last point.
-  void line(int x1, int y1, int x2, int y2, int colour = 1,
-            std::optional<std::uint16_t> style = std::nullopt);
+  void line(int x1, int y1, int x2, int y2, int colour = 1, std::optional<std::uint16_t> style = std::nullopt);
   // A line from the last point.
   void line_to(int x, int y, int colour = 1, std::optional<std::uint16_t> style = std::nullopt);
   // The outline of the rectangle with these corners.

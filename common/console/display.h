@@ -22,10 +22,10 @@ struct Key {
 };
 
 namespace scan {
-constexpr std::uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65, f8 = 66,
-                       f9 = 67, f10 = 68, f11 = 133, f12 = 134;
-constexpr std::uint8_t up = 72, down = 80, left = 75, right = 77, home = 71, end = 79,
-                       page_up = 73, page_down = 81, insert = 82, del = 83;
+constexpr std::uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65, f8 = 66, f9 = 67, f10 = 68,
+                       f11 = 133, f12 = 134;
+constexpr std::uint8_t up = 72, down = 80, left = 75, right = 77, home = 71, end = 79, page_up = 73, page_down = 81,
+                       insert = 82, del = 83;
 }  // namespace scan
 
 using Clock = std::chrono::system_clock;
@@ -81,8 +81,7 @@ class Display {
   // and takes the display back. program_time is the program's own clock,
   // handed to the child. Returns the child's status; throws Fault when no
   // child can be started here.
-  virtual int run_child(const ChildCommand& command, const screen::Screen& screen,
-                        Clock::time_point program_time) = 0;
+  virtual int run_child(const ChildCommand& command, const screen::Screen& screen, Clock::time_point program_time) = 0;
 
   // The program ends with the status: final dumps are written or the
   // terminal is given back.

@@ -59,8 +59,8 @@ bool wait_until(pid_t pid, int& status, std::chrono::steady_clock::time_point de
 
 }  // namespace
 
-int run_and_wait(const console::ChildCommand& command, const std::vector<std::string>& environment,
-                 int (*end_signal)(), void (*in_child)(), int terminal_fd) {
+int run_and_wait(const console::ChildCommand& command, const std::vector<std::string>& environment, int (*end_signal)(),
+                 void (*in_child)(), int terminal_fd) {
   std::vector<std::string> env_strings = environment;
   std::vector<char*> envp;
   for (auto& s : env_strings) envp.push_back(s.data());

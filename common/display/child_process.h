@@ -11,8 +11,7 @@ namespace soltraza::display {
 // This process's environment with the entries named in `replaced` left out,
 // then `added`, then what the command adds ("NAME=value" each).
 std::vector<std::string> child_environment(const std::vector<std::string>& replaced,
-                                           const std::vector<std::string>& added,
-                                           const console::ChildCommand& command);
+                                           const std::vector<std::string>& added, const console::ChildCommand& command);
 
 // Starts the command with that environment (directly, no shell string) and
 // waits for it. in_child runs in the child before the program starts.
@@ -30,7 +29,7 @@ std::vector<std::string> child_environment(const std::vector<std::string>& repla
 //   and SIGINT), so that both end now rather than when the user leaves the
 //   child; a child still there after a few seconds is killed. The handlers
 //   must be installed without restarting for the wait to see the signal.
-int run_and_wait(const console::ChildCommand& command, const std::vector<std::string>& environment,
-                 int (*end_signal)(), void (*in_child)() = nullptr, int terminal_fd = -1);
+int run_and_wait(const console::ChildCommand& command, const std::vector<std::string>& environment, int (*end_signal)(),
+                 void (*in_child)() = nullptr, int terminal_fd = -1);
 
 }  // namespace soltraza::display

@@ -72,8 +72,8 @@ Settings read_settings() {
     s.clock_start = parse_clock_text(clock);
     if (!s.clock_start)
       throw EnvironmentError("SOLTRAZA_CLOCK debe ser «mm-dd-aaaa hh:mm:ss» de los años " +
-                             std::to_string(first_clock_year) + " a " + std::to_string(last_clock_year) +
-                             ", no «" + printable(clock) + "»");
+                             std::to_string(first_clock_year) + " a " + std::to_string(last_clock_year) + ", no «" +
+                             printable(clock) + "»");
   }
   s.keys_path = variable("SOLTRAZA_KEYS");
   s.dump_dir = variable("SOLTRAZA_DUMP");

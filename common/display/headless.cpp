@@ -22,10 +22,10 @@ using std::chrono::milliseconds;
 constexpr const char* resume_variable = "SOLTRAZA_HEADLESS_RESUME";
 constexpr const char* return_variable = "SOLTRAZA_HEADLESS_RETURN";
 
-long long to_ms(Clock::time_point t) {
-  return std::chrono::duration_cast<milliseconds>(t.time_since_epoch()).count();
+long long to_ms(Clock::time_point t) { return std::chrono::duration_cast<milliseconds>(t.time_since_epoch()).count(); }
+Clock::time_point from_ms(long long ms) {
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(milliseconds(ms)));
 }
-Clock::time_point from_ms(long long ms) { return Clock::time_point(std::chrono::duration_cast<Clock::duration>(milliseconds(ms))); }
 
 std::string read_whole(const std::filesystem::path& path) {
   // A folder opens as a stream that reads nothing: it is no script.
@@ -78,17 +78,10 @@ std::optional<console::Key> HeadlessDisplay::poll_key(const screen::Screen& scre
     if (next_ >= items_.size()) throw console::ProgramEnd{0};
     const ScriptItem& item = items_[next_++];
     switch (item.kind) {
-      case ScriptItem::Kind::key:
-        return item.key;
-      case ScriptItem::Kind::idle:
-        idle_left_ = item.count;
-        continue;
-      case ScriptItem::Kind::wait:
-        now_ += std::chrono::seconds(item.count);
-        return std::nullopt;
-      case ScriptItem::Kind::dump:
-        dump(screen, item.name);
-        continue;
+      case ScriptItem::Kind::key: return item.key;
+      case ScriptItem::Kind::idle: idle_left_ = item.count; continue;
+      case ScriptItem::Kind::wait: now_ += std::chrono::seconds(item.count); return std::nullopt;
+      case ScriptItem::Kind::dump: dump(screen, item.name); continue;
     }
   }
 }
@@ -111,13 +104,13 @@ int HeadlessDisplay::run_child(const console::ChildCommand& command, const scree
   const std::string report = report_template;
   const auto offset = program_time - now_;
 
-  const auto environment = child_environment(
-      {"SOLTRAZA_CLOCK", "SOLTRAZA_DISPLAY"},
-      {"SOLTRAZA_DISPLAY=headless", "SOLTRAZA_CLOCK=" + clock_text(program_time),
-       std::string(resume_variable) + "=" + std::to_string(next_) + " " + std::to_string(idle_left_) + " " +
-           std::to_string(to_ms(program_time)),
-       std::string(return_variable) + "=" + report},
-      command);
+  const auto environment =
+      child_environment({"SOLTRAZA_CLOCK", "SOLTRAZA_DISPLAY"},
+                        {"SOLTRAZA_DISPLAY=headless", "SOLTRAZA_CLOCK=" + clock_text(program_time),
+                         std::string(resume_variable) + "=" + std::to_string(next_) + " " + std::to_string(idle_left_) +
+                             " " + std::to_string(to_ms(program_time)),
+                         std::string(return_variable) + "=" + report},
+                        command);
   int status = 0;
   try {
     // No signal ends a headless run early: its child is waited for.

@@ -20,16 +20,29 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 19> named_keys{{
-    {"Enter", {13, false}}, {"Esc", {27, false}},       {"BS", {8, false}},          {"Tab", {9, false}},
-    {"lt", {'<', false}},   {"F1", {scan::f1, true}},   {"F2", {scan::f2, true}},    {"F3", {scan::f3, true}},
-    {"F4", {scan::f4, true}}, {"F5", {scan::f5, true}}, {"F6", {scan::f6, true}},    {"F7", {scan::f7, true}},
-    {"F8", {scan::f8, true}}, {"F9", {scan::f9, true}}, {"F10", {scan::f10, true}},  {"Up", {scan::up, true}},
-    {"Down", {scan::down, true}}, {"Left", {scan::left, true}}, {"Right", {scan::right, true}},
+    {"Enter", {13, false}},
+    {"Esc", {27, false}},
+    {"BS", {8, false}},
+    {"Tab", {9, false}},
+    {"lt", {'<', false}},
+    {"F1", {scan::f1, true}},
+    {"F2", {scan::f2, true}},
+    {"F3", {scan::f3, true}},
+    {"F4", {scan::f4, true}},
+    {"F5", {scan::f5, true}},
+    {"F6", {scan::f6, true}},
+    {"F7", {scan::f7, true}},
+    {"F8", {scan::f8, true}},
+    {"F9", {scan::f9, true}},
+    {"F10", {scan::f10, true}},
+    {"Up", {scan::up, true}},
+    {"Down", {scan::down, true}},
+    {"Left", {scan::left, true}},
+    {"Right", {scan::right, true}},
 }};
 
 bool is_name_char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-         c == '.';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
 }
 
 class Parser {

@@ -25,7 +25,8 @@ class ScriptError : public std::runtime_error {
  public:
   ScriptError(int line, int column, const std::string& why)
       : std::runtime_error("línea " + std::to_string(line) + ", columna " + std::to_string(column) + ": " + why),
-        line_(line), column_(column) {}
+        line_(line),
+        column_(column) {}
   int line() const { return line_; }
   int column() const { return column_; }
 

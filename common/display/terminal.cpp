@@ -15,7 +15,6 @@
 #include "common/display/terminal_display.h"
 #include "common/text/fault.h"
 
-
 namespace soltraza::display {
 
 namespace {
@@ -141,10 +140,8 @@ ImagePlace TerminalDisplay::image_place() const {
 bool TerminalDisplay::image_fits() const {
   if (size_.columns < 80 || size_.rows < screen::rows) return false;
   switch (images_.protocol()) {
-    case ImageProtocol::none:
-      return false;
-    case ImageProtocol::kitty:
-      return true;  // the terminal scales the picture to the cells
+    case ImageProtocol::none: return false;
+    case ImageProtocol::kitty: return true;  // the terminal scales the picture to the cells
     case ImageProtocol::sixel:
       // A sixel picture has the pixels it is sent with: only where the size
       // of a cell is known, and with a row to spare below it, so the cursor
@@ -217,7 +214,8 @@ microseconds TerminalDisplay::idle_wait_limit() {
   if (keys_.holding()) return std::chrono::duration_cast<microseconds>(lone_escape_wait);
   // The next whole second of the clock.
   const auto t = now();
-  auto limit = std::chrono::duration_cast<microseconds>(std::chrono::ceil<std::chrono::seconds>(t + microseconds(1)) - t);
+  auto limit =
+      std::chrono::duration_cast<microseconds>(std::chrono::ceil<std::chrono::seconds>(t + microseconds(1)) - t);
   // The next turn of a blink the display draws itself.
   if (renderer_.blinks()) {
     const auto since_start = std::chrono::duration_cast<microseconds>(steady::now().time_since_epoch());

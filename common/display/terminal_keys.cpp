@@ -20,10 +20,12 @@ constexpr std::uint8_t back_tab = 15;
 // The keys of the "ESC [ n ~" sequences (VT220, xterm, rxvt, Linux console).
 std::optional<console::Key> tilde_key(int n) {
   switch (n) {
-    case 1: case 7: return console::Key{scan::home, true};
+    case 1:
+    case 7: return console::Key{scan::home, true};
     case 2: return console::Key{scan::insert, true};
     case 3: return console::Key{scan::del, true};
-    case 4: case 8: return console::Key{scan::end, true};
+    case 4:
+    case 8: return console::Key{scan::end, true};
     case 5: return console::Key{scan::page_up, true};
     case 6: return console::Key{scan::page_down, true};
     case 11: return console::Key{scan::f1, true};
@@ -160,7 +162,9 @@ std::size_t KeyDecoder::decode_escape(std::string_view s) {
   switch (s[1]) {
     case '[': return decode_csi(s);
     case 'O': return decode_ss3(s);
-    case '_': case 'P': case ']': return decode_string_command(s);
+    case '_':
+    case 'P':
+    case ']': return decode_string_command(s);
     default:
       // Alt with a letter or digit (the terminal sends Esc and the key);
       // else Esc on its own, followed at once by another key.
@@ -242,12 +246,16 @@ std::size_t KeyDecoder::decode_string_command(std::string_view s) {
 std::size_t KeyDecoder::decode_utf8(std::string_view s) {
   const auto lead = static_cast<unsigned char>(s[0]);
   std::size_t length = 0;
-  if (lead >= 0xc2 && lead <= 0xdf) length = 2;
-  else if (lead >= 0xe0 && lead <= 0xef) length = 3;
-  else if (lead >= 0xf0 && lead <= 0xf4) length = 4;
-  else return 1;  // not a lead byte: dropped
+  if (lead >= 0xc2 && lead <= 0xdf)
+    length = 2;
+  else if (lead >= 0xe0 && lead <= 0xef)
+    length = 3;
+  else if (lead >= 0xf0 && lead <= 0xf4)
+    length = 4;
+  else
+    return 1;  // not a lead byte: dropped
   for (std::size_t k = 1; k < length; ++k) {
-    if (k >= s.size()) return 0;  // the rest is still coming
+    if (k >= s.size()) return 0;                                      // the rest is still coming
     if ((static_cast<unsigned char>(s[k]) & 0xc0) != 0x80) return k;  // broken: dropped
   }
   std::size_t pos = 0;

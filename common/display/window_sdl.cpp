@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -26,7 +26,6 @@
 #include "common/text/cp437.h"
 #include "common/text/fault.h"
 
-
 namespace soltraza::display {
 
 namespace {
@@ -38,44 +37,44 @@ using std::chrono::steady_clock;
 // program: a program in the terminal or headless never maps the window
 // system's libraries. These are the functions the window calls.
 #define SOLTRAZA_SDL_FUNCTIONS(X) \
-  X(SDL_CloseAudioDevice) \
-  X(SDL_CreateWindow) \
-  X(SDL_DestroyWindow) \
-  X(SDL_FillRect) \
-  X(SDL_FlushEvents) \
-  X(SDL_GetDisplayBounds) \
-  X(SDL_GetDisplayUsableBounds) \
-  X(SDL_GetQueuedAudioSize) \
-  X(SDL_GetWindowBordersSize) \
-  X(SDL_GetWindowDisplayIndex) \
-  X(SDL_GetWindowDisplayMode) \
-  X(SDL_GetWindowFlags) \
-  X(SDL_GetWindowPosition) \
-  X(SDL_GetWindowSize) \
-  X(SDL_GetWindowSurface) \
-  X(SDL_HideWindow) \
-  X(SDL_Init) \
-  X(SDL_InitSubSystem) \
-  X(SDL_IntersectRect) \
-  X(SDL_LockSurface) \
-  X(SDL_MapRGB) \
-  X(SDL_OpenAudioDevice) \
-  X(SDL_PauseAudioDevice) \
-  X(SDL_PeepEvents) \
-  X(SDL_PumpEvents) \
-  X(SDL_QueueAudio) \
-  X(SDL_Quit) \
-  X(SDL_RaiseWindow) \
-  X(SDL_SetHint) \
-  X(SDL_SetWindowFullscreen) \
-  X(SDL_SetWindowMinimumSize) \
-  X(SDL_SetWindowPosition) \
-  X(SDL_SetWindowSize) \
-  X(SDL_SetWindowTitle) \
-  X(SDL_ShowWindow) \
-  X(SDL_StartTextInput) \
-  X(SDL_UnlockSurface) \
-  X(SDL_UpdateWindowSurface) \
+  X(SDL_CloseAudioDevice)         \
+  X(SDL_CreateWindow)             \
+  X(SDL_DestroyWindow)            \
+  X(SDL_FillRect)                 \
+  X(SDL_FlushEvents)              \
+  X(SDL_GetDisplayBounds)         \
+  X(SDL_GetDisplayUsableBounds)   \
+  X(SDL_GetQueuedAudioSize)       \
+  X(SDL_GetWindowBordersSize)     \
+  X(SDL_GetWindowDisplayIndex)    \
+  X(SDL_GetWindowDisplayMode)     \
+  X(SDL_GetWindowFlags)           \
+  X(SDL_GetWindowPosition)        \
+  X(SDL_GetWindowSize)            \
+  X(SDL_GetWindowSurface)         \
+  X(SDL_HideWindow)               \
+  X(SDL_Init)                     \
+  X(SDL_InitSubSystem)            \
+  X(SDL_IntersectRect)            \
+  X(SDL_LockSurface)              \
+  X(SDL_MapRGB)                   \
+  X(SDL_OpenAudioDevice)          \
+  X(SDL_PauseAudioDevice)         \
+  X(SDL_PeepEvents)               \
+  X(SDL_PumpEvents)               \
+  X(SDL_QueueAudio)               \
+  X(SDL_Quit)                     \
+  X(SDL_RaiseWindow)              \
+  X(SDL_SetHint)                  \
+  X(SDL_SetWindowFullscreen)      \
+  X(SDL_SetWindowMinimumSize)     \
+  X(SDL_SetWindowPosition)        \
+  X(SDL_SetWindowSize)            \
+  X(SDL_SetWindowTitle)           \
+  X(SDL_ShowWindow)               \
+  X(SDL_StartTextInput)           \
+  X(SDL_UnlockSurface)            \
+  X(SDL_UpdateWindowSurface)      \
   X(SDL_UpdateWindowSurfaceRects) \
   X(SDL_WaitEventTimeout)
 
@@ -217,12 +216,13 @@ class WindowDisplay final : public console::Display {
     if (sdl->SDL_GetDisplayUsableBounds(0, &area) != 0) sdl->SDL_GetDisplayBounds(0, &area);
     FrameScale scale = frame_scale(area.w, area.h);
     window_ = sdl->SDL_CreateWindow(program_name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               frame_width * scale.x, frame_height * scale.y,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                    frame_width * scale.x, frame_height * scale.y,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return false;
     // The window manager's frame is known once the window is shown.
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (sdl->SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0) {
+    if (sdl->SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+        (top | left | bottom | right) != 0) {
       const FrameScale framed = frame_scale(area.w - left - right, area.h - top - bottom);
       if (!(framed == scale)) {
         scale = framed;
@@ -233,7 +233,8 @@ class WindowDisplay final : public console::Display {
     sdl->SDL_SetWindowMinimumSize(window_, frame_width, frame_height);
     if (!sdl->SDL_GetWindowSurface(window_)) return false;
     SDL_DisplayMode mode{};
-    const int rate = sdl->SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    const int rate =
+        sdl->SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
     frame_interval_ = std::chrono::nanoseconds(1'000'000'000 / rate);
     sdl->SDL_StartTextInput();
     return true;
@@ -319,8 +320,7 @@ class WindowDisplay final : public console::Display {
     sound_ends_ = steady_clock::now() + beep_length + beep_device_buffer;
   }
 
-  int run_child(const console::ChildCommand& command, const screen::Screen&,
-                Clock::time_point program_time) override {
+  int run_child(const console::ChildCommand& command, const screen::Screen&, Clock::time_point program_time) override {
     // The user's shell needs the terminal the program was started from.
     if (command.interactive && !(isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)))
       throw Fault(ErrorNumber::illegal_function_call, "no terminal for a shell");
@@ -332,8 +332,9 @@ class WindowDisplay final : public console::Display {
     int status = 0;
     try {
       // The terminal it was started from goes to the child while it runs.
-      status = run_and_wait(command, environment, [] { return static_cast<int>(g_end_signal); }, nullptr,
-                            isatty(STDIN_FILENO) ? STDIN_FILENO : -1);
+      status = run_and_wait(
+          command, environment, [] { return static_cast<int>(g_end_signal); }, nullptr,
+          isatty(STDIN_FILENO) ? STDIN_FILENO : -1);
     } catch (...) {
       take_back_window();
       throw;
@@ -528,23 +529,16 @@ class WindowDisplay final : public console::Display {
 
   void take_event(const SDL_Event& event) {
     switch (event.type) {
-      case SDL_QUIT:
-        closed_ = true;
-        break;
+      case SDL_QUIT: closed_ = true; break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED)
           must_present_ = true;
         break;
-      case SDL_KEYDOWN:
-        take_key(event.key.keysym);
-        break;
-      case SDL_TEXTINPUT:
-        take_text(event.text.text);
-        break;
-      default:
-        break;
+      case SDL_KEYDOWN: take_key(event.key.keysym); break;
+      case SDL_TEXTINPUT: take_text(event.text.text); break;
+      default: break;
     }
   }
 
@@ -686,8 +680,7 @@ class WindowDisplay final : public console::Display {
     const int left = (surface->w - frame_width * scale.x) / 2;
     const int top = (surface->h - frame_height * scale.y) / 2;
     const std::vector<FrameRect> rects =
-        whole ? std::vector<FrameRect>{{0, 0, frame_width, frame_height}}
-              : changed_rects(shown_frame_, frame_, bands);
+        whole ? std::vector<FrameRect>{{0, 0, frame_width, frame_height}} : changed_rects(shown_frame_, frame_, bands);
 
     const Uint32 format = surface->format->format;
     const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
@@ -703,8 +696,8 @@ class WindowDisplay final : public console::Display {
             const std::uint32_t p = frame_[static_cast<std::size_t>(y * frame_width + x)];
             SDL_Rect cell{left + x * scale.x, top + y * scale.y, scale.x, scale.y};
             sdl->SDL_FillRect(surface, &cell,
-                         sdl->SDL_MapRGB(surface->format, static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8),
-                                    static_cast<Uint8>(p)));
+                              sdl->SDL_MapRGB(surface->format, static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8),
+                                              static_cast<Uint8>(p)));
           }
       }
     }
@@ -749,7 +742,7 @@ class WindowDisplay final : public console::Display {
   bool title_changed_ = false;
   steady_clock::time_point last_pump_{};
   steady_clock::time_point wait_due_{};  // when the waits owed are paid
-  UnchangedScreen waited_screen_;  // the screen at the last wait
+  UnchangedScreen waited_screen_;        // the screen at the last wait
   bool sound_playing_ = false;
   std::array<std::uint32_t, frame_pixels> frame_{};
   std::array<std::uint32_t, frame_pixels> shown_frame_{};

@@ -13,24 +13,15 @@ FileCallHook& installed_hook() {
 
 std::string_view file_call_name(FileCall call) {
   switch (call) {
-    case FileCall::open_read:
-      return "open_read";
-    case FileCall::read:
-      return "read";
-    case FileCall::create:
-      return "create";
-    case FileCall::write:
-      return "write";
-    case FileCall::sync:
-      return "sync";
-    case FileCall::close:
-      return "close";
-    case FileCall::rename:
-      return "rename";
-    case FileCall::remove:
-      return "remove";
-    case FileCall::sync_folder:
-      return "sync_folder";
+    case FileCall::open_read: return "open_read";
+    case FileCall::read: return "read";
+    case FileCall::create: return "create";
+    case FileCall::write: return "write";
+    case FileCall::sync: return "sync";
+    case FileCall::close: return "close";
+    case FileCall::rename: return "rename";
+    case FileCall::remove: return "remove";
+    case FileCall::sync_folder: return "sync_folder";
   }
   return "?";
 }

@@ -26,8 +26,7 @@ std::optional<fs::path> find_entry(const fs::path& dir, std::string_view name, E
     const std::string entry_name = it->path().filename().string();
     if (!same_name(entry_name, name)) continue;
     std::error_code kind_ec;
-    const bool fits = kind == EntryKind::file ? it->is_regular_file(kind_ec)
-                                              : it->is_directory(kind_ec);
+    const bool fits = kind == EntryKind::file ? it->is_regular_file(kind_ec) : it->is_directory(kind_ec);
     if (!fits || kind_ec) continue;
     if (entry_name == name) return dir / entry_name;
     if (!best || entry_name < *best) best = entry_name;

@@ -14,8 +14,7 @@ bool same_name(std::string_view a, std::string_view b);
 // The regular file in dir whose name equals name without case: the exact
 // spelling when it exists, else the first match in byte order. None when no
 // file matches or dir cannot be read.
-std::optional<std::filesystem::path> find_file(const std::filesystem::path& dir,
-                                               std::string_view name);
+std::optional<std::filesystem::path> find_file(const std::filesystem::path& dir, std::string_view name);
 
 // The path a file of that name is written to: the existing file's spelling
 // when there is one, else the name as given.
@@ -23,8 +22,7 @@ std::filesystem::path resolve_for_write(const std::filesystem::path& dir, std::s
 
 // The folder in dir whose name equals name without case (exact spelling
 // first, else the first match in byte order). None when there is none.
-std::optional<std::filesystem::path> find_folder(const std::filesystem::path& dir,
-                                                 std::string_view name);
+std::optional<std::filesystem::path> find_folder(const std::filesystem::path& dir, std::string_view name);
 
 // The user's folder of the suite: <data home>/soltraza, the data home taken
 // from $XDG_DATA_HOME when it is an absolute path, else ~/.local/share. None

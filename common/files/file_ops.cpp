@@ -26,22 +26,17 @@ namespace {
 Fault fault_for(int error, ErrorNumber missing, const std::string& what, const fs::path& path) {
   const std::string where = what + ": " + path.string();
   switch (error) {
-    case ENOENT:
-      return Fault(missing, where);
-    case ENOTDIR:
-      return Fault(ErrorNumber::path_not_found, where);
+    case ENOENT: return Fault(missing, where);
+    case ENOTDIR: return Fault(ErrorNumber::path_not_found, where);
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return Fault(ErrorNumber::disk_full, where);
+    case EFBIG: return Fault(ErrorNumber::disk_full, where);
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-    case EISDIR:
-      return Fault(ErrorNumber::permission_denied, where);
-    default:
-      return Fault(ErrorNumber::device_io_error, where);
+    case EISDIR: return Fault(ErrorNumber::permission_denied, where);
+    default: return Fault(ErrorNumber::device_io_error, where);
   }
 }
 
@@ -76,9 +71,7 @@ fs::path link_target(const fs::path& path) {
 
 // Temporary files are named ".NAME.PID-N-R.tmp" beside the file NAME they
 // replace: the prefix for the temporaries of one file.
-std::string temporary_prefix(const fs::path& target) {
-  return "." + target.filename().string().substr(0, 32) + ".";
-}
+std::string temporary_prefix(const fs::path& target) { return "." + target.filename().string().substr(0, 32) + "."; }
 
 // A name for the temporary file beside the target that no one else uses.
 std::string temporary_name(const fs::path& target, unsigned attempt) {
@@ -165,8 +158,7 @@ struct Ownership {
 class Temporary {
  public:
   // named is the file the user knows, for the Fault.
-  Temporary(const fs::path& target, std::string_view bytes, const fs::path& named,
-            const std::optional<Ownership>& old)
+  Temporary(const fs::path& target, std::string_view bytes, const fs::path& named, const std::optional<Ownership>& old)
       : target_(target), named_(named) {
     remove_stale_temporaries(target);
     create();
@@ -205,9 +197,8 @@ class Temporary {
     const fs::path folder = folder_of(target_);
     for (unsigned attempt = 0; fd_ < 0; ++attempt) {
       path_ = folder / temporary_name(target_, attempt);
-      fd_ = may_call(FileCall::create, path_)
-                ? ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
-                : -1;
+      fd_ =
+          may_call(FileCall::create, path_) ? ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
       if (fd_ < 0 && (errno != EEXIST || attempt >= 100)) {
         throw fault_for(errno, ErrorNumber::path_not_found, "Cannot create", named_);
       }

@@ -54,7 +54,7 @@ class FileText {
   void field_separator();
 
   std::string bytes_;
-  std::size_t column_ = 0;       // bytes since the start of the line
+  std::size_t column_ = 0;  // bytes since the start of the line
   bool record_has_field_ = false;
 };
 

@@ -38,7 +38,8 @@ std::uint16_t word_at(std::span<const std::uint8_t> bytes, std::size_t at) {
 
 // The pixel at (dx, dy) of a snapshot's rows.
 bool snapshot_bit(const Snapshot& snapshot, int row_bytes, int dx, int dy) {
-  return (snapshot.bytes[snapshot_header_bytes + static_cast<std::size_t>(dy * row_bytes + dx / 8)] >> (7 - dx % 8)) & 1;
+  return (snapshot.bytes[snapshot_header_bytes + static_cast<std::size_t>(dy * row_bytes + dx / 8)] >> (7 - dx % 8)) &
+         1;
 }
 
 }  // namespace

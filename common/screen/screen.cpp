@@ -231,7 +231,7 @@ std::uint64_t Screen::fingerprint() const {
   const auto bytes = [](const auto& array) {
     return std::string_view(reinterpret_cast<const char*>(array.data()), array.size());
   };
-  const std::array<int, 8> state{static_cast<int>(mode_), columns_,         cursor_row_,     cursor_col_,
+  const std::array<int, 8> state{static_cast<int>(mode_), columns_,          cursor_row_,     cursor_col_,
                                  cursor_visible_ ? 1 : 0, key_line_visible_, display_colour_, 0};
   std::uint64_t h = std::hash<std::string_view>{}(bytes(memory_));
   h = h * 1099511628211u ^ std::hash<std::string_view>{}(bytes(graphics_chars_));

@@ -165,8 +165,8 @@ Dump HeadlessSession::dump(const std::string& name) const {
 std::string HeadlessSession::dump_file(const std::string& file_name) const { return read_bytes(dumps_ / file_name); }
 
 std::string compare_golden(const std::string& actual, const fs::path& golden) {
-  const auto actual_path = fs::path(golden).replace_filename(golden.stem().string() + "-actual" +
-                                                             golden.extension().string());
+  const auto actual_path =
+      fs::path(golden).replace_filename(golden.stem().string() + "-actual" + golden.extension().string());
   if (!fs::exists(golden)) {
     fs::create_directories(golden.parent_path());
     write_bytes(golden, actual);

@@ -10,8 +10,8 @@ namespace soltraza::testing {
 
 // One screen dump (NAME.txt) read back.
 struct Dump {
-  std::string header;                // "mode=... cursor=R,C beeps=N"
-  std::vector<std::string> rows;     // 25 rows, UTF-8, exactly as dumped
+  std::string header;                   // "mode=... cursor=R,C beeps=N"
+  std::vector<std::string> rows;        // 25 rows, UTF-8, exactly as dumped
   std::vector<std::string> attributes;  // text modes: 25 rows of hex pairs
 
   bool present() const { return !rows.empty(); }

@@ -25,8 +25,7 @@ enum class ErrorNumber : int {
 
 class Fault : public std::runtime_error {
  public:
-  Fault(ErrorNumber number, const std::string& what)
-      : std::runtime_error(what), number_(number) {}
+  Fault(ErrorNumber number, const std::string& what) : std::runtime_error(what), number_(number) {}
   ErrorNumber number() const { return number_; }
 
  private:

@@ -1,8 +1,8 @@
 #include "common/text/number_text.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -70,7 +70,8 @@ Significant round_significant(double magnitude, int significant) {
   rounded.digits.pop_back();
   if (up) {
     int i = significant - 1;
-    while (i >= 0 && rounded.digits[static_cast<std::size_t>(i)] == '9') rounded.digits[static_cast<std::size_t>(i--)] = '0';
+    while (i >= 0 && rounded.digits[static_cast<std::size_t>(i)] == '9')
+      rounded.digits[static_cast<std::size_t>(i--)] = '0';
     if (i < 0) {
       rounded.digits.insert(rounded.digits.begin(), '1');
       rounded.digits.pop_back();

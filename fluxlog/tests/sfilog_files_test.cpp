@@ -41,8 +41,7 @@ const std::string new_wolf = "\"F150\",\"12-21-1994\"\r\n";
 const std::string old_bulletin = "old bulletin\r\n";
 std::string bulletin_of(const std::string& field) {
   std::string five;
-  for (int i = 0; i < 5; ++i)
-    five += "01-xxx-1994  18   " + field + "  15   3" + std::string(40, ' ') + "<QQ0QQQ>\r\n";
+  for (int i = 0; i < 5; ++i) five += "01-xxx-1994  18   " + field + "  15   3" + std::string(40, ' ') + "<QQ0QQQ>\r\n";
   return five;
 }
 const std::string new_bulletin = bulletin_of("152");

@@ -36,8 +36,8 @@ std::string log_of(const std::vector<int>& values, int first_day = 1) {
   std::string bytes;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const int day = first_day + static_cast<int>(i);
-    bytes += log_line(std::to_string(values[i]), "12-" + std::string(day < 10 ? "0" : "") + std::to_string(day) +
-                                                     "-1994");
+    bytes +=
+        log_line(std::to_string(values[i]), "12-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "-1994");
   }
   return bytes;
 }
@@ -117,14 +117,11 @@ TEST(SfilogScreen, SevenRecordsAndOneNewValue) {
   EXPECT_EQ(results.beeps(), 0);
   EXPECT_EQ(results.row(8), blanks(22) + "ACTUAL" + blanks(37) + "ANTERIOR" + blanks(7));
   EXPECT_EQ(trimmed(results.row(9)), std::string(53, '-') + blanks(8) + std::string(17, '-'));
-  EXPECT_EQ(trimmed(results.row(10)),
-            "MEDIA DEL FLUJO SOLAR CALCULADO (Total de datos)  150        w150 = 12-20-1994");
+  EXPECT_EQ(trimmed(results.row(10)), "MEDIA DEL FLUJO SOLAR CALCULADO (Total de datos)  150        w150 = 12-20-1994");
   EXPECT_EQ(trimmed(results.row(11)), "");
-  EXPECT_EQ(trimmed(results.row(12)),
-            "MEDIA DEL FLUJO SOLAR CALCULADO (Ultimos 8 dias)  150        F150 = 12-20-1994");
+  EXPECT_EQ(trimmed(results.row(12)), "MEDIA DEL FLUJO SOLAR CALCULADO (Ultimos 8 dias)  150        F150 = 12-20-1994");
   EXPECT_EQ(trimmed(results.row(13)), "");
-  EXPECT_EQ(trimmed(results.row(14)),
-            "MEDIA APROXIMADA DE NUMERO-WOLF (Ultimos 8 dias)  105        f105 = 12-20-1994");
+  EXPECT_EQ(trimmed(results.row(14)), "MEDIA APROXIMADA DE NUMERO-WOLF (Ultimos 8 dias)  105        f105 = 12-20-1994");
   EXPECT_EQ(results.attribute(10, 1), 0x07);
   EXPECT_EQ(results.attribute(12, 1), 0x0F);
   EXPECT_EQ(results.attribute(14, 1), 0x11);
@@ -258,8 +255,7 @@ TEST(SfilogScreen, EmptyDateStoresTheSystemDate) {
   Sfilog run;
   run.session.put_file("VAL.FS", log_of({150}));
   ASSERT_EQ(run.run("151\n\n152\n01-01-2000\n0\n", "03-04-1995 10:00:00"), 0);
-  EXPECT_EQ(run.session.file("VAL.FS"),
-            log_of({150}) + log_line("151", "03-04-1995") + log_line("152", "01-01-2000"));
+  EXPECT_EQ(run.session.file("VAL.FS"), log_of({150}) + log_line("151", "03-04-1995") + log_line("152", "01-01-2000"));
   EXPECT_EQ(run.session.file("WOLF"), "\"F57\",\"03-04-1995\"\r\n");
 }
 
@@ -412,7 +408,8 @@ TEST(SfilogScreen, TheLogKeepsEveryRecordBeyondAThousand) {
   std::vector<int> values;
   for (int i = 0; i < 1500; ++i) values.push_back(100 + i % 50);
   std::string log;
-  for (std::size_t i = 0; i < values.size(); ++i) log += log_line(std::to_string(values[i]), std::string("d") + std::to_string(i + 1));
+  for (std::size_t i = 0; i < values.size(); ++i)
+    log += log_line(std::to_string(values[i]), std::string("d") + std::to_string(i + 1));
   Sfilog run;
   run.session.put_file("VAL.FS", log);
   ASSERT_EQ(run.run("<dump list>200\nnuevo\n201\n\n0\n"), 0);
@@ -437,9 +434,9 @@ TEST(SfilogTerminal, TheSameScreensAndFilesInARealTerminal) {
   Sfilog terminal;
   terminal.session.put_file("VAL.FS", log_of(values));
   terminal.session.put_file("WOLF", "F150,12-20-1994\r\n");
-  testing::TmuxPane pane(terminal.session.work_dir(), std::string(SOLTRAZA_BIN_DIR) + "/sfilog",
-                         "SOLTRAZA_DISPLAY=terminal SOLTRAZA_CLOCK='12-21-1994 10:00:00' SOLTRAZA_DRIVE_C=" +
-                             terminal.drive().string());
+  testing::TmuxPane pane(
+      terminal.session.work_dir(), std::string(SOLTRAZA_BIN_DIR) + "/sfilog",
+      "SOLTRAZA_DISPLAY=terminal SOLTRAZA_CLOCK='12-21-1994 10:00:00' SOLTRAZA_DRIVE_C=" + terminal.drive().string());
   ASSERT_TRUE(pane.wait_for_text("FLUJO SOLAR: ?"));
   pane.keys("152 Enter");
   ASSERT_TRUE(pane.wait_for_text("FECHA: ?"));

@@ -92,8 +92,7 @@ TEST(FluxmeanScreen, MeansDeviationsAndWhetherWolfIsWritten) {
       {"<F1>10\n20\n\n", "MEDIA       15", "DESVIACION  5", nullptr, nullptr, nullptr, 1},
       {"\n", "MEDIA       0", "DESVIACION  0", "MEDIA       0", "DESVIACION  0", nullptr, 1},
       // A Wolf mean of exactly one half is written, just under is not.
-      {"64.11422\n\n", "MEDIA       64.1", "DESVIACION  0", "MEDIA       .5", "DESVIACION  0",
-       "F64,01-02-1995\r\n", 0},
+      {"64.11422\n\n", "MEDIA       64.1", "DESVIACION  0", "MEDIA       .5", "DESVIACION  0", "F64,01-02-1995\r\n", 0},
       {"64.11\n\n", "MEDIA       64.1", "DESVIACION  0", "MEDIA       .4", "DESVIACION  0", nullptr, 1},
       // Free mode refuses nothing and reads a text that is no number as 0.
       {"<F1>abc\n300\n\n", "MEDIA       150", "DESVIACION  150", nullptr, nullptr, "F150,01-02-1995\r\n", 0},
@@ -134,8 +133,7 @@ TEST(FluxmeanScreen, MeansDeviationsAndWhetherWolfIsWritten) {
 TEST(FluxmeanScreen, F1AndF2SwitchTheModeDuringEntry) {
   // F1 while the day is asked: 30 is accepted; F2 brings the refusal back.
   HeadlessSession session("fluxmean");
-  ASSERT_EQ(session.run("<F1>30\n<dump free>40\n<dump refused><F2>50\n<dump flux>\n"), 0)
-      << session.error_output();
+  ASSERT_EQ(session.run("<F1>30\n<dump free>40\n<dump refused><F2>50\n<dump flux>\n"), 0) << session.error_output();
   const Dump free = session.dump("free");
   EXPECT_EQ(free.beeps(), 0);
   EXPECT_EQ(trimmed(free.row(5)), trimmed(day_line(2, "")));
@@ -216,9 +214,9 @@ TEST(FluxmeanScreen, AFailedWriteOfWolfIsReportedOnTheLastRow) {
     } else {
       EXPECT_EQ(session.file("WOLF"), "F150,12-20-1994\r\n");
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(session.work_dir()),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(session.work_dir()), std::filesystem::directory_iterator()),
+        1);
   }
 }
 
@@ -250,13 +248,15 @@ TEST(FluxmeanTerminal, TheSameScreensInARealTerminal) {
   ASSERT_TRUE(pane.wait_for_text(day_line(2, "63") + "\n" + trimmed(day_line(2, ""))));
   const auto entry = pane.rows();
   const Dump refused = headless.dump("refused");
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(entry[static_cast<std::size_t>(r - 1)], trimmed(refused.row(r))) << "row " << r;
+  for (int r = 1; r <= 25; ++r)
+    EXPECT_EQ(entry[static_cast<std::size_t>(r - 1)], trimmed(refused.row(r))) << "row " << r;
 
   pane.keys("F1 30 Enter Enter");
   ASSERT_TRUE(pane.wait_for_text("GRABAR Y SALIR?"));
   const auto results = pane.rows();
   const Dump expected = headless.dump("results");
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(results[static_cast<std::size_t>(r - 1)], trimmed(expected.row(r))) << "row " << r;
+  for (int r = 1; r <= 25; ++r)
+    EXPECT_EQ(results[static_cast<std::size_t>(r - 1)], trimmed(expected.row(r))) << "row " << r;
 
   pane.keys("Enter");
   ASSERT_TRUE(pane.wait_for_text("pane-done"));

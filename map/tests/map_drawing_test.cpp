@@ -59,7 +59,7 @@ TEST(MapDrawing, ModelTimeRunsAtTwiceTheStationLongitude) {
   struct Case {
     float hour, lon, local;
   };
-  const Case cases[] = {{10.0f, 0.0f, 10.0f},  {10.0f, 60.0f, 2.0f},   {2.0f, 60.0f, 18.0f},
+  const Case cases[] = {{10.0f, 0.0f, 10.0f},   {10.0f, 60.0f, 2.0f},    {2.0f, 60.0f, 18.0f},
                         {4.0f, -120.0f, 20.0f}, {20.0f, -120.0f, 12.0f}, {0.0f, 180.0f, 0.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.hour << " " << c.lon);
@@ -87,7 +87,8 @@ float sun_elevation_deg(float lat_deg, float lon_deg, float month, float day, fl
   propagation::sun_position(sun, month, day);
   propagation::GreatCircle plane;
   float minutes = 0.0f;
-  const float sun_lon = propagation::terminator_plane(plane, sun.declination_deg, sun.equation_of_time_min, hour_utc, minutes);
+  const float sun_lon =
+      propagation::terminator_plane(plane, sun.declination_deg, sun.equation_of_time_min, hour_utc, minutes);
   const double k = 3.14159265358979 / 180.0;
   const double h = (static_cast<double>(sun_lon) - lon_deg) * k;
   const double s = std::sin(lat_deg * k) * std::sin(sun.declination_deg * k) +
@@ -136,8 +137,8 @@ TEST(MapDrawing, ShadingDayAndNightAgreeWithTheGreyLineAnywhere) {
 
 // Where a point lies on the great circle from the cell to the station, at
 // the fraction of the way from the cell (double precision, east longitude).
-void point_between(double lat_cell, double lon_cell_w, double lat_st, double lon_st_w, double fraction,
-                   double& lat, double& lon_w) {
+void point_between(double lat_cell, double lon_cell_w, double lat_st, double lon_st_w, double fraction, double& lat,
+                   double& lon_w) {
   const double k = 3.14159265358979 / 180.0;
   auto vec = [&](double la, double lo_w, double v[3]) {
     v[0] = std::cos(la * k) * std::cos(-lo_w * k);
@@ -161,8 +162,8 @@ TEST(MapDrawing, ControlPointsAnywhereReadDayAndNightLikeTheGreyLine) {
       propagation::CellMufState state;
       for (float lat = -44.99f; lat <= 46.0f; lat += 15.0f) {
         for (float lon = 180.0f; lon >= -180.0f; lon -= 15.0f) {
-          SCOPED_TRACE(::testing::Message() << "station " << lon_station << " hour " << hour << " cell " << lat << " "
-                                            << lon);
+          SCOPED_TRACE(::testing::Message()
+                       << "station " << lon_station << " hour " << hour << " cell " << lat << " " << lon);
           propagation::CellQuery q;
           q.lat_station_deg = 20.0f;
           q.lon_station_deg = lon_station;

@@ -216,15 +216,15 @@ TEST(OrbicaEntries, DateAndHourFromTheClockAndTheirEdges) {
     int beeps;
   };
   const Case cases[] = {
-      {"\n0\n<dump d>", 15, " 12 ", 0},            // month 0 on 7 December
-      {"\n\n<dump d>", 15, " 12 ", 0},             // empty month
-      {"\n12.5\n<dump d>", 15, nullptr, 1},        // refused, asked again
-      {"\n3.5\n\n<dump d>", 17, " 7 ", 0},          // accepted; the day from the clock
-      {"\n12\n32\n<dump d>", 17, nullptr, 1},       // day above 31
-      {"\n12\n31\n24\n<dump d>", 17, " 32 ", 0},   // hour 24: the next day
-      {"\n12\n7\n-1\n<dump d>", 19, nullptr, 1},    // a negative hour is refused
+      {"\n0\n<dump d>", 15, " 12 ", 0},           // month 0 on 7 December
+      {"\n\n<dump d>", 15, " 12 ", 0},            // empty month
+      {"\n12.5\n<dump d>", 15, nullptr, 1},       // refused, asked again
+      {"\n3.5\n\n<dump d>", 17, " 7 ", 0},        // accepted; the day from the clock
+      {"\n12\n32\n<dump d>", 17, nullptr, 1},     // day above 31
+      {"\n12\n31\n24\n<dump d>", 17, " 32 ", 0},  // hour 24: the next day
+      {"\n12\n7\n-1\n<dump d>", 19, nullptr, 1},  // a negative hour is refused
       {"\n12\n7\n24.5\n<dump d>", 19, nullptr, 1},
-      {"\n12\n7\n\n<dump d>", 19, " 15 ", 0},      // the hour of the clock
+      {"\n12\n7\n\n<dump d>", 19, " 15 ", 0},           // the hour of the clock
       {"\n12\n7\n25\n1E39\n<dump d>", 19, nullptr, 2},  // a number beyond reading keeps the refused 25
   };
   for (const auto& c : cases) {
@@ -251,9 +251,9 @@ TEST(OrbicaEntries, SolarActivityAsWolfNumberOrFlux) {
     int beeps;
   };
   const Case cases[] = {
-      {"F150\n", "Nº de Wolf: 105", 0}, {"f150\n", "Nº de Wolf: 105", 0}, {"F1500\n", "Nº de Wolf: 105", 0},
-      {"120\n", "Nº de Wolf: 120", 0},  {"7\n", "Nº de Wolf:   7", 0},   {"FX\n120\n", "Nº de Wolf: 120", 1},
-      {"0\n7\n", "Nº de Wolf:   7", 1},   {"F60\nF\n85\n", "Nº de Wolf:  85", 2}, {"\n", "Nº de Wolf: 105", 0},
+      {"F150\n", "Nº de Wolf: 105", 0}, {"f150\n", "Nº de Wolf: 105", 0},       {"F1500\n", "Nº de Wolf: 105", 0},
+      {"120\n", "Nº de Wolf: 120", 0},  {"7\n", "Nº de Wolf:   7", 0},          {"FX\n120\n", "Nº de Wolf: 120", 1},
+      {"0\n7\n", "Nº de Wolf:   7", 1}, {"F60\nF\n85\n", "Nº de Wolf:  85", 2}, {"\n", "Nº de Wolf: 105", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answers);
@@ -274,14 +274,14 @@ TEST(OrbicaEntries, EmptyWolfAnswerShowsTheFileAndAMissingFileIsAskedAgain) {
     int beeps;
   };
   const Case cases[] = {
-      {"F150,12-21-1994\r\n", nullptr, 0},       // accepted: the map follows
+      {"F150,12-21-1994\r\n", nullptr, 0},  // accepted: the map follows
       {"\"F150\",\"12-21-1994\"\r\n", nullptr, 0},
       {"85\r\n", nullptr, 0},
       // R = -5 and R = 0: shown, refused, wiped, asked again.
       {"F60,12-21-1994\r\n", "    ", 1},
       {"F64,12-21-1994\r\n", "    ", 1},
-      {"", "    ", 1},                               // empty file
-      {nullptr, "    ", 1},                          // no file
+      {"", "    ", 1},       // empty file
+      {nullptr, "    ", 1},  // no file
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.wolf ? c.wolf : "no file");
@@ -378,8 +378,10 @@ TEST(OrbicaMap, OnlyPathTwoIsTheLongPath) {
     const char* path;
     const char* prompt;
   };
-  const Case cases[] = {{"1", "  PASO  CORTO  ", "¿ L /"}, {"3", "  PASO  CORTO  ", "¿ L /"},
-                        {"0", "  PASO  CORTO  ", "¿ L /"}, {"", "  PASO  CORTO  ", "¿ L /"},
+  const Case cases[] = {{"1", "  PASO  CORTO  ", "¿ L /"},
+                        {"3", "  PASO  CORTO  ", "¿ L /"},
+                        {"0", "  PASO  CORTO  ", "¿ L /"},
+                        {"", "  PASO  CORTO  ", "¿ L /"},
                         {"2", "  PASO  LARGO  ", "¿ C /"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -423,8 +425,8 @@ TEST(OrbicaMap, LongPathLeavesCellsBeyond32000KmUnshaded) {
     std::getline(rows, row);
     int c = 0;
     for (float lon = 180.0f; lon >= -180.0f; lon -= 15.0f, ++c) {
-      const double cos_d = std::sin(40.4 * k) * std::sin(lat * k) +
-                           std::cos(40.4 * k) * std::cos(lat * k) * std::cos((lon - 3.7) * k);
+      const double cos_d =
+          std::sin(40.4 * k) * std::sin(lat * k) + std::cos(40.4 * k) * std::cos(lat * k) * std::cos((lon - 3.7) * k);
       const double short_km = 6370.0 * std::acos(cos_d);
       if (short_km < 7000.0) {
         EXPECT_EQ(row[static_cast<std::size_t>(c)], '.') << lat << " " << lon;
@@ -516,7 +518,7 @@ TEST(OrbicaMap, StationMarkWhereverTheStationIs) {
   };
   const Case cases[] = {
       {"0\n0\n", 318, 66, "Long:   0.00"},
-      {"0\n-30.5\n", 371, 66, "Long: -30.50"},   // 30.5 E: 329.5 on the 946 side
+      {"0\n-30.5\n", 371, 66, "Long: -30.50"},       // 30.5 E: 329.5 on the 946 side
       {"-33.9\n-151.2\n", 582, 90, "Long:-151.20"},  // 208.8: round(946 - 364.23)
       {"61.2\n149.9\n", 57, 22, "Long: 149.90"},
   };
@@ -543,7 +545,8 @@ propagation::ScreenPoint sun_marker_of_21_december(float hour_utc) {
   propagation::sun_position(sun, 12.0f, 21.0f);
   propagation::GreatCircle plane;
   float minutes = 0.0f;
-  const float sun_lon = propagation::terminator_plane(plane, sun.declination_deg, sun.equation_of_time_min, hour_utc, minutes);
+  const float sun_lon =
+      propagation::terminator_plane(plane, sun.declination_deg, sun.equation_of_time_min, hour_utc, minutes);
   return {propagation::map_column(sun_lon), propagation::map_row(sun.declination_deg)};
 }
 
@@ -661,9 +664,9 @@ TEST(OrbicaKeys, HourFromTheClockAdvancesByItself) {
   HeadlessSession session("orbica");
   with_files(session);
   // Month and day typed, the hour from the clock: the map follows the clock, no running clock.
-  ASSERT_EQ(session.run("\n12\n21\n\n1\nF150\n<dump map><wait 120><dump next><wait 600><dump same>",
-                        "12-21-1994 10:59:00"),
-            0);
+  ASSERT_EQ(
+      session.run("\n12\n21\n\n1\nF150\n<dump map><wait 120><dump next><wait 600><dump same>", "12-21-1994 10:59:00"),
+      0);
   EXPECT_EQ(session.dump("map").at(24, 33, 15), "Hora Solar:  10");
   EXPECT_EQ(session.dump("next").at(24, 33, 15), "Hora Solar:  11");
   EXPECT_EQ(session.dump("same").at(24, 33, 15), "Hora Solar:  11");
@@ -675,8 +678,7 @@ TEST(OrbicaKeys, HourFromTheClockAdvancesByItself) {
 TEST(OrbicaKeys, TheClockPassingMidnightMovesTheMapToHourZeroOfTheNextDay) {
   HeadlessSession session("orbica");
   with_files(session);
-  ASSERT_EQ(session.run("\n\n\n\n1\nF150\n<dump map><wait 120><dump next><idle 1><dump clock>",
-                        "04-30-1994 23:59:00"),
+  ASSERT_EQ(session.run("\n\n\n\n1\nF150\n<dump map><wait 120><dump next><idle 1><dump clock>", "04-30-1994 23:59:00"),
             0);
   const Dump map = session.dump("map");
   EXPECT_EQ(map.at(24, 33, 15), "Hora Solar:  23");
@@ -752,8 +754,7 @@ TEST(OrbicaKeys, WithEmuOnWAsksTheSolarActivityInTheGraphicsModeAndKeepsTheRest)
   HeadlessSession session("orbica");
   with_files(session);
   session.put_file("EMU", "on\r\n");
-  ASSERT_EQ(session.run(madrid_keys("2") + "<dump map>w<dump w>0\n<dump refused>F200\n<dump map2>R<dump r>"),
-            0)
+  ASSERT_EQ(session.run(madrid_keys("2") + "<dump map>w<dump w>0\n<dump refused>F200\n<dump map2>R<dump r>"), 0)
       << session.error_output();
   EXPECT_EQ(session.dump("map").mode(), "graphics");
   const Dump w = session.dump("w");

@@ -19,7 +19,7 @@ TEST(MufClock, F10MovesTheClockOfTheChartOrLeavesIt) {
   };
   // A clock left as it was has run on through the map's 1.5 s before the chart.
   const Case cases[] = {
-      {"12:34", "12:34:00"}, {"7", "07:00:00"}, {"23:59:30", "23:59:30"},
+      {"12:34", "12:34:00"}, {"7", "07:00:00"},     {"23:59:30", "23:59:30"},
       {"", "10:00:01"},      {"25:00", "10:00:01"}, {"doce", "10:00:01"},
   };
   for (const auto& c : cases) {

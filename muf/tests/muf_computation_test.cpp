@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "common/testing/in_process_console.h"
 #include "muf/menu.h"
 #include "muf/session.h"
 #include "muf/tests/muf_fixture.h"
-#include "common/testing/in_process_console.h"
 
 namespace soltraza {
 namespace {
@@ -35,7 +35,6 @@ class MufComputation : public ::soltraza::testing::InProcessConsole {
     s.path_text = path == muf::long_path ? " Paso LARGO " : " Paso CORTO ";
     return s;
   }
-
 };
 
 TEST_F(MufComputation, ProgressLineNamesTheLastHourStepAndThePath) {
@@ -81,7 +80,7 @@ TEST(MufResultFigures, FHopsOfAtMost3500KmEach) {
     long dist_km;
     long hops;
   };
-  const Case cases[] = {{0, 1},    {3500, 1}, {3501, 2},  {7000, 2},  {7001, 2},
+  const Case cases[] = {{0, 1},    {3500, 1},  {3501, 2},  {7000, 2},  {7001, 2},
                         {7002, 3}, {10502, 3}, {10503, 4}, {34211, 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dist_km);

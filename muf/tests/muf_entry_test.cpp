@@ -73,13 +73,13 @@ TEST(MufEntry, TitleAndHelpWaitCountPolls) {
     const char* screen;  // what the dump shows
   };
   const Case cases[] = {
-      {"<idle 9999><dump d>", "title"},           // still the title picture
-      {"<idle 10001><dump d>", "help"},           // the title gave way to the help screen
-      {"i<idle 29990><dump d>", "help"},          // the help screen waits on
+      {"<idle 9999><dump d>", "title"},               // still the title picture
+      {"<idle 10001><dump d>", "help"},               // the title gave way to the help screen
+      {"i<idle 29990><dump d>", "help"},              // the help screen waits on
       {"<idle 10001><idle 30001><dump d>", "entry"},  // the counter starts again at the help screen
-      {"i<idle 30001><dump d>", "entry"},         // the count runs on from the title
-      {"a<dump d>", "entry"},                     // another key skips the help screen
-      {"I<dump h>z<dump d>", "entry"},            // any key leaves the help screen
+      {"i<idle 30001><dump d>", "entry"},             // the count runs on from the title
+      {"a<dump d>", "entry"},                         // another key skips the help screen
+      {"I<dump h>z<dump d>", "entry"},                // any key leaves the help screen
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -87,10 +87,10 @@ TEST(MufEntry, TitleAndHelpWaitCountPolls) {
     put_station_files(session);
     ASSERT_EQ(session.run(c.keys), 0) << session.error_output();
     const Dump d = session.dump("d");
-    const std::string screen = d.mode() == "graphics"                                  ? "title"
+    const std::string screen = d.mode() == "graphics"                                       ? "title"
                                : d.at(24, 40, 36) == "   PULSA UNA TECLA PARA CONTINUAR   " ? "help"
-                               : d.at(6, 30, 18) == " INDICATIVO LOCAL "               ? "entry"
-                                                                                       : "?";
+                               : d.at(6, 30, 18) == " INDICATIVO LOCAL "                    ? "entry"
+                                                                                            : "?";
     EXPECT_EQ(screen, c.screen);
   }
 }
@@ -117,8 +117,8 @@ TEST(MufEntry, FrameAndTitlesStandAtTheirRowsAndColumns) {
   EXPECT_EQ(d.at(4, 14, 52), "   S O L T R A Z A               D X  -- Z O N E    ");
   EXPECT_EQ(d.attribute(4, 14), 0x70);
   EXPECT_EQ(d.attribute(2, 13), 0x1F);
-  EXPECT_EQ(d.attribute(1, 1), 0x1F);       // the screen is blue
-  EXPECT_EQ(d.attribute(10, 14), 0x0F);     // the inside of the frame black
+  EXPECT_EQ(d.attribute(1, 1), 0x1F);    // the screen is blue
+  EXPECT_EQ(d.attribute(10, 14), 0x0F);  // the inside of the frame black
   EXPECT_EQ(d.attribute(10, 65), 0x0F);
   EXPECT_EQ(d.attribute(10, 67), 0x1F);
   EXPECT_EQ(d.at(19, 25, 31), " Por defecto DATOS del SISTEMA ");
@@ -134,8 +134,8 @@ TEST(MufEntry, EmuOnDrawsTheTextScreensInTheGraphicsMode) {
     const char* emu;
     const char* mode;
   };
-  const Case cases[] = {{"ON\r\n", "graphics"}, {"on\r\n", "graphics"}, {"On\r\n", "text80"}, {"", "text80"},
-                        {"OFF\r\n", "text80"}};
+  const Case cases[] = {
+      {"ON\r\n", "graphics"}, {"on\r\n", "graphics"}, {"On\r\n", "text80"}, {"", "text80"}, {"OFF\r\n", "text80"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.emu);
     HeadlessSession session("muf");

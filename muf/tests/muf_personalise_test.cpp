@@ -6,11 +6,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/testing/file_call_sweep.h"
 #include "common/testing/headless_run.h"
+#include "common/testing/in_process_console.h"
 #include "muf/personalise.h"
 #include "muf/tests/muf_fixture.h"
-#include "common/testing/file_call_sweep.h"
-#include "common/testing/in_process_console.h"
 
 namespace soltraza {
 namespace {
@@ -170,8 +170,8 @@ TEST(MufPersonalise, FailedWriteKeepsTheStationFileAndSaysSo) {
   EXPECT_TRUE(is_help(help));
   EXPECT_EQ(help.beeps(), 1);
   for (const auto& entry : std::filesystem::directory_iterator(session.work_dir()))
-    EXPECT_TRUE(entry.path().filename().string().rfind("QTH", 0) == 0 ||
-                entry.path().filename() == "WOLF" || entry.path().filename() == "LATLONG")
+    EXPECT_TRUE(entry.path().filename().string().rfind("QTH", 0) == 0 || entry.path().filename() == "WOLF" ||
+                entry.path().filename() == "LATLONG")
         << entry.path();
 }
 

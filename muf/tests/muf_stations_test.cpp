@@ -108,16 +108,20 @@ TEST(MufStations, RejectedOffersGoOnInFileOrderToTheEndOfTheSearch) {
   const Case cases[] = {
       // EA4ABC meets EA, EA6 and EA8; after the last one is rejected the
       // search ends at the end record and is not tried with E.
-      {"a rejected offer of the shorter text ends the search as before", nullptr, "EA4ABC",
+      {"a rejected offer of the shorter text ends the search as before",
+       nullptr,
+       "EA4ABC",
        {"EA            ESPANA        LAT. 40.4     LON. 3.7  ¿ (S/N) ?",
         "EA6           BALEARES      LAT. 39.5     LON.-2.9  ¿ (S/N) ?",
         "EA8           CANARIAS      LAT. 28.1     LON. 15.4  ¿ (S/N) ?"}},
       {"a table without its end record is searched again with the shorter text",
-       "EA,\"ESPANA\",40.4,3.7\r\nEA8,\"CANARIAS\",28.1,15.4\r\n", "EA6",
+       "EA,\"ESPANA\",40.4,3.7\r\nEA8,\"CANARIAS\",28.1,15.4\r\n",
+       "EA6",
        {"EA            ESPANA        LAT. 40.4     LON. 3.7  ¿ (S/N) ?",
         "EA8           CANARIAS      LAT. 28.1     LON. 15.4  ¿ (S/N) ?"}},
       {"a number beyond range keeps the value and the search goes on",
-       "EA,\"ESPANA\",1E99,3.7\r\nEA6,\"BALEARES\",39.5,-2.9\r\nZZZ,FIN,0,0\r\n", "EA",
+       "EA,\"ESPANA\",1E99,3.7\r\nEA6,\"BALEARES\",39.5,-2.9\r\nZZZ,FIN,0,0\r\n",
+       "EA",
        {"EA            ESPANA        LAT. 0        LON. 3.7  ¿ (S/N) ?",
         "EA6           BALEARES      LAT. 39.5     LON.-2.9  ¿ (S/N) ?"}},
   };

@@ -11,8 +11,8 @@
 
 #include "common/testing/headless_run.h"
 #include "common/text/cp437.h"
-#include "stations/station_files.h"
 #include "muf/tests/muf_fixture.h"
+#include "stations/station_files.h"
 
 namespace soltraza {
 namespace {
@@ -101,12 +101,9 @@ TEST(SuppliedLatlongSearch, AntarcticPrefixesAtTheirStations) {
     double lat_deg, lon_deg;  // the station, north and west positive
   };
   const Case cases[] = {
-      {"CE9", "Base Frei", -62.19, 58.98},
-      {"LU1Z", "Marambio", -64.24, 56.62},
-      {"VK0", "Davis", -68.58, -77.97},
-      {"ZL5", "Scott Base", -77.85, -166.76},
-      {"ZS7", "SANAE IV", -71.67, 2.84},
-      {"FT5Y", "Dumont d'Urville", -66.66, -140.00},
+      {"CE9", "Base Frei", -62.19, 58.98}, {"LU1Z", "Marambio", -64.24, 56.62},
+      {"VK0", "Davis", -68.58, -77.97},    {"ZL5", "Scott Base", -77.85, -166.76},
+      {"ZS7", "SANAE IV", -71.67, 2.84},   {"FT5Y", "Dumont d'Urville", -66.66, -140.00},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

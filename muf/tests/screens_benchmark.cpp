@@ -14,9 +14,9 @@
 #include "common/display/headless.h"
 #include "muf/chart.h"
 #include "muf/circuit_map.h"
-#include "propagation/circuit_prediction.h"
 #include "muf/session.h"
 #include "muf/sun_times.h"
+#include "propagation/circuit_prediction.h"
 
 namespace soltraza::muf {
 namespace {

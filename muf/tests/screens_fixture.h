@@ -10,21 +10,21 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/console/console.h"
 #include "common/display/dump.h"
-#include "common/render/png.h"
 #include "common/display/environment.h"
 #include "common/display/headless.h"
+#include "common/render/png.h"
 #include "common/testing/recording_display.h"
 #include "common/text/cp437.h"
-#include "propagation/circuit_prediction.h"
 #include "muf/session.h"
+#include "propagation/circuit_prediction.h"
 
 namespace soltraza::muf_screens_test {
 
@@ -74,7 +74,8 @@ std::string graphics_image_file(PixelOn on) {
   std::string memory(16384, '\0');
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 640; ++x)
-      if (on(x, y)) memory[static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+      if (on(x, y))
+        memory[static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + x / 8)] |= static_cast<char>(0x80 >> (x % 8));
   return bytes + memory;
 }
 

@@ -8,9 +8,9 @@
 #include "muf/chart.h"
 #include "muf/circuit_map.h"
 #include "muf/menu.h"
-#include "propagation/great_circle.h"
 #include "muf/sun_times.h"
 #include "muf/tests/screens_fixture.h"
+#include "propagation/great_circle.h"
 
 namespace soltraza::muf_screens_test {
 namespace {
@@ -34,7 +34,8 @@ std::vector<propagation::ScreenPoint> terminator_points(float month, float day, 
   propagation::SunPosition sun;
   propagation::sun_position(sun, month, day);
   propagation::GreatCircle circle;
-  const float subsolar_lon = propagation::terminator_plane(circle, sun.declination_deg, sun.equation_of_time_min, hours, minutes);
+  const float subsolar_lon =
+      propagation::terminator_plane(circle, sun.declination_deg, sun.equation_of_time_min, hours, minutes);
   propagation::TraceState trace;
   PointRecorder recorder;
   propagation::trace_great_circle(circle, propagation::NodeSnap::snap, trace, recorder);
@@ -254,15 +255,12 @@ TEST_F(PanelTest, PanelTextsAndReturnBringsBackExactlyTheChart) {
   EXPECT_EQ(panel.at(20, 3, 6), "en EA4");
   EXPECT_EQ(panel.at(20, 70, 4), "en K");
   EXPECT_EQ(panel.at(24, 3, 9), "   UTC   ");
-  auto hhmm = [](float h, float m, const char* pattern) {
-    return text::format_template(pattern, {h, std::floor(m)});
-  };
+  auto hhmm = [](float h, float m, const char* pattern) { return text::format_template(pattern, {h, std::floor(m)}); };
   EXPECT_EQ(panel.at(22, 3, 8), "☻" + hhmm(s.sun_local.rise_hour, s.sun_local.rise_min, " ##:## "));
   EXPECT_EQ(panel.at(23, 3, 9), "☺" + hhmm(s.sun_local.set_hour, s.sun_local.set_min, " ##:##  "));
   EXPECT_EQ(panel.at(22, 70, 8), "☻" + hhmm(s.sun_dx.rise_hour, s.sun_dx.rise_min, " ##:## "));
-  EXPECT_EQ(panel.at(23, 20, 34),
-            text::format_template("      < MUF:## - FOT:## - LUF:## >",
-                                  {s.chart_muf[14], s.chart_fot[14], s.chart_luf[14]}));
+  EXPECT_EQ(panel.at(23, 20, 34), text::format_template("      < MUF:## - FOT:## - LUF:## >",
+                                                        {s.chart_muf[14], s.chart_fot[14], s.chart_luf[14]}));
   save_picture("chart_after_panel");
 }
 

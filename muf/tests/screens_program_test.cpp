@@ -8,10 +8,10 @@
 
 #include "common/testing/headless_run.h"
 #include "common/text/number_text.h"
-#include "propagation/great_circle.h"
 #include "muf/session.h"
 #include "muf/sun_times.h"
 #include "muf/tests/muf_fixture.h"
+#include "propagation/great_circle.h"
 
 namespace soltraza::muf_screens_test {
 namespace {
@@ -143,9 +143,10 @@ TEST_F(ScreensProgramTest, PanelOfF1RefreshesTheGreyLineAndReturnBringsBackTheCh
 }
 
 TEST_F(ScreensProgramTest, HourTableHighlightsTheHourOfTheClock) {
-  ASSERT_EQ(session_.run(muf_test::to_chart_k +
-                         "<idle 3><dump chart>T<idle 2><dump table><wait 3600><idle 2><dump later>\n<idle 3><dump back>"),
-            0);
+  ASSERT_EQ(
+      session_.run(muf_test::to_chart_k +
+                   "<idle 3><dump chart>T<idle 2><dump table><wait 3600><idle 2><dump later>\n<idle 3><dump back>"),
+      0);
   const auto table = session_.dump("table");
   ASSERT_TRUE(table.present());
   EXPECT_EQ(table.mode(), "text80");

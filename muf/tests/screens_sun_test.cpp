@@ -6,9 +6,9 @@
 
 #include "common/text/number_text.h"
 #include "muf/chart.h"
-#include "propagation/great_circle.h"
 #include "muf/sun_times.h"
 #include "muf/tests/screens_fixture.h"
+#include "propagation/great_circle.h"
 
 namespace soltraza::muf_screens_test {
 namespace {
@@ -191,12 +191,12 @@ TEST_F(SunTimesTest, ReadoutOfKeyOShowsBothStations) {
   EXPECT_EQ(key, "");
   auto hhmm = [](const char* pattern, float h, float m) { return text::format_template(pattern, {h, std::floor(m)}); };
   const std::string local = "\x02Orto: " + hhmm("##:## ", s.sun_local.rise_hour, s.sun_local.rise_min) +
-                            " \x01Ocaso:" + hhmm(" ##:##", s.sun_local.set_hour, s.sun_local.set_min) +
-                            " Hs. en EA4" + std::string(11, ' ');
+                            " \x01Ocaso:" + hhmm(" ##:##", s.sun_local.set_hour, s.sun_local.set_min) + " Hs. en EA4" +
+                            std::string(11, ' ');
   EXPECT_EQ(row_text(3, 3, static_cast<int>(local.size())), local);
   EXPECT_EQ(row_text(3, 3, 10), "\x02Orto:  7:");
-  const std::string dx = "\x02Orto: " + hhmm("##:## ", s.sun_dx.rise_hour, s.sun_dx.rise_min) + " \x01Ocaso:" +
-                         hhmm(" ##:##", s.sun_dx.set_hour, s.sun_dx.set_min) + " Hs. en DX          ";
+  const std::string dx = "\x02Orto: " + hhmm("##:## ", s.sun_dx.rise_hour, s.sun_dx.rise_min) +
+                         " \x01Ocaso:" + hhmm(" ##:##", s.sun_dx.set_hour, s.sun_dx.set_min) + " Hs. en DX          ";
   EXPECT_EQ(row_text(4, 4, static_cast<int>(dx.size())), dx);
   EXPECT_EQ(row_text(2, 65, 8), "13:30:00");
 }

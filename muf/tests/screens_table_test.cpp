@@ -5,10 +5,10 @@
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
 #include "muf/chart.h"
-#include "propagation/great_circle.h"
 #include "muf/hour_table.h"
 #include "muf/sun_times.h"
 #include "muf/tests/screens_fixture.h"
+#include "propagation/great_circle.h"
 
 namespace soltraza::muf_screens_test {
 namespace {
@@ -23,14 +23,14 @@ TEST(CurrentHourRow, RoundedOrRoundedDownAndBroughtBackBy24) {
     float stored;  // the current hour as the table leaves it
   };
   const Case cases[] = {
-      {27.4f, 3, true, 3.0f},    // 27.4 rounds to 27, brought back to 3
-      {27.4f, 4, false, 3.0f},   //
-      {13.2f, 13, true, 13.2f},  //
-      {13.7f, 13, true, 13.7f},  // rounded down
-      {13.7f, 14, true, 13.7f},  // and rounded: two rows in the second half hour
-      {13.7f, 12, false, 13.7f}, //
-      {23.7f, 0, true, 0.0f},    // rounds to 24: hour 0
-      {23.7f, 23, false, 0.0f},  //
+      {27.4f, 3, true, 3.0f},     // 27.4 rounds to 27, brought back to 3
+      {27.4f, 4, false, 3.0f},    //
+      {13.2f, 13, true, 13.2f},   //
+      {13.7f, 13, true, 13.7f},   // rounded down
+      {13.7f, 14, true, 13.7f},   // and rounded: two rows in the second half hour
+      {13.7f, 12, false, 13.7f},  //
+      {23.7f, 0, true, 0.0f},     // rounds to 24: hour 0
+      {23.7f, 23, false, 0.0f},   //
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.current << " hour " << c.hour);
@@ -55,12 +55,10 @@ class HourTableTest : public ScreensTest {
   // The row of an hour as the table prints it (code page 437 to UTF-8).
   static std::string table_row(const MufSession& s, int hour, bool marked) {
     const auto i = static_cast<std::size_t>(hour);
-    const std::string flag =
-        text::round_whole(s.chart_fot[i]) == text::round_whole(s.chart_luf[i]) ? " ?" : " +";
-    return text::cp437_to_utf8(text::format_template(
-        text::cp("\\\\│ ##:00 │ ###  │ ###  │ ###  │\\\\ │"),
-        {std::string(marked ? "*" : ""), static_cast<float>(hour), s.chart_muf[i], s.chart_fot[i], s.chart_luf[i],
-         flag}));
+    const std::string flag = text::round_whole(s.chart_fot[i]) == text::round_whole(s.chart_luf[i]) ? " ?" : " +";
+    return text::cp437_to_utf8(text::format_template(text::cp("\\\\│ ##:00 │ ###  │ ###  │ ###  │\\\\ │"),
+                                                     {std::string(marked ? "*" : ""), static_cast<float>(hour),
+                                                      s.chart_muf[i], s.chart_fot[i], s.chart_luf[i], flag}));
   }
 };
 
@@ -83,16 +81,16 @@ TEST_F(HourTableTest, RowsFlagsLowerBlockAndTheHighlightFollowingTheClock) {
   const TextDump ten = dumped_text("ten");
   ASSERT_EQ(ten.rows.size(), 25u);
   EXPECT_EQ(ten.header.substr(0, 11), "mode=text80");
-  EXPECT_EQ(ten.at(1, 1, 80),
-            "       HSL     MUF    FOT    mFU   p.         HSL     MUF    FOT    mFU   p.    ");
+  EXPECT_EQ(ten.at(1, 1, 80), "       HSL     MUF    FOT    mFU   p.         HSL     MUF    FOT    mFU   p.    ");
   EXPECT_EQ(ten.attribute(1, 1), 0x70);
-  EXPECT_EQ(ten.at(2, 1, 80), "╔" + std::string() + [] {
-    std::string r;
-    for (int i = 2; i < 40; ++i) r += "═";
-    r += "╦";
-    for (int i = 41; i < 80; ++i) r += "═";
-    return r + "╗";
-  }());
+  EXPECT_EQ(
+      ten.at(2, 1, 80), "╔" + std::string() + [] {
+        std::string r;
+        for (int i = 2; i < 40; ++i) r += "═";
+        r += "╦";
+        for (int i = 41; i < 80; ++i) r += "═";
+        return r + "╗";
+      }());
   // Hours 0-11 on the left (rows 3-14), 12-23 on the right; hour 10 marked.
   for (int hour = 0; hour <= 23; ++hour) {
     SCOPED_TRACE(hour);
@@ -114,8 +112,8 @@ TEST_F(HourTableTest, RowsFlagsLowerBlockAndTheHighlightFollowingTheClock) {
   EXPECT_EQ(ten.at(15, 80, 1), "╣");
   EXPECT_EQ(ten.at(16, 2, 59), "    Dia: 15 de DICIEMBRE - WOLF: 100  F.S.: 145 - Desde EA4");
   const long dist = muf::distance_km(s);
-  const std::string path_line = "    Camino CORTO Azi. 295  Dist. a K " +
-                                text::plain_number(static_cast<float>(dist)) + "Kms. -  2 SALTOS en F";
+  const std::string path_line =
+      "    Camino CORTO Azi. 295  Dist. a K " + text::plain_number(static_cast<float>(dist)) + "Kms. -  2 SALTOS en F";
   EXPECT_EQ(ten.at(18, 2, static_cast<int>(path_line.size())), path_line);
   EXPECT_EQ(ten.at(20, 2, 44), "    K - ESTADOS UNIDOS  LAT. 40.7   LON. 74 ");
   EXPECT_EQ(ten.at(20, 65, 13), text::format_template("Lat.SOL ###.#", {s.sun.declination_deg}));

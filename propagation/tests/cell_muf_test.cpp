@@ -38,8 +38,7 @@ TEST(CellMuf, BlendOfWholeMufAndLuf) {
       {20.0f, 2.0f, 7.215f},   // 1.11 * (11 + 2) / 2
       {10.0f, 9.0f, 10.0f},    // 1.11 * (9.5 + 9) / 2 = 10.27 is cut to the MUF, which is above the LUF
       {10.0f, 10.0f, 0.0f},    // LUF not below the MUF
-      {8.0f, 12.0f, 0.0f},
-      {0.0f, 0.0f, 0.0f},
+      {8.0f, 12.0f, 0.0f},    {0.0f, 0.0f, 0.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.muf << " " << c.luf);

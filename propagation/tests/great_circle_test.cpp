@@ -76,8 +76,8 @@ TEST(SunPosition, DayNumbersOfTheYear) {
     float day_number;
   };
   const Case cases[] = {
-      {1.0f, 1.0f, 1.0f}, {2.0f, 28.0f, 59.0f}, {2.0f, 30.0f, 61.0f},  // a day past the month runs on
-      {3.0f, 1.0f, 60.0f}, {12.0f, 31.0f, 365.0f}, {6.0f, 21.0f, 172.0f},
+      {1.0f, 1.0f, 1.0f},     {2.0f, 28.0f, 59.0f},   {2.0f, 30.0f, 61.0f},  // a day past the month runs on
+      {3.0f, 1.0f, 60.0f},    {12.0f, 31.0f, 365.0f}, {6.0f, 21.0f, 172.0f},
       {12.4f, 31.0f, 365.0f},  // a month number is rounded to a whole month
   };
   for (const Case& c : cases) {
@@ -97,12 +97,8 @@ TEST(SunPosition, DeclinationAndEquationOfTime) {
   };
   // Within a degree and about a minute of the sun's true course.
   const Case cases[] = {
-      {6.0f, 21.0f, 23.4f, -1.6f},
-      {12.0f, 21.0f, -23.4f, 1.8f},
-      {3.0f, 21.0f, 0.0f, -7.3f},
-      {9.0f, 23.0f, 0.0f, 7.5f},
-      {2.0f, 11.0f, -14.3f, -14.2f},
-      {11.0f, 3.0f, -15.0f, 16.4f},
+      {6.0f, 21.0f, 23.4f, -1.6f}, {12.0f, 21.0f, -23.4f, 1.8f},  {3.0f, 21.0f, 0.0f, -7.3f},
+      {9.0f, 23.0f, 0.0f, 7.5f},   {2.0f, 11.0f, -14.3f, -14.2f}, {11.0f, 3.0f, -15.0f, 16.4f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("month " + std::to_string(c.month) + " day " + std::to_string(c.day));
@@ -228,8 +224,8 @@ TEST(TraceGreatCircle, ThePathPassesThroughBothStations) {
       {10.0f, 67.0f, -12.0f, 77.0f},   // Caracas to Lima
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.lat_local) + "/" + std::to_string(c.lon_local) + " to " +
-                 std::to_string(c.lat_dx) + "/" + std::to_string(c.lon_dx));
+    SCOPED_TRACE(std::to_string(c.lat_local) + "/" + std::to_string(c.lon_local) + " to " + std::to_string(c.lat_dx) +
+                 "/" + std::to_string(c.lon_dx));
     GreatCircle plane;
     const PathEnds ends = path_plane(plane, c.lat_local, c.lon_local, c.lat_dx, c.lon_dx);
     EXPECT_EQ(plane.c, 1.0f);
@@ -238,8 +234,8 @@ TEST(TraceGreatCircle, ThePathPassesThroughBothStations) {
     TraceState state;
     const RecordedPolyline line = trace(plane, state);
     ASSERT_EQ(line.points.size(), 121u);
-    for (const auto& [lat, lon] : {std::pair{ends.lat_local_deg, ends.lon_local_deg},
-                                   std::pair{ends.lat_dx_deg, ends.lon_dx_deg}}) {
+    for (const auto& [lat, lon] :
+         {std::pair{ends.lat_local_deg, ends.lon_local_deg}, std::pair{ends.lat_dx_deg, ends.lon_dx_deg}}) {
       SCOPED_TRACE("end " + std::to_string(lat) + "/" + std::to_string(lon));
       ASSERT_GE(lon, -180.0f);
       ASSERT_LE(lon, 180.0f);

@@ -70,8 +70,7 @@ TEST(HourModel, TheWholeDayOfTheWorkedExample) {
   const Computation run = compute(circuit_of(40.4f, 3.7f, 40.7f, 74.0f));
   const std::vector<float> muf = {10, 10, 10, 10, 10, 10, 10, 9,  9,  9,  17, 20, 22,
                                   23, 24, 24, 23, 21, 18, 13, 12, 12, 11, 11, 10};
-  const std::vector<float> fot = {7,  7,  7,  7,  7,  7, 7, 7, 7, 7, 13, 16, 17,
-                                  18, 19, 19, 18, 16, 14, 9, 9, 8, 8, 8,  7};
+  const std::vector<float> fot = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 13, 16, 17, 18, 19, 19, 18, 16, 14, 9, 9, 8, 8, 8, 7};
   const std::vector<float> luf_steps = {0, 0, 0, 0, 0, 0, 0, 3, 4, 6, 7, 8, 8,
                                         9, 8, 9, 8, 8, 7, 6, 4, 3, 0, 0, 0};  // LUF / 0.8, 0 for 1.8
   for (std::size_t h = 0; h <= 24; ++h) {
@@ -102,12 +101,11 @@ TEST(HourModel, DayOrNightAtAControlPoint) {
     bool day;
   };
   const Case cases[] = {
-      {6.5f, 18.5f, 6.5f, false},   // the sunrise hour itself is night
-      {6.5f, 18.5f, 7.0f, true},    {6.5f, 18.5f, 18.5f, false}, {6.5f, 18.5f, 0.0f, false},
-      {6.5f, 18.5f, 24.0f, false},  {6.0f, 18.0f, 6.0f, false},
-      {20.0f, 8.0f, 2.0f, true},    // daylight across midnight
-      {20.0f, 8.0f, 12.0f, false},  {20.0f, 8.0f, 20.0f, true},  {20.0f, 8.0f, 8.0f, true},
-      {20.0f, 8.0f, 0.0f, true},    {20.0f, 8.0f, 24.0f, true},
+      {6.5f, 18.5f, 6.5f, false},  // the sunrise hour itself is night
+      {6.5f, 18.5f, 7.0f, true},   {6.5f, 18.5f, 18.5f, false}, {6.5f, 18.5f, 0.0f, false},
+      {6.5f, 18.5f, 24.0f, false}, {6.0f, 18.0f, 6.0f, false},  {20.0f, 8.0f, 2.0f, true},  // daylight across midnight
+      {20.0f, 8.0f, 12.0f, false}, {20.0f, 8.0f, 20.0f, true},  {20.0f, 8.0f, 8.0f, true},
+      {20.0f, 8.0f, 0.0f, true},   {20.0f, 8.0f, 24.0f, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("sunrise " + std::to_string(c.rise_h) + ", sunset " + std::to_string(c.set_h) + ", hour " +
@@ -230,7 +228,11 @@ TEST(HourModel, WhatTheProgressStepThrowsEndsTheLoop) {
   ModelState state;
   HourTables tables;
   struct Stop {};
-  EXPECT_THROW(hour_model(state, c, tables, [](int h) { if (h == 3) throw Stop{}; }), Stop);
+  EXPECT_THROW(hour_model(state, c, tables,
+                          [](int h) {
+                            if (h == 3) throw Stop{};
+                          }),
+               Stop);
   EXPECT_NE(tables.muf[2], 0.0f);
   EXPECT_EQ(tables.muf[3], 0.0f);
 }

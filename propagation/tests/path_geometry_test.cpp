@@ -65,10 +65,9 @@ TEST(PrepareCircuit, ZoneChartHourShiftAndGreenwichBand) {
     bool greenwich_band;
   };
   const Case cases[] = {
-      {0.0f, 0, 0, true},       {3.7f, 0, 0, true},      {14.4f, 0, 0, true},
-      {14.5f, 23, 23, true},    {15.0f, 23, 23, false},  {74.0f, 20, 20, false},
-      {180.0f, 12, 12, false},  {-0.4f, 0, 0, false},    {-0.5f, 0, 0, false},
-      {-3.7f, -1, 1, false},    {-139.8f, -10, 10, false}, {-180.0f, -12, 12, false},
+      {0.0f, 0, 0, true},     {3.7f, 0, 0, true},     {14.4f, 0, 0, true},       {14.5f, 23, 23, true},
+      {15.0f, 23, 23, false}, {74.0f, 20, 20, false}, {180.0f, 12, 12, false},   {-0.4f, 0, 0, false},
+      {-0.5f, 0, 0, false},   {-3.7f, -1, 1, false},  {-139.8f, -10, 10, false}, {-180.0f, -12, 12, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("local longitude " + std::to_string(c.lon_local_deg));
@@ -86,7 +85,8 @@ TEST(PathGeometry, EastLongitudes) {
     float east_rad;
   };
   const Case cases[] = {
-      {0.0f, 0.0f}, {180.0f, pi}, {-180.0f, pi}, {90.0f, 1.5f * pi}, {-90.0f, 0.5f * pi}, {3.7f, (360.0f - 3.7f) / degrees},
+      {0.0f, 0.0f},       {180.0f, pi},        {-180.0f, pi},
+      {90.0f, 1.5f * pi}, {-90.0f, 0.5f * pi}, {3.7f, (360.0f - 3.7f) / degrees},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("longitude " + std::to_string(c.lon_deg));
@@ -160,10 +160,10 @@ TEST(PathGeometry, TakeOffAngleIsAtLeast18Degrees) {
     bool raised;
   };
   const Case cases[] = {
-      {circuit_of(40.4f, 3.7f, 41.4f, 2.2f), false},    // a short hop: a steep take-off
+      {circuit_of(40.4f, 3.7f, 41.4f, 2.2f), false},  // a short hop: a steep take-off
       {circuit_of(40.4f, 3.7f, 48.9f, -2.3f), false},
       {example_circuit(), true},
-      {circuit_of(0.0f, 0.0f, 0.0f, 35.3f), true},      // just under one hop length
+      {circuit_of(0.0f, 0.0f, 0.0f, 35.3f), true},  // just under one hop length
       {example_circuit(long_path), true},
   };
   for (const Case& c : cases) {
@@ -255,16 +255,16 @@ bool all_finite(const PathGeometry& g) {
 
 TEST(PathGeometry, PolarAndNearAntipodalCircuitsStayFinite) {
   const Circuit cases[] = {
-      circuit_of(40.4f, 3.7f, -40.4f, -176.3f),                       // the antipode of the local station
+      circuit_of(40.4f, 3.7f, -40.4f, -176.3f),  // the antipode of the local station
       circuit_of(40.4f, 3.7f, -40.4f, -176.3f, long_path),
       circuit_of(0.0f, 0.0f, 0.0f, 180.0f, short_path, 6.0f),
-      circuit_of(89.0f, 10.0f, -89.0f, -170.0f, short_path, 6.0f),    // pole to pole
-      circuit_of(89.0f, 0.0f, 89.0f, 180.0f, short_path, 12.0f),      // across the North Pole
+      circuit_of(89.0f, 10.0f, -89.0f, -170.0f, short_path, 6.0f),  // pole to pole
+      circuit_of(89.0f, 0.0f, 89.0f, 180.0f, short_path, 12.0f),    // across the North Pole
       circuit_of(-89.0f, 0.0f, -89.0f, 180.0f, long_path, 6.0f),
       circuit_of(85.0f, 0.0f, 88.0f, 90.0f, short_path, 12.0f),
       circuit_of(85.0f, 0.0f, 88.0f, 90.0f, long_path, 6.0f),
       circuit_of(78.0f, -15.0f, -77.0f, 166.0f, long_path, 12.0f, 15.0f, 150.0f),
-      circuit_of(40.4f, 3.7f, 40.4f, 3.7f),                           // the same place
+      circuit_of(40.4f, 3.7f, 40.4f, 3.7f),  // the same place
       circuit_of(40.4f, 3.7f, 40.4f, 3.7f, long_path),
       circuit_of(-89.0f, 180.0f, 89.0f, -180.0f, short_path, 3.0f, 21.0f, 0.0f),
   };

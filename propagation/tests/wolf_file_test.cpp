@@ -28,8 +28,8 @@ TEST(WolfFromFlux, SampleValuesOfTheConversion) {
     float wolf;
     float tolerance;
   };
-  const Case cases[] = {{64.0f, 0.34f, 0.005f},  {64.5f, 1.03f, 0.005f}, {70.0f, 8.50f, 0.005f},
-                        {100.0f, 47.1f, 0.05f},  {150.0f, 105.0f, 0.05f}, {200.0f, 157.0f, 0.05f},
+  const Case cases[] = {{64.0f, 0.34f, 0.005f}, {64.5f, 1.03f, 0.005f},  {70.0f, 8.50f, 0.005f},
+                        {100.0f, 47.1f, 0.05f}, {150.0f, 105.0f, 0.05f}, {200.0f, 157.0f, 0.05f},
                         {0.0f, -99.7f, 0.05f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flux);
@@ -46,8 +46,8 @@ TEST(WolfFromFlux, ANegativeDiscriminantIsAFault) {
 }
 
 TEST(FluxFromWolf, RoundedFluxOfTheWolfNumber) {
-  const std::pair<float, float> cases[] = {{0.0f, 64.0f}, {100.0f, 145.0f}, {105.0f, 150.0f},
-                                           {85.0f, 132.0f}, {11.0f, 72.0f}, {-100.0f, -0.0f}};
+  const std::pair<float, float> cases[] = {{0.0f, 64.0f},   {100.0f, 145.0f}, {105.0f, 150.0f},
+                                           {85.0f, 132.0f}, {11.0f, 72.0f},   {-100.0f, -0.0f}};
   for (const auto& [wolf, flux] : cases) {
     SCOPED_TRACE(wolf);
     EXPECT_EQ(flux_from_wolf(wolf), flux);
@@ -62,11 +62,21 @@ TEST(InterpretWolfField, FluxOrWolfNumberAsTheReadersTakeIt) {
     float typed_flux;
   };
   const Case cases[] = {
-      {"F150", 105.0f, true, 150.0f}, {"f150", 105.0f, true, 150.0f}, {"f72", 11.0f, true, 72.0f},
-      {"85", 85.0f, false, 0.0f},     {"85.5", 85.5f, false, 0.0f},   {"F", -100.0f, true, 0.0f},
-      {"Fx", 0.0f, false, 0.0f},      {"F60", -5.0f, true, 60.0f},    {"F1000", 47.0f, true, 100.0f},
-      {"F1500", 105.0f, true, 150.0f}, {"F64", 0.0f, true, 64.0f},    {"F1x", -98.0f, true, 1.0f},
-      {"", 0.0f, false, 0.0f},        {"F 99", 0.0f, false, 99.0f},   {"x", 0.0f, false, 0.0f},
+      {"F150", 105.0f, true, 150.0f},
+      {"f150", 105.0f, true, 150.0f},
+      {"f72", 11.0f, true, 72.0f},
+      {"85", 85.0f, false, 0.0f},
+      {"85.5", 85.5f, false, 0.0f},
+      {"F", -100.0f, true, 0.0f},
+      {"Fx", 0.0f, false, 0.0f},
+      {"F60", -5.0f, true, 60.0f},
+      {"F1000", 47.0f, true, 100.0f},
+      {"F1500", 105.0f, true, 150.0f},
+      {"F64", 0.0f, true, 64.0f},
+      {"F1x", -98.0f, true, 1.0f},
+      {"", 0.0f, false, 0.0f},
+      {"F 99", 0.0f, false, 99.0f},
+      {"x", 0.0f, false, 0.0f},
       {"5", 5.0f, false, 0.0f},
       // A flux with no Wolf number: the whole text is read instead.
       {"F-99", 0.0f, false, -99.0f},
@@ -85,7 +95,7 @@ TEST(InterpretWolfField, ANumberBeyondSinglePrecisionIsAFault) {
 }
 
 TEST(FieldFlux, CharactersTwoToFourWithoutLookingAtTheLetter) {
-  const std::pair<const char*, float> cases[] = {{"F150", 150.0f}, {"85", 5.0f}, {"", 0.0f},   {"F", 0.0f},
+  const std::pair<const char*, float> cases[] = {{"F150", 150.0f},  {"85", 5.0f},   {"", 0.0f},  {"F", 0.0f},
                                                  {"F1000", 100.0f}, {"X72", 72.0f}, {"F5", 5.0f}};
   for (const auto& [field, flux] : cases) {
     SCOPED_TRACE(field);
@@ -94,9 +104,8 @@ TEST(FieldFlux, CharactersTwoToFourWithoutLookingAtTheLetter) {
 }
 
 TEST(FluxField, RoundedFluxWithTheSignPositionOverwritten) {
-  const std::pair<float, const char*> cases[] = {{150.0f, "F150"}, {72.4f, "F72"},  {150.5f, "F151"},
-                                                 {-5.0f, "F5"},     {0.0f, "F0"},    {999.0f, "F999"},
-                                                 {1234.0f, "F1234"}, {-0.4f, "F0"}};
+  const std::pair<float, const char*> cases[] = {{150.0f, "F150"}, {72.4f, "F72"},   {150.5f, "F151"},   {-5.0f, "F5"},
+                                                 {0.0f, "F0"},     {999.0f, "F999"}, {1234.0f, "F1234"}, {-0.4f, "F0"}};
   for (const auto& [flux, field] : cases) {
     SCOPED_TRACE(flux);
     EXPECT_EQ(flux_field(flux), field);

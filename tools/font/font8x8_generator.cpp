@@ -110,7 +110,8 @@ bool parse_psf2(const std::vector<std::uint8_t>& b, ConsoleFont& font) {
   for (std::size_t g = 0; g < count && at < b.size(); ++g) {
     const std::size_t start = at;
     while (at < b.size() && b[at] != 0xFF) ++at;
-    const std::string entry(b.begin() + static_cast<std::ptrdiff_t>(start), b.begin() + static_cast<std::ptrdiff_t>(at));
+    const std::string entry(b.begin() + static_cast<std::ptrdiff_t>(start),
+                            b.begin() + static_cast<std::ptrdiff_t>(at));
     ++at;
     std::size_t pos = 0;
     while (pos < entry.size() && static_cast<std::uint8_t>(entry[pos]) != 0xFE)
@@ -126,8 +127,10 @@ std::optional<ConsoleFont> load_font(const std::string& path) {
   font.name = path.substr(path.find_last_of('/') + 1);
   const auto& b = *bytes;
   bool ok = false;
-  if (b.size() >= 2 && b[0] == 0x36 && b[1] == 0x04) ok = parse_psf1(b, font);
-  else if (b.size() >= 4 && b[0] == 0x72 && b[1] == 0xB5 && b[2] == 0x4A && b[3] == 0x86) ok = parse_psf2(b, font);
+  if (b.size() >= 2 && b[0] == 0x36 && b[1] == 0x04)
+    ok = parse_psf1(b, font);
+  else if (b.size() >= 4 && b[0] == 0x72 && b[1] == 0xB5 && b[2] == 0x4A && b[3] == 0x86)
+    ok = parse_psf2(b, font);
   if (!ok || font.height < glyph_rows || font.width != 8) return std::nullopt;
   return font;
 }
@@ -150,8 +153,7 @@ std::vector<std::uint8_t> eight_rows(const std::vector<std::uint8_t>& rows, int 
     const double middle = (first + last) / 2.0 * glyph_rows / height;
     int top = static_cast<int>(middle - (span - 1) / 2.0 + 0.5);
     top = std::clamp(top, 0, glyph_rows - 1 - span);
-    for (int i = 0; i < span; ++i)
-      out[static_cast<std::size_t>(top + i)] = rows[static_cast<std::size_t>(first + i)];
+    for (int i = 0; i < span; ++i) out[static_cast<std::size_t>(top + i)] = rows[static_cast<std::size_t>(first + i)];
     return out;
   }
   // Taller: the drawn rows squeezed into the top 7, each taking the rows of

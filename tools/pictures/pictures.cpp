@@ -39,7 +39,10 @@ propagation::ScreenPoint map_point(GeoPoint p) {
 class Globe {
  public:
   Globe(int centre_x, int centre_y, int radius, double lat0_deg, double lon0_deg)
-      : cx_(centre_x), cy_(centre_y), radius_(radius), lat0_(lat0_deg * radians_per_degree),
+      : cx_(centre_x),
+        cy_(centre_y),
+        radius_(radius),
+        lat0_(lat0_deg * radians_per_degree),
         lon0_(lon0_deg * radians_per_degree) {}
 
   // The screen point of a point of the globe, or nothing on the far side.
@@ -51,7 +54,7 @@ class Globe {
     const double x = std::cos(lat) * std::sin(dlon);
     const double y = std::cos(lat0_) * std::sin(lat) - std::sin(lat0_) * std::cos(lat) * std::cos(dlon);
     return propagation::ScreenPoint{static_cast<int>(std::lround(cx_ + radius_ * x)),
-                                 static_cast<int>(std::lround(cy_ - radius_ * 5.0 / 12.0 * y))};
+                                    static_cast<int>(std::lround(cy_ - radius_ * 5.0 / 12.0 * y))};
   }
 
   // A line over the globe through the points given; the parts on the far
@@ -102,8 +105,9 @@ std::vector<std::array<double, 2>> great_circle_points(double lat1_deg, double l
   for (double turn = from_turn; turn <= to_turn + 1e-9; turn += 1.0 / 720.0) {
     const double t = turn * 2.0 * std::numbers::pi;
     std::array<double, 3> p{};
-    for (int i = 0; i < 3; ++i) p[static_cast<std::size_t>(i)] = std::cos(t) * a[static_cast<std::size_t>(i)] +
-                                                                  std::sin(t) * n[static_cast<std::size_t>(i)];
+    for (int i = 0; i < 3; ++i)
+      p[static_cast<std::size_t>(i)] =
+          std::cos(t) * a[static_cast<std::size_t>(i)] + std::sin(t) * n[static_cast<std::size_t>(i)];
     points.push_back({std::asin(p[2]) / radians_per_degree, std::atan2(p[1], p[0]) / radians_per_degree});
   }
   return points;
@@ -269,14 +273,21 @@ void draw_help_screen(Screen& s) {
     const char* what;
   };
   const KeyLine left[] = {
-      {"I", "intercambia las estaciones"}, {"C", "camino corto"},        {"L", "camino largo"},
-      {"T", "tabla horaria"},              {"<", "mapa de la MUF"},      {"#", "intérprete de órdenes"},
+      {"I", "intercambia las estaciones"},
+      {"C", "camino corto"},
+      {"L", "camino largo"},
+      {"T", "tabla horaria"},
+      {"<", "mapa de la MUF"},
+      {"#", "intérprete de órdenes"},
       {"F1", "circuito y línea gris"},
   };
   const KeyLine right[] = {
-      {"O", "orto y ocaso en las dos estaciones"}, {"F", "fecha; MUF, FOT y LUF de la hora"},
-      {"M", "otra estación DX"},                   {"R", "empezar de nuevo"},
-      {"v", "versión"},                            {"Q", "terminar"},
+      {"O", "orto y ocaso en las dos estaciones"},
+      {"F", "fecha; MUF, FOT y LUF de la hora"},
+      {"M", "otra estación DX"},
+      {"R", "empezar de nuevo"},
+      {"v", "versión"},
+      {"Q", "terminar"},
       {"F10", "poner el reloj en hora"},
   };
   for (int i = 0; i < 7; ++i) {
@@ -304,8 +315,7 @@ void draw_help_screen(Screen& s) {
   print_at(s, 24, 2, "F12 en la ventana: foto PNG", body);
 
   fill_row(s, 25, bar);
-  print_at(s, 25, 2, "Ficheros: QTH.DAT WOLF LATLONG EMU   Mayúscula o minúscula (v: solo minúscula)",
-           bar);
+  print_at(s, 25, 2, "Ficheros: QTH.DAT WOLF LATLONG EMU   Mayúscula o minúscula (v: solo minúscula)", bar);
   for (int row = help_program_first_row; row <= help_program_last_row; ++row)
     for (int col = help_program_first_col; col <= 80; ++col)
       if (s.char_at(row, col) != ' ') throw std::logic_error("help text where the program writes");

@@ -101,20 +101,18 @@ const std::map<std::string, std::string> users_folder_after = {
     {"muf.pre", "new title"},    // replaced under the user's spelling
     {"mapab.pic", "map"},        // missing: copied
     {"QTH.DAT", "my qth"},       // the user's own: never touched
-    {"WOLF", "F100"},
-    {"VAL.FS", "my log"},
-    {"emu", "ON"},
+    {"WOLF", "F100"},           {"VAL.FS", "my log"}, {"emu", "ON"},
 };
 
 TEST(SeedData, AFreshFolderGetsEverySuppliedFileButTheList) {
   TempFolder t;
   put_supplied(t.path() / "share");
-  ASSERT_EQ(run("sh " + (source_dir / "tools" / "seed-data.sh").string() + " " + (t.path() / "share").string() +
-                " " + (t.path() / "new" / "soltraza").string()),
+  ASSERT_EQ(run("sh " + (source_dir / "tools" / "seed-data.sh").string() + " " + (t.path() / "share").string() + " " +
+                (t.path() / "new" / "soltraza").string()),
             0);
   const std::map<std::string, std::string> expected = {
-      {"LATLONG", "new latlong"}, {"MUF.hlp", "help v2"},      {"MUF.PRE", "new title"}, {"mapab.pic", "map"},
-      {"QTH.DAT", "supplied qth"}, {"WOLF", "F150"},         {"VAL.FS", "supplied log"}, {"EMU", "OFF"},
+      {"LATLONG", "new latlong"},  {"MUF.hlp", "help v2"}, {"MUF.PRE", "new title"},   {"mapab.pic", "map"},
+      {"QTH.DAT", "supplied qth"}, {"WOLF", "F150"},       {"VAL.FS", "supplied log"}, {"EMU", "OFF"},
   };
   EXPECT_EQ(files_of(t.path() / "new" / "soltraza"), expected);
 }
@@ -123,13 +121,13 @@ TEST(SeedData, UnchangedSuppliedFilesAreRefreshedEditedAndOwnFilesKept) {
   TempFolder t;
   put_supplied(t.path() / "share");
   put_users_folder(t.path() / "work");
-  ASSERT_EQ(run("sh " + (source_dir / "tools" / "seed-data.sh").string() + " " + (t.path() / "share").string() +
-                " " + (t.path() / "work").string()),
+  ASSERT_EQ(run("sh " + (source_dir / "tools" / "seed-data.sh").string() + " " + (t.path() / "share").string() + " " +
+                (t.path() / "work").string()),
             0);
   EXPECT_EQ(files_of(t.path() / "work"), users_folder_after);
   // Run again: nothing changes.
-  ASSERT_EQ(run("sh " + (source_dir / "tools" / "seed-data.sh").string() + " " + (t.path() / "share").string() +
-                " " + (t.path() / "work").string()),
+  ASSERT_EQ(run("sh " + (source_dir / "tools" / "seed-data.sh").string() + " " + (t.path() / "share").string() + " " +
+                (t.path() / "work").string()),
             0);
   EXPECT_EQ(files_of(t.path() / "work"), users_folder_after);
 }
@@ -140,8 +138,8 @@ TEST(SeedData, ALinkOrAFolderOfASuppliedNameIsLeftAlone) {
   write(t.path() / "elsewhere" / "old", "old latlong");
   fs::create_directories(t.path() / "work" / "MUF.hlp");
   fs::create_symlink(t.path() / "elsewhere" / "old", t.path() / "work" / "LATLONG");
-  ASSERT_EQ(run("sh " + (source_dir / "tools" / "seed-data.sh").string() + " " + (t.path() / "share").string() +
-                " " + (t.path() / "work").string()),
+  ASSERT_EQ(run("sh " + (source_dir / "tools" / "seed-data.sh").string() + " " + (t.path() / "share").string() + " " +
+                (t.path() / "work").string()),
             0);
   EXPECT_TRUE(fs::is_symlink(t.path() / "work" / "LATLONG"));
   EXPECT_EQ(read(t.path() / "elsewhere" / "old"), "old latlong");
@@ -179,9 +177,8 @@ TEST(SeedData, TheInstalledLauncherSeedsThroughIt) {
   fs::remove_all(prefix / "share" / "soltraza" / "supplied");
   put_supplied(prefix / "share" / "soltraza" / "supplied");
   put_users_folder(t.path() / "home" / "soltraza");
-  ASSERT_EQ(run(headless_env + "SOLTRAZA_DUMP=" + (t.path() / "dumps").string() +
-                " XDG_DATA_HOME=" + (t.path() / "home").string() + " " + (prefix / "bin" / "soltraza").string() +
-                " fotcalc"),
+  ASSERT_EQ(run(headless_env + "SOLTRAZA_DUMP=" + (t.path() / "dumps").string() + " XDG_DATA_HOME=" +
+                (t.path() / "home").string() + " " + (prefix / "bin" / "soltraza").string() + " fotcalc"),
             0);
   EXPECT_EQ(files_of(t.path() / "home" / "soltraza"), users_folder_after);
   EXPECT_TRUE(fs::exists(t.path() / "dumps" / "final.txt"));

@@ -110,7 +110,7 @@ TEST_F(ConsoleTest, EventsWaitForAStepBoundaryOutsideLineInput) {
   con.key_trap(EventKey::f1, TrapState::on);
   con.key_trap(EventKey::f2, TrapState::stopped);
   EXPECT_EQ(con.input_line("", false), "ab");  // F1 inside the input is held
-  EXPECT_EQ(f1, 1);                             // and taken once it ends
+  EXPECT_EQ(f1, 1);                            // and taken once it ends
   while (f1 < 2) con.inkey();
   con.inkey();       // F2 comes in while its trap is stopped
   EXPECT_EQ(f2, 0);  // stopped: remembered
@@ -126,7 +126,7 @@ TEST_F(ConsoleTest, ProgramClockMovesOnlyForAcceptedTimes) {
     const char* text;
     bool accepted;
     const char* time;
-  } cases[] = {{"14", true, "14:00:00"}, {"08:30", true, "08:30:00"}, {"23:59:59", true, "23:59:59"},
+  } cases[] = {{"14", true, "14:00:00"},  {"08:30", true, "08:30:00"},  {"23:59:59", true, "23:59:59"},
                {"24", false, "23:59:59"}, {"12:60", false, "23:59:59"}, {"", false, "23:59:59"},
                {"abc", false, "23:59:59"}};
   for (const auto& c : cases) {

@@ -10,12 +10,12 @@
 
 #include "common/console/console.h"
 #include "common/display/dump.h"
-#include "common/render/frame.h"
 #include "common/display/environment.h"
 #include "common/display/headless.h"
-#include "common/testing/in_process_console.h"
+#include "common/render/frame.h"
 #include "common/screen/font8x8.h"
 #include "common/screen/image_file.h"
+#include "common/testing/in_process_console.h"
 
 namespace soltraza::console {
 namespace {
@@ -120,8 +120,8 @@ TEST_F(GraphicsConsoleTest, TheDisplayColourShowsTheForegroundOrHidesIt) {
   con.graphics_mode();
   con.pset(10, 10);
   std::vector<std::uint32_t> rgb(640 * 200);
-  for (const auto& [colour, shown] : std::vector<std::pair<int, std::uint32_t>>{
-           {0, 0x000000}, {7, 0xAAAAAA}, {15, 0xFFFFFF}, {14, 0xFFFF55}}) {
+  for (const auto& [colour, shown] :
+       std::vector<std::pair<int, std::uint32_t>>{{0, 0x000000}, {7, 0xAAAAAA}, {15, 0xFFFFFF}, {14, 0xFFFF55}}) {
     SCOPED_TRACE(colour);
     con.display_colour(colour);
     render::render_frame(screen_, {}, std::span<std::uint32_t, render::frame_pixels>(rgb.data(), rgb.size()));

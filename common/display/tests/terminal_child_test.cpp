@@ -92,7 +92,8 @@ std::filesystem::path script(const std::filesystem::path& folder, const std::str
 struct Started {
   ::soltraza::testing::HeadlessSession folder{"fotcalc"};
   std::filesystem::path shell = script(folder.work_dir(), "shell.sh", "exec /bin/bash --norc --noprofile -i");
-  PtyRun run{script(folder.work_dir(), "start.sh", "\"" + fixture.string() + "\"\nexit $?"), folder.work_dir(),
+  PtyRun run{script(folder.work_dir(), "start.sh", "\"" + fixture.string() + "\"\nexit $?"),
+             folder.work_dir(),
              {{"SOLTRAZA_DISPLAY", "terminal"},
               {"SOLTRAZA_CLOCK", "12-21-1994 10:00:00"},
               {"SHELL", shell.string()},

@@ -65,8 +65,17 @@ Bitmap decode_sixel(const std::string& s) {
       }
       continue;
     }
-    if (c == '$') { x = 0; ++i; continue; }
-    if (c == '-') { x = 0; band += 6; ++i; continue; }
+    if (c == '$') {
+      x = 0;
+      ++i;
+      continue;
+    }
+    if (c == '-') {
+      x = 0;
+      band += 6;
+      ++i;
+      continue;
+    }
     int repeat = 1;
     if (c == '!') {
       ++i;
@@ -194,8 +203,10 @@ TEST(TerminalImage, AProtocolOnlyWhereTheTerminalAnswered) {
 }
 
 TerminalImages images_answering(bool kitty) {
-  if (kitty) setenv("KITTY_WINDOW_ID", "1", 1);
-  else unsetenv("KITTY_WINDOW_ID");
+  if (kitty)
+    setenv("KITTY_WINDOW_ID", "1", 1);
+  else
+    unsetenv("KITTY_WINDOW_ID");
   TerminalImages images;
   images.queries();
   TerminalReplies replies;
@@ -292,8 +303,10 @@ TEST(TerminalImage, KittyGetsTheChangedRowsAsPicturesOfTheirOwn) {
   images.render(s, {}, {1, 1}, out);
   EXPECT_EQ(out.find("i=1,"), std::string::npos);
   // Rows 2 and 24, each replacing what was sent for it before.
-  EXPECT_NE(out.find("\x1b[2;1H\x1b_Ga=d,d=I,i=3,q=2\x1b\\\x1b_Ga=T,f=100,i=3,q=2,C=1,c=80,r=1,"), std::string::npos) << out;
-  EXPECT_NE(out.find("\x1b[24;1H\x1b_Ga=d,d=I,i=25,q=2\x1b\\\x1b_Ga=T,f=100,i=25,q=2,C=1,c=80,r=1,"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[2;1H\x1b_Ga=d,d=I,i=3,q=2\x1b\\\x1b_Ga=T,f=100,i=3,q=2,C=1,c=80,r=1,"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\x1b[24;1H\x1b_Ga=d,d=I,i=25,q=2\x1b\\\x1b_Ga=T,f=100,i=25,q=2,C=1,c=80,r=1,"),
+            std::string::npos);
   EXPECT_LT(out.size(), 2000u);
 }
 

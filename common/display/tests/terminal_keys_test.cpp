@@ -87,12 +87,21 @@ TEST(TerminalKeys, SequencesOfXtermVt220RxvtAndTheLinuxConsole) {
       {"☺", "\xe2\x98\xba", plain(1)},
       {"Alt+Q", "\x1bq", extended(16)},
       {"Alt+P", "\x1bp", extended(25)},
-      {"Alt+A", "\x1b" "a", extended(30)},
+      {"Alt+A",
+       "\x1b"
+       "a",
+       extended(30)},
       {"Alt+L", "\x1bL", extended(38)},
       {"Alt+X", "\x1bx", extended(45)},
       {"Alt+M", "\x1bm", extended(50)},
-      {"Alt+1", "\x1b" "1", extended(120)},
-      {"Alt+0", "\x1b" "0", extended(129)},
+      {"Alt+1",
+       "\x1b"
+       "1",
+       extended(120)},
+      {"Alt+0",
+       "\x1b"
+       "0",
+       extended(129)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.terminal);

@@ -2,19 +2,19 @@
 // A program of the suite started in the terminal display on a pseudo
 // terminal, its output fed to a terminal emulator that answers its queries.
 #include <pty.h>
-#include <sys/ioctl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utmp.h>
 
+#include <poll.h>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <poll.h>
 #include <string>
 
 #include "common/display/tests/terminal_emulator.h"
@@ -26,8 +26,8 @@ class PtyRun {
   // Starts the program in the folder with the variables, on a terminal of
   // 80 x 25 (or the size given).
   PtyRun(const std::filesystem::path& program, const std::filesystem::path& folder,
-         const std::map<std::string, std::string>& environment, int rows = 25, int columns = 80,
-         int cell_width_px = 0, int cell_height_px = 0)
+         const std::map<std::string, std::string>& environment, int rows = 25, int columns = 80, int cell_width_px = 0,
+         int cell_height_px = 0)
       : terminal_(rows, columns) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);

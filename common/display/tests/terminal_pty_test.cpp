@@ -211,7 +211,8 @@ TEST(TerminalPty, ATerminalTooSmallShowsTheNoticeAndTheProgramGoesOn) {
   ::soltraza::testing::HeadlessSession folder("fotcalc");
   PtyRun run(fotcalc, folder.work_dir(), terminal_env, 20, 60);
   ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.read_until([](const auto& t) { return t.row(1, 60).starts_with("Se necesita una terminal de 80 x 24"); }));
+  ASSERT_TRUE(
+      run.read_until([](const auto& t) { return t.row(1, 60).starts_with("Se necesita una terminal de 80 x 24"); }));
   for (int r = 2; r <= 20; ++r) EXPECT_EQ(run.terminal().row(r, 60), std::string(60, ' ')) << "row " << r;
   run.type("E\rV\rD\r2000\rN\r");
   const int status = run.wait_end();
@@ -230,13 +231,17 @@ TEST(TerminalPty, AResizedTerminalGetsTheNoticeThenTheWholeScreenAgain) {
   for (int r = 1; r <= 25; ++r) before.push_back(run.terminal().row(r, 80));
   const int column_before = run.terminal().cursor_col();
   run.resize(23, 80);
-  ASSERT_TRUE(run.read_until([](const auto& t) { return t.row(1, 80).starts_with("Se necesita una terminal de 80 x 24 (esta es de 80 x 23)"); }));
+  ASSERT_TRUE(run.read_until([](const auto& t) {
+    return t.row(1, 80).starts_with("Se necesita una terminal de 80 x 24 (esta es de 80 x 23)");
+  }));
   // A larger terminal shows the screen in its middle.
   run.resize(30, 100);
   // (The cursor is placed last: waited for with the rows.)
-  EXPECT_TRUE(run.read_until([](const auto& t) { return shows(t, 5, "CALCULO DE LA FRECUENCIA") && t.cursor_row() == 12; }));
+  EXPECT_TRUE(
+      run.read_until([](const auto& t) { return shows(t, 5, "CALCULO DE LA FRECUENCIA") && t.cursor_row() == 12; }));
   for (int r = 1; r <= 25; ++r)
-    EXPECT_EQ(run.terminal().row(r + 2, 100), std::string(10, ' ') + before[static_cast<std::size_t>(r - 1)] + std::string(10, ' '))
+    EXPECT_EQ(run.terminal().row(r + 2, 100),
+              std::string(10, ' ') + before[static_cast<std::size_t>(r - 1)] + std::string(10, ' '))
         << "row " << r;
   EXPECT_EQ(run.terminal().row(1, 100), std::string(100, ' '));
   EXPECT_EQ(run.terminal().row(28, 100), std::string(100, ' '));
@@ -270,7 +275,8 @@ TEST(TerminalPty, PixelsAsSixelOnlyForATerminalThatSaysItHasThem) {
     ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 1, "PRUEBA DE TECLAS"); }));
     run.type("g");
     if (c.sixel) {
-      ASSERT_TRUE(run.read_until([&](const auto&) { return run.raw().find("\x1bP0;1;0q\"1;1;640;400") != std::string::npos; }));
+      ASSERT_TRUE(
+          run.read_until([&](const auto&) { return run.raw().find("\x1bP0;1;0q\"1;1;640;400") != std::string::npos; }));
     } else {
       ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 3, "GRAFICO LEGIBLE"); }));
       EXPECT_EQ(run.raw().find("\x1bP"), std::string::npos);

@@ -182,7 +182,8 @@ TEST(TerminalRender, TwentyFourBitColoursAreThePcsOwn) {
 
 TEST(TerminalRender, EveryCodeShowsItsGlyphAndNoneControlsTheTerminal) {
   Screen s;
-  for (int code = 0; code < 256; ++code) s.put_char(1 + code / 64, 1 + code % 64, static_cast<std::uint8_t>(code), 0x07);
+  for (int code = 0; code < 256; ++code)
+    s.put_char(1 + code / 64, 1 + code % 64, static_cast<std::uint8_t>(code), 0x07);
   s.put_char(10, 1, 'x', 0x07);
   EmulatedTerminal t(25, 80);
   t.feed(full_redraw(s, {80, 25}));
@@ -257,7 +258,7 @@ TEST(TerminalRender, GraphicsModeShowsPrintedTextAndDrawings) {
   s.put_char(2, 5, 'M', 0x07);
   s.put_char(2, 6, 'U', 0x07);
   s.put_char(2, 7, 'F', 0x07);
-  for (int x = 0; x < 640; ++x) s.set_pixel(x, 100, true);  // row 13, the fifth pixel row of its cells
+  for (int x = 0; x < 640; ++x) s.set_pixel(x, 100, true);        // row 13, the fifth pixel row of its cells
   for (int x = 0; x < 640; ++x) s.set_pixel(x, 105, x % 3 == 0);  // row 14, a dotted line
   // A printed cell inverted by the drawing shows its character in reverse.
   s.put_char(5, 1, 'X', 0x07);
@@ -323,8 +324,8 @@ TEST(TerminalRender, NoTextInAPictureUnlessACharacterWasPrinted) {
   for (int r = 1; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c) {
       if (r == 20 && c == 3) continue;
-      EXPECT_TRUE(drawing_symbol(t.cell(r, c).ch)) << "row " << r << " column " << c << ": U+" << std::hex
-                                                   << static_cast<std::uint32_t>(t.cell(r, c).ch);
+      EXPECT_TRUE(drawing_symbol(t.cell(r, c).ch))
+          << "row " << r << " column " << c << ": U+" << std::hex << static_cast<std::uint32_t>(t.cell(r, c).ch);
     }
   EXPECT_EQ(t.cell(20, 3).ch, U'Q');
   // The drawn letters are not lost: their cells are not blank.

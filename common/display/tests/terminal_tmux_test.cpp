@@ -82,10 +82,9 @@ TEST(TerminalTmux, FunctionKeysArrowsEscAndSpanishLetters) {
     const char* shown;
   };
   const Case cases[] = {
-      {"F1", "TECLA 0;59 N=1"},    {"F2", "TECLA 0;60 N=2"},   {"F10", "TECLA 0;68 N=3"},
-      {"Up", "TECLA 0;72 N=4"},    {"Left", "TECLA 0;75 N=5"}, {"Home", "TECLA 0;71 N=6"},
-      {"Escape", "TECLA 27 N=7"},  {"ñ", "TECLA 164 N=8"},     {"Enter", "TECLA 13 N=9"},
-      {"BSpace", "TECLA 8 N=10"},  {"x", "TECLA 120 N=11"},
+      {"F1", "TECLA 0;59 N=1"},   {"F2", "TECLA 0;60 N=2"},   {"F10", "TECLA 0;68 N=3"},  {"Up", "TECLA 0;72 N=4"},
+      {"Left", "TECLA 0;75 N=5"}, {"Home", "TECLA 0;71 N=6"}, {"Escape", "TECLA 27 N=7"}, {"ñ", "TECLA 164 N=8"},
+      {"Enter", "TECLA 13 N=9"},  {"BSpace", "TECLA 8 N=10"}, {"x", "TECLA 120 N=11"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -146,8 +145,7 @@ TEST(TerminalTmux, TheShellGetsTheTerminalAsItWasFound) {
   pane.keys("s");
   // Typed only once the shell shows its prompt on the main screen.
   ASSERT_TRUE(pane.wait_for([](const std::string& p) {
-    return p.find("NIVEL 0") == std::string::npos &&
-           p.find_first_of("$#") != std::string::npos;
+    return p.find("NIVEL 0") == std::string::npos && p.find_first_of("$#") != std::string::npos;
   })) << pane.capture();
   pane.keys("'stty -g > stty-shell; echo shell-$((6*7))' Enter");
   ASSERT_TRUE(pane.wait_for_text("shell-42"));

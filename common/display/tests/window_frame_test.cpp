@@ -19,8 +19,8 @@ namespace soltraza::display {
 namespace {
 
 using screen::Mode;
-using screen::Screen;
 using screen::pc_colour_rgb;
+using screen::Screen;
 using Frame = std::array<std::uint32_t, frame_pixels>;
 
 std::uint32_t at(const Frame& f, int x, int y) { return f[static_cast<std::size_t>(y * frame_width + x)]; }
@@ -29,8 +29,8 @@ bool glyph_bit(std::uint8_t ch, int line, int bit) {
 }
 
 // Checks the cell of an 80- or 40-column text screen pixel by pixel.
-void expect_cell(const Frame& f, int row, int col, int cell_width, std::uint8_t ch, std::uint32_t fg,
-                 std::uint32_t bg, bool glyph_shown) {
+void expect_cell(const Frame& f, int row, int col, int cell_width, std::uint8_t ch, std::uint32_t fg, std::uint32_t bg,
+                 bool glyph_shown) {
   for (int line = 0; line < 8; ++line)
     for (int dx = 0; dx < cell_width; ++dx) {
       const bool on = glyph_shown && glyph_bit(ch, line, dx * 8 / cell_width);
@@ -83,8 +83,7 @@ TEST(WindowFrame, CursorIsTheTwoBottomLinesOfItsCellInItsPhase) {
     Frame f{};
     render_frame(s, BlinkPhase{true, cursor_on}, f);
     for (int line = 0; line < 8; ++line)
-      EXPECT_EQ(at(f, 4 * 8 + 3, 2 * 8 + line), cursor_on && line >= 6 ? pc_colour_rgb(15) : pc_colour_rgb(1))
-          << line;
+      EXPECT_EQ(at(f, 4 * 8 + 3, 2 * 8 + line), cursor_on && line >= 6 ? pc_colour_rgb(15) : pc_colour_rgb(1)) << line;
   }
 }
 
@@ -98,8 +97,8 @@ TEST(WindowFrame, GraphicsPixelsInTheDisplayColourAndHiddenAtColourZero) {
     int colour;
     std::uint32_t shown;
   };
-  for (const Case c : {Case{7, pc_colour_rgb(7)}, Case{15, pc_colour_rgb(15)}, Case{14, pc_colour_rgb(14)},
-                       Case{0, 0x000000}}) {
+  for (const Case c :
+       {Case{7, pc_colour_rgb(7)}, Case{15, pc_colour_rgb(15)}, Case{14, pc_colour_rgb(14)}, Case{0, 0x000000}}) {
     SCOPED_TRACE(c.colour);
     s.set_display_colour(c.colour);
     Frame f{};
@@ -120,10 +119,9 @@ TEST(WindowFrame, BlinkPhasesAtThePcRates) {
   };
   // 60 frames a second: the cursor turns every 8 frames, text every 16.
   const Case cases[] = {
-      {milliseconds(0), {true, true}},      {milliseconds(130), {true, true}},
-      {milliseconds(134), {true, false}},   {milliseconds(266), {true, false}},
-      {milliseconds(267), {false, true}},   {milliseconds(400), {false, false}},
-      {milliseconds(534), {true, true}},    {milliseconds(60'000), {false, true}},
+      {milliseconds(0), {true, true}},    {milliseconds(130), {true, true}},     {milliseconds(134), {true, false}},
+      {milliseconds(266), {true, false}}, {milliseconds(267), {false, true}},    {milliseconds(400), {false, false}},
+      {milliseconds(534), {true, true}},  {milliseconds(60'000), {false, true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.since.count());
@@ -148,9 +146,9 @@ TEST(WindowFrame, WholeNumberScaleNearTheMonitorShape) {
     FrameScale scale;
   };
   const Case cases[] = {
-      {1280, 1000, {2, 5}}, {1280, 1024, {2, 5}}, {1280, 800, {2, 4}}, {1920, 1080, {2, 5}},
-      {2560, 1440, {3, 7}}, {3200, 2400, {5, 12}}, {640, 480, {1, 2}}, {1000, 700, {1, 2}},
-      {640, 399, {1, 1}},   {300, 200, {1, 1}},     {600, 450, {1, 2}},
+      {1280, 1000, {2, 5}}, {1280, 1024, {2, 5}},  {1280, 800, {2, 4}}, {1920, 1080, {2, 5}},
+      {2560, 1440, {3, 7}}, {3200, 2400, {5, 12}}, {640, 480, {1, 2}},  {1000, 700, {1, 2}},
+      {640, 399, {1, 1}},   {300, 200, {1, 1}},    {600, 450, {1, 2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

@@ -72,7 +72,11 @@ void WindowIdleBlinkingText(benchmark::State& state) {
 }
 
 BENCHMARK(WindowIdleGraphics)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(WindowIdleBlinkingText)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowIdleBlinkingText)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(5000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace soltraza::display

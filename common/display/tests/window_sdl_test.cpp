@@ -163,11 +163,11 @@ TEST_F(WindowSdl, KeysArriveAsAPcKeyboardGivesThem) {
     Key key;
   };
   const Case cases[] = {
-      {SDLK_F1, {scan::f1, true}},     {SDLK_F2, {scan::f2, true}},       {SDLK_F10, {scan::f10, true}},
-      {SDLK_F11, {scan::f11, true}},   {SDLK_UP, {scan::up, true}},       {SDLK_DOWN, {scan::down, true}},
-      {SDLK_LEFT, {scan::left, true}}, {SDLK_RIGHT, {scan::right, true}}, {SDLK_HOME, {scan::home, true}},
-      {SDLK_DELETE, {scan::del, true}}, {SDLK_ESCAPE, {27, false}},       {SDLK_RETURN, {13, false}},
-      {SDLK_KP_ENTER, {13, false}},    {SDLK_BACKSPACE, {8, false}},      {SDLK_TAB, {9, false}},
+      {SDLK_F1, {scan::f1, true}},      {SDLK_F2, {scan::f2, true}},       {SDLK_F10, {scan::f10, true}},
+      {SDLK_F11, {scan::f11, true}},    {SDLK_UP, {scan::up, true}},       {SDLK_DOWN, {scan::down, true}},
+      {SDLK_LEFT, {scan::left, true}},  {SDLK_RIGHT, {scan::right, true}}, {SDLK_HOME, {scan::home, true}},
+      {SDLK_DELETE, {scan::del, true}}, {SDLK_ESCAPE, {27, false}},        {SDLK_RETURN, {13, false}},
+      {SDLK_KP_ENTER, {13, false}},     {SDLK_BACKSPACE, {8, false}},      {SDLK_TAB, {9, false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(SDL_GetKeyName(c.sdl));
@@ -257,10 +257,8 @@ TEST_F(WindowSdl, InterruptionsEndTheProgramWithTheirStatus) {
     int status;
   };
   const Case cases[] = {
-      {"Ctrl+C", [] { press(SDLK_c, KMOD_LCTRL); }, 130},
-      {"Ctrl+Break", [] { press(SDLK_PAUSE, KMOD_RCTRL); }, 130},
-      {"SIGINT", [] { std::raise(SIGINT); }, 130},
-      {"SIGTERM", [] { std::raise(SIGTERM); }, 143},
+      {"Ctrl+C", [] { press(SDLK_c, KMOD_LCTRL); }, 130}, {"Ctrl+Break", [] { press(SDLK_PAUSE, KMOD_RCTRL); }, 130},
+      {"SIGINT", [] { std::raise(SIGINT); }, 130},        {"SIGTERM", [] { std::raise(SIGTERM); }, 143},
       {"SIGHUP", [] { std::raise(SIGHUP); }, 129},
   };
   for (const auto& c : cases) {

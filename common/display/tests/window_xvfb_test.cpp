@@ -144,7 +144,8 @@ TEST(WindowDisplay, KeysTypedInTheWindowAndItsPictureMatchTheHeadlessScreen) {
   const std::string window = xdotool(x.display(), "search --sync --onlyvisible --name '^fotcalc$'");
   ASSERT_FALSE(window.empty()) << "no window appeared";
   xdotool(x.display(), "windowfocus --sync " + window);
-  xdotool(x.display(), "key --delay 30 e BackSpace E ntilde aacute questiondown Return V Return D Return 2 0 0 0 Return F12");
+  xdotool(x.display(),
+          "key --delay 30 e BackSpace E ntilde aacute questiondown Return V Return D Return 2 0 0 0 Return F12");
 
   const fs::path picture = wait_for_picture(work, "fotcalc", 20s);
   ASSERT_FALSE(picture.empty()) << "F12 saved no picture";

@@ -53,18 +53,10 @@ void check_reads(FieldReader& reader, const std::vector<Read>& reads) {
       continue;
     }
     switch (r.kind) {
-      case Read::number:
-        EXPECT_EQ(reader.read_number(), std::get<float>(r.expected));
-        break;
-      case Read::text:
-        EXPECT_EQ(reader.read_text(), std::get<std::string>(r.expected));
-        break;
-      case Read::line:
-        EXPECT_EQ(reader.read_line(), std::get<std::string>(r.expected));
-        break;
-      case Read::at_end:
-        EXPECT_EQ(reader.at_end(), std::get<bool>(r.expected));
-        break;
+      case Read::number: EXPECT_EQ(reader.read_number(), std::get<float>(r.expected)); break;
+      case Read::text: EXPECT_EQ(reader.read_text(), std::get<std::string>(r.expected)); break;
+      case Read::line: EXPECT_EQ(reader.read_line(), std::get<std::string>(r.expected)); break;
+      case Read::at_end: EXPECT_EQ(reader.at_end(), std::get<bool>(r.expected)); break;
     }
   }
 }
@@ -78,9 +70,11 @@ TEST(FieldReader, ReadsFieldsByTheFieldRule) {
       {"bare WOLF", "F150,12-21-1994\r\n", {text("F150"), text("12-21-1994"), ends(true)}},
       {"quoted WOLF", "\"F150\",\"12-21-1994\"\r\n", {text("F150"), text("12-21-1994"), ends(true)}},
       {"blanks around quoted fields", "  \"F150\"  ,  \"a b\"  \r\n", {text("F150"), text("a b"), ends(true)}},
-      {"a quoted comma stays in the text", " 150 \"21,12,1994\"\r\n 151 x\r\n",
+      {"a quoted comma stays in the text",
+       " 150 \"21,12,1994\"\r\n 151 x\r\n",
        {number(150), text("21,12,1994"), number(151), text("x")}},
-      {"a stray quote ends at the line end", "\"abc,def\r\nF1,d\r\n",
+      {"a stray quote ends at the line end",
+       "\"abc,def\r\nF1,d\r\n",
        {text("abc,def"), text("F1"), text("d"), ends(true)}},
       {"a text keeps inner and trailing blanks", "  a b  ,c\r\n", {text("a b  "), text("c")}},
       {"numbers end at a blank or a comma", "1 2,3\r\n4\r\n", {number(1), number(2), number(3), number(4)}},
@@ -90,13 +84,21 @@ TEST(FieldReader, ReadsFieldsByTheFieldRule) {
       {"exponent form", " 1.5E+17 \r\n", {number(1.5e17f)}},
       {"lone LF and lone CR end lines", "a\nb\rc\r\n", {text("a"), text("b"), text("c"), ends(true)}},
       {"no last line end", "F150,12-21-1994", {text("F150"), text("12-21-1994"), ends(true)}},
-      {"NUL bytes are ignored", "F1\0\0"s "50,1\0" "2\r\0\n3"s, {text("F150"), text("12"), text("3")}},
-      {"byte 1Ah ends the file", "a,b\r\n\x1A" "c,d\r\n", {text("a"), text("b"), ends(true)}},
+      {"NUL bytes are ignored",
+       "F1\0\0"s
+       "50,1\0"
+       "2\r\0\n3"s,
+       {text("F150"), text("12"), text("3")}},
+      {"byte 1Ah ends the file",
+       "a,b\r\n\x1A"
+       "c,d\r\n",
+       {text("a"), text("b"), ends(true)}},
       {"code page 437 bytes pass", "A\xA5O \xB0\xFF\r\n", {text("A\xA5O \xB0\xFF")}},
       {"one hand-made field", "85\r\n", {text("85"), text_fault(ErrorNumber::input_past_end)}},
       {"past the end", "  \r\n  ", {number_fault(ErrorNumber::input_past_end)}},
       {"an empty file", "", {ends(true), text_fault(ErrorNumber::input_past_end)}},
-      {"a number beyond single precision is taken, then refused", "1E39,5\r\n",
+      {"a number beyond single precision is taken, then refused",
+       "1E39,5\r\n",
        {number_fault(ErrorNumber::overflow), number(5)}},
       {"lines as they stand", "  a, \"b\"\r\n\r\nc", {line("  a, \"b\""), line(""), line("c"), ends(true)}},
   };

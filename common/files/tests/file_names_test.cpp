@@ -171,7 +171,8 @@ TEST(UserDataFolder, TheDataHomeWhenAbsoluteElseUnderHome) {
       {nullptr, nullptr, std::nullopt},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") + " HOME=" + (c.home ? c.home : "(unset)"));
+    SCOPED_TRACE(std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") +
+                 " HOME=" + (c.home ? c.home : "(unset)"));
     ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
     ScopedEnv home("HOME", c.home);
     EXPECT_EQ(user_data_folder(), c.folder);

@@ -39,18 +39,16 @@ TEST(FileText, PrintedLinesWithZones) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"a log record", FileText().number(150).zone().text("12-21-1994").end_line(),
-       " 150          12-21-1994\r\n"},
+      {"a log record", FileText().number(150).zone().text("12-21-1994").end_line(), " 150          12-21-1994\r\n"},
       {"a negative value", FileText().number(-2.5f).zone().text("d").end_line(), "-2.5          d\r\n"},
-      {"a number of 14 characters takes the zone after",
-       FileText().number(-1.234567e17f).zone().text("d").end_line(), "-1.234567E+17 " + std::string(14, ' ') + "d\r\n"},
+      {"a number of 14 characters takes the zone after", FileText().number(-1.234567e17f).zone().text("d").end_line(),
+       "-1.234567E+17 " + std::string(14, ' ') + "d\r\n"},
       {"zones count from the line start", FileText().text("abc").end_line().text("x").zone().text("y").end_line(),
        "abc\r\nx" + std::string(13, ' ') + "y\r\n"},
       {"a text with a comma is quoted", FileText().number(150).zone().text("21,12,1994").end_line(),
        " 150          \"21,12,1994\"\r\n"},
       {"a quote in a text becomes an apostrophe", FileText().text("12\"21").end_line(), "12'21\r\n"},
-      {"an all-blank text is quoted", FileText().number(1).zone().text("  ").end_line(),
-       " 1            \"  \"\r\n"},
+      {"an all-blank text is quoted", FileText().number(1).zone().text("  ").end_line(), " 1            \"  \"\r\n"},
       {"literal bytes", FileText().text("F150").literal(",").text("12-21-1994").end_line(), "F150,12-21-1994\r\n"},
   };
   for (const auto& c : cases) {

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       copied = load_image_bytes(*screen, std::span<const std::uint8_t>(data, size));
     } catch (const soltraza::Fault&) {
     }
-    if (copied > video_memory_bytes || screen->mode() != mode || screen->columns() != 80 ||
-        screen->cursor_row() != 1 || screen->cursor_col() != 1)
+    if (copied > video_memory_bytes || screen->mode() != mode || screen->columns() != 80 || screen->cursor_row() != 1 ||
+        screen->cursor_col() != 1)
       std::abort();
   }
   return 0;

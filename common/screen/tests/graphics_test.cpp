@@ -80,12 +80,9 @@ TEST_F(GraphicsTest, LineStylesRepeatEverySixteenPointsFromTheFirstEnd) {
     std::string expected;  // row 0, x 0-19
   };
   const std::vector<Case> cases = {
-      {0, 19, 0xCCCC, "##..##..##..##..##.."},
-      {0, 19, 0xFF00, "########........####"},
-      {19, 0, 0xFF00, "####........########"},
-      {0, 19, 0x8000, "#...............#..."},
-      {0, 19, 0xFFFF, "####################"},
-      {0, 19, 0x0000, "...................."},
+      {0, 19, 0xCCCC, "##..##..##..##..##.."}, {0, 19, 0xFF00, "########........####"},
+      {19, 0, 0xFF00, "####........########"}, {0, 19, 0x8000, "#...............#..."},
+      {0, 19, 0xFFFF, "####################"}, {0, 19, 0x0000, "...................."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x1 << " to " << c.x2 << " style " << std::hex << c.style);
@@ -244,7 +241,9 @@ TEST_F(GraphicsTest, SnapshotsThatDoNotFitOrDoNotMatchTheirHeaderAreFaults) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(fault_of([&] { graphics_.put_image(c.x, c.y, Snapshot{c.bytes, {}, 8}, PutMode::inclusive_or); }),
+    EXPECT_EQ(fault_of([&] {
+                graphics_.put_image(c.x, c.y, Snapshot{c.bytes, {}, 8}, PutMode::inclusive_or);
+              }),
               ErrorNumber::illegal_function_call);
   }
   graphics_.put_image(614, 189, snapshot, PutMode::inclusive_or);  // exactly in the corner

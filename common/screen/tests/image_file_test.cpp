@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "common/text/fault.h"
 
@@ -15,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> image(std::uint8_t mark, std::uint16_t segment, std::uint16_t offset,
-                                std::uint16_t length, std::size_t data_bytes, std::uint8_t fill = 0xAA) {
+std::vector<std::uint8_t> image(std::uint8_t mark, std::uint16_t segment, std::uint16_t offset, std::uint16_t length,
+                                std::size_t data_bytes, std::uint8_t fill = 0xAA) {
   std::vector<std::uint8_t> out = {mark,
                                    static_cast<std::uint8_t>(segment & 0xFF),
                                    static_cast<std::uint8_t>(segment >> 8),
@@ -88,7 +88,8 @@ TEST(ImageFile, HostileHeadersAreRefusedOrClippedToVideoMemory) {
 }
 
 TEST(ImageFile, WrittenImagesLoadBackInTextAndGraphicsModes) {
-  for (const auto& [mode, length] : std::vector<std::pair<Mode, std::uint16_t>>{{Mode::text, 4000}, {Mode::graphics, 0x4000}}) {
+  for (const auto& [mode, length] :
+       std::vector<std::pair<Mode, std::uint16_t>>{{Mode::text, 4000}, {Mode::graphics, 0x4000}}) {
     SCOPED_TRACE(length);
     const Screen source = patterned_screen(mode);
     const auto file = image_file_bytes(source, 0, length);

@@ -45,7 +45,8 @@ TEST(ScreenChanges, WhatShowsDifferentlyIsAChange) {
       {"another attribute", Mode::text, [](Screen& s) { s.put_char(3, 5, 'A', 0x1E); }},
       {"another character in the graphics mode", Mode::graphics, [](Screen& s) { s.put_char(3, 5, 'B', 0x07); }},
       {"a pixel", Mode::graphics, [](Screen& s) { s.set_pixel(11, 10, true); }},
-      {"the shown cursor moved", Mode::text, [](Screen& s) {
+      {"the shown cursor moved", Mode::text,
+       [](Screen& s) {
          s.set_cursor_visible(true);
          s.set_cursor(7, 10);
        }},

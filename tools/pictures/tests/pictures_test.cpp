@@ -77,11 +77,13 @@ TEST(SuppliedPictures, MapsShowCoastsInTheProjectionAndLeaveThePanelsFree) {
     float lon_east_deg, lat_deg;
   };
   const Place coasts[] = {
-      {"Cape Agulhas", 20.0f, -34.8f},  {"Strait of Gibraltar", -5.6f, 36.0f}, {"Tierra del Fuego", -67.3f, -55.9f},
-      {"Florida", -80.9f, 25.1f},       {"Cape York", 142.5f, -10.7f},          {"Cape Comorin", 77.5f, 8.1f},
+      {"Cape Agulhas", 20.0f, -34.8f}, {"Strait of Gibraltar", -5.6f, 36.0f}, {"Tierra del Fuego", -67.3f, -55.9f},
+      {"Florida", -80.9f, 25.1f},      {"Cape York", 142.5f, -10.7f},         {"Cape Comorin", 77.5f, 8.1f},
   };
   const Place seas[] = {
-      {"Pacific", -150.0f, 0.0f}, {"South Atlantic", -20.0f, -30.0f}, {"Indian Ocean", 80.0f, -30.0f},
+      {"Pacific", -150.0f, 0.0f},
+      {"South Atlantic", -20.0f, -30.0f},
+      {"Indian Ocean", 80.0f, -30.0f},
       {"North Atlantic", -40.0f, 35.0f},
   };
   for (const char* name : {"MAPA.MUF", "mapab.pic"}) {
