@@ -25,7 +25,7 @@ test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 run: all
-	@tools/run-program.sh $(BUILD)/bin $(PROGRAM)
+	@$(BUILD)/bin/soltraza $(PROGRAM)
 
 bench: all
 	@for b in $(BUILD)/benchmarks/*; do [ -x "$$b" ] && "$$b"; done; true

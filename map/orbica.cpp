@@ -1,7 +1,8 @@
 // orbica: a world map shaded by the MUF from the operator's station, for
 // one date, one hour and one path.
+#include "map/orbica.h"
+
 #include "common/console/console.h"
-#include "common/display/program.h"
 #include "map/commands.h"
 #include "map/draw_map.h"
 #include "map/entries.h"
@@ -36,5 +37,3 @@ void run(console::Console& con) {
 }
 
 }  // namespace soltraza::orbica
-
-int main(int argc, char** argv) { return soltraza::display::run_program("orbica", soltraza::orbica::run, argc, argv); }

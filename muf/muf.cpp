@@ -2,8 +2,9 @@
 // station, the date and the solar activity; the program computes the MUF,
 // FOT and LUF of the circuit for every hour of the day and shows them on a
 // band chart with its option menu.
+#include "muf/muf.h"
+
 #include "common/console/console.h"
-#include "common/display/program.h"
 #include "muf/entry.h"
 #include "muf/menu.h"
 #include "muf/session.h"
@@ -28,7 +29,3 @@ void start_program(Console& con) {
 }
 
 }  // namespace soltraza::muf
-
-int main(int argc, char** argv) {
-  return soltraza::display::run_program("muf", soltraza::muf::start_program, argc, argv);
-}

@@ -27,11 +27,12 @@ std::unique_ptr<console::Display> make_display(const Settings& settings, const s
 }
 }  // namespace
 
-int run_program(const std::string& program_name, const std::function<void(console::Console&)>& procedure, int argc,
+int run_program(const ProgramInfo& program, const std::function<void(console::Console&)>& procedure, int argc,
                 char** argv) {
+  const std::string program_name(program.name);
   const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
                                                argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
-  if (const auto answered = answer_command_line(program_name, arguments, std::cout, std::cerr)) return *answered;
+  if (const auto answered = answer_command_line(program, arguments, std::cout, std::cerr)) return *answered;
   std::unique_ptr<console::Display> display;
   try {
     display = make_display(read_settings(), program_name);

@@ -3,9 +3,11 @@
 # programs' --help, --version and refusals, and a headless fotcalc session
 # started by the launcher in a fresh data folder, with the supplied files
 # seeded and a user's own file kept.
-# Usage: check_installed.sh PREFIX   (the folder that holds bin/soltraza)
+# Usage: check_installed.sh PREFIX PROGRAMS.txt   (the folder that holds
+# bin/soltraza, and the program list of its build: launcher/programs.txt)
 set -eu
 prefix=$(cd "$1" && pwd)
+programs=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 launcher="$prefix/bin/soltraza"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -35,6 +37,11 @@ run 0 "$launcher" --help
 [ "$(lines out)" -le 24 ] || fail "soltraza --help: $(lines out) lines, more than a screen"
 grep -qx "  $data" "$scratch/out" || fail "soltraza --help does not name the data folder $data"
 grep -q "SOLTRAZA_DISPLAY" "$scratch/out" || fail "soltraza --help does not name SOLTRAZA_DISPLAY"
+tab=$(printf '\t')
+while IFS=$tab read -r program summary; do
+  grep -qxF "$(printf '  %-10s%s' "$program" "$summary")" "$scratch/out" ||
+    fail "soltraza --help does not name $program with its summary"
+done < "$programs"
 run 2 "$launcher" nada
 [ "$(cat "$scratch/err")" = "soltraza: programa desconocido: «nada» (soltraza --help muestra el uso)" ] ||
   fail "soltraza nada: $(cat "$scratch/err")"
@@ -42,14 +49,18 @@ run 2 "$launcher" --version de-mas
 [ "$(cat "$scratch/err")" = "soltraza: argumento de más: «de-mas» (soltraza --help muestra el uso)" ] ||
   fail "soltraza --version de-mas: $(cat "$scratch/err")"
 
-# Each program, directly and through the launcher; a question to a
-# program leaves the data folder alone.
-for program in muf orbica sfilog fluxmean fotcalc; do
+# Each program of the list, directly and through the launcher; a question
+# to a program leaves the data folder alone.
+[ "$(wc -l < "$programs")" = 5 ] || fail "the program list has not five programs: $(cut -f 1 "$programs" | tr '\n' ' ')"
+for program in $(cut -f 1 "$programs"); do
   run 0 "$prefix/libexec/soltraza/$program" --version
   grep -Eqx "$program \(soltraza\) [0-9]+\.[0-9]+\.[0-9]+" "$scratch/out" ||
     fail "$program --version: $(cat "$scratch/out")"
   run 0 "$launcher" "$program" --help
   [ "$(first_line out)" = "Uso: $program [--help | --version]" ] || fail "soltraza $program --help: $(first_line out)"
+  summary=$(grep "^$program$tab" "$programs" | cut -f 2)
+  [ "$(sed -n 2p "$scratch/out")" = "$(echo "$summary" | sed 's/^./\U&/')." ] ||
+    fail "soltraza $program --help: $(sed -n 2p "$scratch/out"), not its summary «$summary»"
   [ "$(lines out)" -le 24 ] || fail "$program --help: $(lines out) lines, more than a screen"
   run 2 "$launcher" "$program" -x
   [ "$(cat "$scratch/err")" = "$program: argumento no admitido: «-x» ($program --help muestra el uso)" ] ||

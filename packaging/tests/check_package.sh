@@ -3,14 +3,11 @@
 # libraries the programs link, and only those), stripped programs, lintian
 # where it is installed; then unpacks it into a scratch root and runs the
 # installed suite there (check_installed.sh).
-# Usage: check_package.sh PACKAGE.deb PROGRAMS.txt (the names of the build's
-# programs, one a line: packaging/programs.txt of the package's build folder)
+# Usage: check_package.sh PACKAGE.deb PROGRAMS.txt (the program list of the
+# package's build: launcher/programs.txt of its build folder)
 set -eu
 deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-programs=$2
-for program in muf orbica sfilog fluxmean fotcalc; do
-  grep -qx "$program" "$programs" || { echo "FAILED: $programs lacks $program"; exit 1; }
-done
+programs=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
 scratch=$(mktemp -d)
@@ -26,6 +23,7 @@ dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; /\/$/d' | sort > "$scr
   cat <<LIST
 /usr/bin/soltraza
 /usr/libexec/soltraza/seed-data
+/usr/libexec/soltraza/soltraza-cli
 /usr/share/applications/soltraza.desktop
 /usr/share/doc/soltraza/changelog.gz
 /usr/share/doc/soltraza/copyright
@@ -34,8 +32,8 @@ dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; /\/$/d' | sort > "$scr
 /usr/share/lintian/overrides/soltraza
 /usr/share/man/man1/soltraza.1.gz
 LIST
-  # The programs of the build (packaging/programs.txt of its build folder).
-  sed 's|^|/usr/libexec/soltraza/|' "$programs"
+  # The programs of the program list.
+  cut -f 1 "$programs" | sed 's|^|/usr/libexec/soltraza/|'
   for size in 16 22 24 32 48 64 128 256; do echo "/usr/share/icons/hicolor/${size}x${size}/apps/soltraza.png"; done
   for f in "$source"/docs/img/*.png; do echo "/usr/share/doc/soltraza/img/${f##*/}"; done
   for f in "$source"/data/* "$source"/data/versions/*; do
@@ -86,7 +84,7 @@ else
 fi
 
 # The suite as installed, from the scratch root.
-sh "$here/check_installed.sh" "$root/usr" || fail "the unpacked suite"
+sh "$here/check_installed.sh" "$root/usr" "$programs" || fail "the unpacked suite"
 
 [ "$failures" = 0 ] || exit 1
 echo "package $(basename "$deb"): $(wc -l < "$scratch/files" | tr -d ' ') files, Depends: $(dpkg-deb -f "$deb" Depends); all checks passed"
