@@ -54,6 +54,7 @@ package:
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target installed
 	@rm -f $(PACKAGE_BUILD)/package/*.deb
 	cd $(PACKAGE_BUILD) && cpack -G DEB >/dev/null
+	@packaging/set-installed-size.sh $(PACKAGE_BUILD)/package/*.deb
 	@ls $(PACKAGE_BUILD)/package/*.deb
 
 clean:

@@ -35,8 +35,8 @@ std::string usage() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+int soltraza::cli::command_main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (args.empty()) {
     std::fputs("soltraza: falta la orden (prevision, mapa, flujo)\n", stderr);
     return soltraza::cli::status_usage;

@@ -24,6 +24,7 @@ layers = [
      "soltraza_pictures"],
     ["soltraza_cli"],
     ["soltraza_cli_commands"],
+    ["soltraza_launcher"],
     ["soltraza_testing"],
 ]
 layer_of = {name: i for i, names in enumerate(layers) for name in names}

@@ -24,6 +24,7 @@ dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; /\/$/d' | sort > "$scr
 /usr/bin/soltraza
 /usr/libexec/soltraza/seed-data
 /usr/libexec/soltraza/soltraza-cli
+/usr/libexec/soltraza/soltraza-suite
 /usr/share/applications/soltraza.desktop
 /usr/share/doc/soltraza/changelog.gz
 /usr/share/doc/soltraza/copyright
@@ -45,6 +46,19 @@ diff -u "$scratch/expected" "$scratch/files" > "$scratch/diff" || fail "the file
 # Unpacked into a scratch root.
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
+
+# Installed-Size is what the files take: their bytes, rounded up to a KiB
+# each at most (a link is not a copy of its target).
+bytes=$(find "$root" -mindepth 1 \( -type f -o -type l \) -printf '%s\n' | awk '{ s += $1 } END { print s }')
+entries=$(find "$root" -mindepth 1 | wc -l)
+installed=$(dpkg-deb -f "$deb" Installed-Size)
+[ "$((installed * 1024))" -ge "$bytes" ] && [ "$installed" -le "$((bytes / 1024 + entries + 1))" ] ||
+  fail "Installed-Size $installed KiB for $bytes bytes in $entries entries"
+
+# The programs and the command line are names of the one executable.
+for name in $(cut -f 1 "$programs") soltraza-cli; do
+  [ "$(readlink "$root/usr/libexec/soltraza/$name")" = soltraza-suite ] || fail "$name is not a link to soltraza-suite"
+done
 
 # The programs are stripped.
 for program in "$root"/usr/libexec/soltraza/*; do
