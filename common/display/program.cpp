@@ -18,6 +18,8 @@ namespace {
 std::unique_ptr<console::Display> make_display(const Settings& settings, const std::string& program_name) {
   if (settings.display == "headless") return std::make_unique<HeadlessDisplay>(settings, program_name);
   if (settings.display == "window") {
+    if (!SOLTRAZA_WINDOW_BUILT)
+      throw EnvironmentError("SOLTRAZA_DISPLAY=window: compilado sin ventana: instale libsdl2-dev y vuelva a ejecutar make");
     if (auto window = make_window_display(settings, program_name)) return window;
     throw EnvironmentError("SOLTRAZA_DISPLAY=window: aquí no se puede abrir una ventana");
   }

@@ -273,15 +273,17 @@ TEST(WindowDisplay, WithoutTheWindowSdlIsNotLoaded) {
   EXPECT_EQ(loaded.find("libX11"), std::string::npos);
 }
 
+// A build without the window says what to install instead.
 TEST(WindowDisplay, AskedForWhereNoWindowCanOpenStopsWithOneLine) {
-  if (!SOLTRAZA_WINDOW_BUILT) GTEST_SKIP() << "built without the window display";
+  const std::string why = SOLTRAZA_WINDOW_BUILT ? "aquí no se puede abrir una ventana"
+                                                : "compilado sin ventana: instale libsdl2-dev y vuelva a ejecutar make";
   // No X display at all, and one that is not there.
   for (const std::string display : {"", ":9999"}) {
     SCOPED_TRACE(display);
     soltraza::testing::HeadlessSession session("fotcalc");
     const pid_t pid = start_program("fotcalc", session.work_dir(), display, "window");
     EXPECT_EQ(wait_for_end(pid, 20s), 2);
-    EXPECT_EQ(session.file("program.log"), "fotcalc: SOLTRAZA_DISPLAY=window: aquí no se puede abrir una ventana\n");
+    EXPECT_EQ(session.file("program.log"), "fotcalc: SOLTRAZA_DISPLAY=window: " + why + "\n");
   }
 }
 
