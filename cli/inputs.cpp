@@ -1,11 +1,16 @@
 #include "cli/inputs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "cli/command_line.h"
+#include "cli/output.h"
 #include "common/display/environment.h"
 #include "common/files/file_names.h"
 #include "common/text/cp437.h"
@@ -102,12 +107,30 @@ std::optional<LatLon> locator_centre(std::string_view t) {
   return LatLon{lat, lon};
 }
 
+void require_supplied_file(const fs::path& folder, std::string_view name) {
+  const auto path = files::find_file(folder, name);
+  if (!path) throw Failure("no se encuentra " + std::string(name) + " en " + folder.string());
+  // Read to its end, so that a file that cannot be read is not taken for
+  // one that holds nothing.
+  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int error = fd < 0 ? errno : 0;
+  char piece[65536];
+  for (ssize_t got = 1; fd >= 0 && error == 0 && got != 0;) {
+    got = ::read(fd, piece, sizeof piece);
+    if (got < 0 && errno != EINTR) error = errno;
+  }
+  if (fd >= 0) ::close(fd);
+  if (error != 0)
+    throw Failure("no se pudo leer " + std::string(name) + " en " + folder.string() + ": " + failure_reason(error));
+}
+
 StationFinder::StationFinder(fs::path folder) : folder_(std::move(folder)) {}
 
 std::optional<stations::PrefixRecord> StationFinder::search_prefix(std::string_view text) {
   const std::string search = stations::upper_case(text);
   if (const auto it = found_.find(search); it != found_.end()) return it->second;
-  if (!files::find_file(folder_, "LATLONG")) throw Failure("no se encuentra LATLONG en " + folder_.string());
+  if (!latlong_readable_) require_supplied_file(folder_, "LATLONG");
+  latlong_readable_ = true;
   // The first record muf's DX search offers for the text; its end record
   // is no station.
   stations::PrefixSearch search_table(search, folder_);

@@ -217,6 +217,8 @@ int mapa(const Arguments& a) {
   if (text_out) out.emplace(a.value("--salida"));
   std::optional<Output> picture;
   if (png) picture.emplace(*png);
+  // The picture's coastlines are those of mapab.pic.
+  if (png) require_supplied_file(folder, "mapab.pic");
 
   // orbica reads its map picture (mapab.pic) from the suite's folder.
   if (folder != fs::path(".")) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "cli/command_line.h"
+#include "common/files/supplied_files.h"
 
 namespace soltraza::cli {
 
@@ -50,20 +51,7 @@ Failure write_failure(const std::string& shown, int error_number) {
 
 }  // namespace
 
-std::string failure_reason(int error_number) {
-  switch (error_number) {
-    case ENOENT:
-    case ENOTDIR: return "no existe la carpeta";
-    case EACCES:
-    case EPERM: return "permiso denegado";
-    case EROFS: return "sistema de ficheros de solo lectura";
-    case ENOSPC:
-    case EDQUOT: return "no queda espacio en el disco";
-    case EISDIR: return "es una carpeta";
-    case EFBIG: return "fichero demasiado grande";
-    default: return std::strerror(error_number);
-  }
-}
+std::string failure_reason(int error_number) { return files::failure_words(error_number); }
 
 Output::Output(const std::optional<std::string>& file) {
   if (file && !file->empty() && *file != "-") {

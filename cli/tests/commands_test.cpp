@@ -204,6 +204,40 @@ TEST_F(Commands, ErrorsAreOneLineWithTheirStatus) {
   }
 }
 
+// A supplied file that is missing or cannot be read is named as such, not
+// taken for a table without the prefix or a picture without coastlines.
+TEST_F(Commands, AMissingOrUnreadableSuppliedFileIsNamed) {
+  const std::string here = folder_.path().string();
+  struct Case {
+    const char* latlong;  // "": missing; "mem": a file whose reading fails
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"", {"prevision", "EA", "K"}, "soltraza prevision: no se encuentra LATLONG en " + here},
+      {"mem",
+       {"prevision", "EA", "K"},
+       "soltraza prevision: no se pudo leer LATLONG en " + here + ": error de entrada o salida del disco"},
+      {"mem",
+       {"mapa", "EA"},
+       "soltraza mapa: no se pudo leer LATLONG en " + here + ": error de entrada o salida del disco"},
+      {"table", {"mapa", "EA", "--png", "mapa.png"}, "soltraza mapa: no se encuentra mapab.pic en " + here},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    fs::remove(folder_.path() / "LATLONG");
+    // The process's own memory at offset 0 is not mapped: its reading fails
+    // even for the administrator.
+    if (std::string(c.latlong) == "mem") fs::create_symlink("/proc/self/mem", folder_.path() / "LATLONG");
+    if (std::string(c.latlong) == "table") folder_.write("LATLONG", latlong);
+    const auto r = run(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.line + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(folder_.path() / "mapa.png"));
+  }
+}
+
 TEST_F(Commands, AnOutputFileIsWholeOrNotThere) {
   const fs::path out = folder_.path() / "circuito.csv";
   folder_.write("circuito.csv", "anterior\n");

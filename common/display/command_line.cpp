@@ -1,6 +1,7 @@
 #include "common/display/command_line.h"
 
 #include "common/files/file_names.h"
+#include "common/files/supplied_files.h"
 
 namespace soltraza::display {
 
@@ -41,7 +42,8 @@ std::string usage_text(const ProgramInfo& program) {
       "Opciones:\n"
       "  --help     muestra esta ayuda y termina\n"
       "  --version  muestra la versión y termina\n"
-      "Más en la página de manual soltraza(1).\n";
+      "Más en " +
+      files::manual_page_words() + "\n";
   return text;
 }
 

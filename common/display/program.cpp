@@ -9,6 +9,7 @@
 #include "common/display/headless.h"
 #include "common/display/terminal.h"
 #include "common/display/window.h"
+#include "common/files/supplied_files.h"
 
 namespace soltraza::display {
 
@@ -19,13 +20,23 @@ std::unique_ptr<console::Display> make_display(const Settings& settings, const s
   if (settings.display == "headless") return std::make_unique<HeadlessDisplay>(settings, program_name);
   if (settings.display == "window") {
     if (!SOLTRAZA_WINDOW_BUILT)
-      throw EnvironmentError("SOLTRAZA_DISPLAY=window: compilado sin ventana: instale libsdl2-dev y vuelva a ejecutar make");
+      throw EnvironmentError(
+          "SOLTRAZA_DISPLAY=window: compilado sin ventana: instale libsdl2-dev y vuelva a ejecutar make");
     if (auto window = make_window_display(settings, program_name)) return window;
     throw EnvironmentError("SOLTRAZA_DISPLAY=window: aquí no se puede abrir una ventana");
   }
   if (settings.display.empty() && graphical_display_present())
     if (auto window = make_window_display(settings, program_name)) return window;
   return make_terminal_display(settings);
+}
+
+// The supplied files the program looked for here and could not open, and
+// where their copies are, said once at its end.
+void say_unopened_supplied_files(const std::string& program_name) {
+  const auto supplied = files::supplied_folder();
+  if (!supplied) return;
+  for (const auto& line : files::unopened_supplied_lines(program_name, *supplied))
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 }  // namespace
 
@@ -57,9 +68,11 @@ int run_program(const ProgramInfo& program, const std::function<void(console::Co
     display->finish(screen, 1);
     display.reset();
     std::fprintf(stderr, "%s: error %d: %s\n", program_name.c_str(), static_cast<int>(fault.number()), fault.what());
+    say_unopened_supplied_files(program_name);
     return 1;
   }
   display->finish(screen, status);
+  say_unopened_supplied_files(program_name);
   return status;
 }
 

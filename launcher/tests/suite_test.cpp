@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace soltraza::launcher {
@@ -61,6 +63,34 @@ TEST(Suite, TheInstalledNamesAreLinksToTheOneExecutable) {
   EXPECT_EQ(said,
             "soltraza-suite: se arranca con el nombre de uno de sus programas: muf, orbica, sfilog, fluxmean, fotcalc, "
             "soltraza-cli\n");
+}
+
+std::string output_of(const std::string& command) {
+  FILE* out = ::popen(command.c_str(), "r");
+  if (!out) return {};
+  std::string said;
+  char piece[256];
+  while (std::fgets(piece, sizeof piece, out)) said += piece;
+  ::pclose(out);
+  return said;
+}
+
+// A source build does not install soltraza(1): the help of its programs and
+// of its launcher says how to read the page it built.
+TEST(Suite, TheHelpOfTheBuildTreeNamesTheManualPageItBuilt) {
+  const std::filesystem::path bin = SOLTRAZA_BIN_DIR;
+  const std::filesystem::path page = bin.parent_path() / "man" / "soltraza.1";
+  for (const char* program : {"soltraza", "muf", "fotcalc"}) {
+    SCOPED_TRACE(program);
+    const std::string help = output_of((bin / program).string() + " --help");
+    EXPECT_TRUE(help.ends_with("Más en la página de manual, que se lee con:\n  man -l " + page.string() + "\n"))
+        << help;
+  }
+  std::ifstream in(page);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(text.find(".SH FICHEROS"), std::string::npos);
+  EXPECT_NE(text.find(std::string(SOLTRAZA_SOURCE_DIR) + "/data"), std::string::npos);
+  EXPECT_EQ(text.find('@'), std::string::npos) << "a placeholder left in the page";
 }
 
 }  // namespace

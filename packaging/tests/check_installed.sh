@@ -89,6 +89,21 @@ for f in LATLONG WOLF MUF.PRE MUF.hlp MAPA.MUF mapab.pic; do
   cmp -s "$data/$f" "$prefix/share/soltraza/supplied/$f" || fail "the data folder was not seeded with $f"
 done
 [ "$(cat "$data/qth.dat")" = "$(printf '"EA4","MI ESTACION",40.4,3.7,1\r')" ] || fail "the user's qth.dat was changed"
+
+# The help names the installed manual page.
+run 0 "$launcher" --help
+[ "$(tail -n 1 "$scratch/out")" = "Más en la página de manual soltraza(1)." ] || fail "soltraza --help: $(tail -n 1 "$scratch/out")"
+run 0 "$prefix/libexec/soltraza/muf" --help
+[ "$(tail -n 1 "$scratch/out")" = "Más en la página de manual soltraza(1)." ] || fail "muf --help: $(tail -n 1 "$scratch/out")"
+
+# A program started in a folder without the supplied files names those it
+# missed and where the installed copies are.
+mkdir "$scratch/empty"
+printf '\n\n\n\n\n\n\n<Esc>' > "$scratch/keys"
+(cd "$scratch/empty" && SOLTRAZA_DISPLAY=headless SOLTRAZA_KEYS="$scratch/keys" "$prefix/libexec/soltraza/orbica") \
+  > "$scratch/out" 2> "$scratch/err" || fail "orbica in an empty folder: $(cat "$scratch/err")"
+[ "$(cat "$scratch/err")" = "orbica: no encontró en esta carpeta QTH.DAT y WOLF; las copias de la suite están en $(cd "$prefix" && pwd -P)/share/soltraza/supplied" ] ||
+  fail "orbica in an empty folder: $(cat "$scratch/err")"
 [ ! -e "$data/QTH.DAT" ] || fail "the supplied QTH.DAT was copied beside the user's qth.dat"
 
 [ "$failures" = 0 ] || exit 1
