@@ -234,7 +234,6 @@ int mapa(const Arguments& a) {
     std::string bytes = render::screen_png(screen, {.scale = scale});
     if (bytes.empty()) throw Failure("no se pudo hacer la imagen PNG");
     picture->text() = std::move(bytes);
-    picture->finish();
   }
   if (out) {
     if (a.has("--csv"))
@@ -243,8 +242,12 @@ int mapa(const Arguments& a) {
       append_json_map(out->text(), q, run);
     else
       append_text_map(out->text(), q, run);
-    out->finish();
   }
+  // Both appear or neither: each is written whole first.
+  if (picture) picture->prepare();
+  if (out) out->prepare();
+  if (out) out->put_in_place();
+  if (picture) picture->put_in_place();
   return status_ok;
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "cli/command_line.h"
 #include "common/files/supplied_files.h"
@@ -31,20 +32,6 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// A new file beside path, created exclusively, readable as a new file of the
-// user would be.
-int create_temporary(const fs::path& path, fs::path& temporary) {
-  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  std::string name = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  (void)::fchmod(fd, 0666 & ~mask);
-  temporary = name;
-  return fd;
-}
-
 Failure write_failure(const std::string& shown, int error_number) {
   return Failure("no se pudo escribir " + shown + ": " + failure_reason(error_number));
 }
@@ -66,16 +53,13 @@ Output::Output(const std::optional<std::string>& file) {
       // holds no earlier file: it is written as it is.
       fd_ = ::open(path_->c_str(), O_WRONLY | O_CLOEXEC);
       if (fd_ < 0) throw write_failure(shown_, errno);
-      in_place_ = true;
       return;
     }
-    // A link stays a link: the file it names is the one replaced.
-    if (fs::exists(target) && fs::is_symlink(fs::symlink_status(*path_, unknown))) {
-      const fs::path named = fs::canonical(*path_, unknown);
-      if (!unknown) path_ = named;
+    try {
+      rewrite_ = std::make_unique<files::FileRewrite>(*path_);
+    } catch (const files::RewriteFault& fault) {
+      throw write_failure(shown_, fault.error_number());
     }
-    fd_ = create_temporary(*path_, temporary_);
-    if (fd_ < 0) throw write_failure(shown_, errno);
   } else {
     const char* no_colour = std::getenv("NO_COLOR");
     const char* term = std::getenv("TERM");
@@ -84,16 +68,23 @@ Output::Output(const std::optional<std::string>& file) {
 }
 
 Output::~Output() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    if (!in_place_) ::unlink(temporary_.c_str());
-  }
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void Output::fail(int error_number) {
+  rewrite_.reset();  // the temporary goes
+  throw write_failure(shown_, error_number);
 }
 
 void Output::write_pending() {
   if (pending_.empty()) return;
-  const int fd = path_ ? fd_ : STDOUT_FILENO;
-  if (!write_all(fd, pending_)) {
+  if (rewrite_) {
+    try {
+      rewrite_->write(pending_);
+    } catch (const files::RewriteFault& fault) {
+      fail(fault.error_number());
+    }
+  } else if (!write_all(path_ ? fd_ : STDOUT_FILENO, pending_)) {
     const int error = errno;
     if (path_) throw write_failure(shown_, error);
     throw Failure("no se pudo escribir la salida: " + failure_reason(error));
@@ -105,25 +96,35 @@ void Output::flush_if_large() {
   if (pending_.size() >= piece_bytes) write_pending();
 }
 
-void Output::finish() {
-  if (finished_) return;
-  finished_ = true;
+void Output::prepare() {
+  if (prepared_) return;
+  prepared_ = true;
   write_pending();
-  if (!path_) return;
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) {
-    const int error = errno;
-    if (!in_place_) ::unlink(temporary_.c_str());
-    throw write_failure(shown_, error);
-  }
-  if (in_place_) return;
-  if (::rename(temporary_.c_str(), path_->c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary_.c_str());
-    throw write_failure(shown_, error);
+  if (rewrite_) {
+    try {
+      rewrite_->prepare();
+    } catch (const files::RewriteFault& fault) {
+      fail(fault.error_number());
+    }
+  } else if (fd_ >= 0) {
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) throw write_failure(shown_, errno);
   }
 }
+
+void Output::put_in_place() {
+  prepare();
+  if (finished_) return;
+  finished_ = true;
+  if (!rewrite_) return;
+  try {
+    rewrite_->put_in_place();
+  } catch (const files::RewriteFault& fault) {
+    fail(fault.error_number());
+  }
+}
+
+void Output::finish() { put_in_place(); }
 
 void write_file_whole(const fs::path& path, std::string_view bytes) {
   Output out(path.string());

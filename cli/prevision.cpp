@@ -137,6 +137,29 @@ std::vector<std::string> words_of(const std::string& line) {
   return words;
 }
 
+// The longest line of a batch, in bytes without its line feed: a longer one
+// is no circuit (a file that is no batch, or no end of line at all).
+constexpr std::size_t batch_line_limit = 4096;
+
+// The next line of the batch in line, without its line feed; false at the
+// end. A line longer than the limit is read to its end but not kept (too_long
+// is set), so that no input grows the memory.
+bool next_batch_line(std::FILE* in, std::string& line, bool& too_long) {
+  line.clear();
+  too_long = false;
+  bool any = false;
+  for (int c; (c = std::getc(in)) != EOF;) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() < batch_line_limit) {
+      line.push_back(static_cast<char>(c));
+    } else {
+      too_long = true;
+    }
+  }
+  return any;
+}
+
 // The batch: a circuit a line (empty lines and lines starting with # are
 // skipped). A bad line is reported on standard error with its number and
 // left out; the batch goes on and ends with status 1.
@@ -146,15 +169,20 @@ int run_batch(const Arguments& command_line, const std::string& source, Forecast
     throw Failure("no se pudo leer el lote " + source + ": " +
                   (errno == ENOENT ? std::string("no existe") : failure_reason(errno)));
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in == stdin ? nullptr : in, &std::fclose);
-  char* buffer = nullptr;
-  std::size_t capacity = 0;
+  std::string line;
+  bool too_long = false;
   long line_number = 0;
   bool failed = false;
-  ssize_t length = 0;
-  while ((length = ::getline(&buffer, &capacity, in)) >= 0) {
+  const auto refuse = [&](const std::string& why) {
+    std::fputs(error_line("prevision", "línea " + std::to_string(line_number) + ": " + why).c_str(), stderr);
+    failed = true;
+  };
+  while (next_batch_line(in, line, too_long)) {
     ++line_number;
-    std::string line(buffer, static_cast<std::size_t>(length));
-    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (too_long) {
+      refuse("más de " + std::to_string(batch_line_limit) + " bytes");
+      continue;
+    }
     const auto words = words_of(line);
     if (words.empty() || words[0].starts_with('#')) continue;
     try {
@@ -162,15 +190,12 @@ int run_batch(const Arguments& command_line, const std::string& source, Forecast
       a.add_defaults(command_line);
       forecaster.circuit(a);
     } catch (const UsageError& e) {
-      std::fputs(error_line("prevision", "línea " + std::to_string(line_number) + ": " + e.what()).c_str(), stderr);
-      failed = true;
+      refuse(e.what());
     } catch (const Failure& e) {
-      std::free(buffer);
       throw Failure("línea " + std::to_string(line_number) + ": " + e.what());
     }
   }
   const int read_error = errno;
-  std::free(buffer);
   if (std::ferror(in)) throw Failure("no se pudo leer el lote " + source + ": " + failure_reason(read_error));
   forecaster.finish();
   return failed ? status_failure : status_ok;
