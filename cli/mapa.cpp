@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/inputs.h"
 #include "cli/output.h"
+#include "cli/wolf_age.h"
 #include "common/console/console.h"
 #include "common/display/headless.h"
 #include "common/render/png.h"
@@ -206,6 +207,7 @@ int mapa(const Arguments& a) {
   q.hour_utc = a.value("--hora") ? parse_hour(*a.value("--hora")) : hour_now_utc();
   q.long_path = a.has("--largo");
   q.activity = activity_option(a.value("--actividad"), folder, WolfFloor::at_least_one);
+  if (!a.value("--actividad")) warn_if_wolf_old(folder, "mapa");
   StationFinder finder(folder);
   q.station = finder.find(a.positional()[0], q.west_positive);
 

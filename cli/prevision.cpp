@@ -13,6 +13,7 @@
 #include "cli/compute.h"
 #include "cli/inputs.h"
 #include "cli/output.h"
+#include "cli/wolf_age.h"
 
 namespace soltraza::cli {
 
@@ -110,7 +111,10 @@ class Forecaster {
     return *today_;
   }
   Activity wolf_file_activity() {
-    if (!wolf_) wolf_ = activity_from_wolf_file(folder_, WolfFloor::above_zero);
+    if (!wolf_) {
+      wolf_ = activity_from_wolf_file(folder_, WolfFloor::above_zero);
+      warn_if_wolf_old(folder_, "prevision");
+    }
     return *wolf_;
   }
 

@@ -8,12 +8,16 @@
 
 namespace soltraza::propagation {
 
+int chart_hour_step(int chart_hour_shift, int column) {
+  // Column i is hour index S + i, wrapping past index 24 to index 1, so that
+  // for S > 0 index 24 stands in place of index 0.
+  return chart_hour_shift + column <= 24 ? chart_hour_shift + column : chart_hour_shift + column - 24;
+}
+
 ChartTables chart_tables(const HourTables& hours, int chart_hour_shift) {
   ChartTables chart;
   for (int i = 0; i <= 24; ++i) {
-    // Column i is hour index S + i, wrapping past index 24 to index 1, so that
-    // for S > 0 index 24 stands in place of index 0.
-    const int step = chart_hour_shift + i <= 24 ? chart_hour_shift + i : chart_hour_shift + i - 24;
+    const int step = chart_hour_step(chart_hour_shift, i);
     if (step < 0 || step >= static_cast<int>(hours.muf.size())) continue;
     const auto k = static_cast<std::size_t>(step);
     const auto c = static_cast<std::size_t>(i);

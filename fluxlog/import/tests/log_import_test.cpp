@@ -116,7 +116,7 @@ TEST(LogImport, WritesTheLogAndTheEightDayMean) {
   ASSERT_EQ(before.log.count(), 1);
   sfilog::FluxLog log = before.log;
   merge_days(log, {day_of(2023, 12, 31, "150"), day_of(2024, 1, 1, "149.5")}, false);
-  write_log_and_wolf(folder.path(), before, log, "01-02-2024");
+  write_log_and_wolf(*files::take_writer_lock(folder.path()), folder.path(), before, log, "01-02-2024");
 
   EXPECT_EQ(read_bytes(folder.path() / "VAL.FS"),
             " 140          12-30-2023\r\n"
@@ -147,7 +147,7 @@ TEST(LogImport, AFailedWriteLeavesBothFilesAsTheyWere) {
     sfilog::FluxLog log = before.log;
     merge_days(log, {day_of(2023, 12, 31, "150")}, false);
     try {
-      write_log_and_wolf(folder.path(), before, log, "01-02-2024");
+      write_log_and_wolf(*files::take_writer_lock(folder.path()), folder.path(), before, log, "01-02-2024");
       ADD_FAILURE() << "written";
     } catch (const WriteFailed& failed) {
       EXPECT_EQ(failed.file_name(), c.failed);
@@ -195,7 +195,7 @@ TEST(LogImport, TheSameFilesAsSfilogTypingTheSameValues) {
   const LoggedFile before = read_logged_file(folder.path());
   sfilog::FluxLog log = before.log;
   EXPECT_EQ(merge_days(log, days, false).added, 4);
-  write_log_and_wolf(folder.path(), before, log, "12-23-1994");
+  write_log_and_wolf(*files::take_writer_lock(folder.path()), folder.path(), before, log, "12-23-1994");
 
   EXPECT_EQ(read_bytes(folder.path() / "VAL.FS"), sfilog.file("VAL.FS"));
   EXPECT_EQ(read_bytes(folder.path() / "WOLF"), sfilog.file("WOLF"));
