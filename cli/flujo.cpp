@@ -320,10 +320,11 @@ int ajustar(const Arguments& a) {
            one_decimal(p.highest_mhz) + " MHz)\n";
   }
   // The activity the other programs take now, beside the fitted one.
+  std::string wolf_warning;
   try {
     const Activity current = activity_from_wolf_file(folder, WolfFloor::above_zero);
     out += "WOLF actual: " + current.text + " (Nº de WOLF " + whole(current.wolf) + ")\n";
-    warn_if_wolf_old(folder, "flujo ajustar");
+    wolf_warning = old_wolf_warning(folder, "flujo ajustar");
   } catch (const Failure&) {
     // No WOLF, or none the programs take: nothing to compare with.
   }
@@ -332,6 +333,7 @@ int ajustar(const Arguments& a) {
 
   if (!a.has("--grabar")) {
     if (!any_reachable) throw Failure("ninguna observación se alcanza con la actividad del modelo");
+    say_warning(wolf_warning);
     return status_ok;
   }
   if (!fit.all_reachable()) throw Failure("WOLF no se graba: hay observaciones que el modelo no alcanza");

@@ -207,7 +207,7 @@ int mapa(const Arguments& a) {
   q.hour_utc = a.value("--hora") ? parse_hour(*a.value("--hora")) : hour_now_utc();
   q.long_path = a.has("--largo");
   q.activity = activity_option(a.value("--actividad"), folder, WolfFloor::at_least_one);
-  if (!a.value("--actividad")) warn_if_wolf_old(folder, "mapa");
+  const std::string wolf_warning = a.value("--actividad") ? std::string() : old_wolf_warning(folder, "mapa");
   StationFinder finder(folder);
   q.station = finder.find(a.positional()[0], q.west_positive);
 
@@ -245,6 +245,7 @@ int mapa(const Arguments& a) {
       append_text_map(out->text(), q, run);
     out->finish();
   }
+  say_warning(wolf_warning);
   return status_ok;
 }
 

@@ -103,6 +103,7 @@ class Forecaster {
   void finish() {
     if (form_ == Form::csv && circuits_ == 0) append_csv_header(out_.text());
     out_.finish();
+    say_warning(wolf_warning_);
   }
 
  private:
@@ -113,7 +114,7 @@ class Forecaster {
   Activity wolf_file_activity() {
     if (!wolf_) {
       wolf_ = activity_from_wolf_file(folder_, WolfFloor::above_zero);
-      warn_if_wolf_old(folder_, "prevision");
+      wolf_warning_ = old_wolf_warning(folder_, "prevision");
     }
     return *wolf_;
   }
@@ -126,6 +127,7 @@ class Forecaster {
   long circuits_ = 0;
   std::optional<Date> today_;
   std::optional<Activity> wolf_;
+  std::string wolf_warning_;
 };
 
 // The words of a batch line (blanks and tabs between them).

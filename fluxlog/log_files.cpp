@@ -78,13 +78,13 @@ bool earlier(const struct timespec& a, const struct timespec& b) {
 
 void write_log_then_wolf(const files::WriterLock& held, const fs::path& dir, const FluxLog& log,
                          std::string_view today, const LogOnDisk* put_back) {
-  // Both names are looked at before a byte is written.
   const fs::path log_path = path_for_write(dir, log_file_name);
-  path_for_write(dir, propagation::wolf_file_name);
-  // A mean beyond whole numbers has no field 1: when the log is to go back
-  // should WOLF fail, nothing is written at all.
+  // When the log is to go back should WOLF fail, what would refuse WOLF (a
+  // name that is no file, a mean beyond whole numbers) refuses the pair
+  // before a byte is written.
   std::optional<std::string> field;
   try {
+    if (put_back) path_for_write(dir, propagation::wolf_file_name);
     field = wolf_field_of(log);
   } catch (const WriteFailed&) {
     if (put_back) throw;

@@ -55,12 +55,12 @@ std::string wolf_field_of(const FluxLog& log);
 
 // Writes the log to VAL.FS and then its eight-day mean to WOLF (the quoted
 // form, dated today, mm-dd-yyyy), both by the safe rewrite, the writers' lock
-// held. Both names are looked at first: when either stands for something
-// that is no regular file, or its folder cannot be listed, WriteFailed names
-// it and nothing is written. VAL.FS failing: WriteFailed (VAL.FS) and neither
-// file changed; WOLF failing: WriteFailed (WOLF), and VAL.FS put back as
-// put_back read it when that is given (else the new log stays, for the next
-// writer to bring WOLF up to it).
+// held. VAL.FS failing (its name no file, its folder unlistable, the write
+// itself): WriteFailed (VAL.FS) and neither file changed. WOLF failing:
+// WriteFailed (WOLF); with put_back, what would refuse WOLF (its name no
+// file, a mean beyond whole numbers) is found before anything is written, and
+// a failed write of WOLF puts VAL.FS back as put_back read it; without, the
+// new log stays, and the next writer brings WOLF up to it.
 void write_log_then_wolf(const files::WriterLock& held, const std::filesystem::path& dir, const FluxLog& log,
                          std::string_view today, const LogOnDisk* put_back = nullptr);
 

@@ -136,13 +136,13 @@ TEST(FlujoImportar, SfilogListsTheImportedDaysAndTheirMeans) {
     EXPECT_EQ(list.at(row, 29, 13 + static_cast<int>(rows[i].first.size())), "Flujo Solar: " + rows[i].first);
     EXPECT_EQ(list.at(row, 57, 17), "Fecha: " + rows[i].second);
   }
-  // All five: 664.6 / 5 rounds to 133; the last eight, 664.6 / 8, to 83,
-  // which is what the import left in WOLF.
+  // All five: 664.6 / 5 rounds to 133; so does the mean of the last eight,
+  // which are the five there are, and that is what the import left in WOLF.
   const testing::Dump results = sfilog.final_dump();
   EXPECT_EQ(results.at(10, 1, 53), "MEDIA DEL FLUJO SOLAR CALCULADO (Total de datos)  133");
   EXPECT_EQ(results.at(10, 62, 17), "w133 = 12-23-1994");
-  EXPECT_EQ(results.at(12, 1, 52), "MEDIA DEL FLUJO SOLAR CALCULADO (Ultimos 8 dias)  83");
-  EXPECT_EQ(results.at(12, 62, 16), "F83 = 12-23-1994");
+  EXPECT_EQ(results.at(12, 1, 53), "MEDIA DEL FLUJO SOLAR CALCULADO (Ultimos 8 dias)  133");
+  EXPECT_EQ(results.at(12, 62, 17), "F133 = 12-23-1994");
 }
 
 TEST(FlujoImportar, ALoggedDayIsCountedAndAnotherValueReported) {
@@ -159,8 +159,8 @@ TEST(FlujoImportar, ALoggedDayIsCountedAndAnotherValueReported) {
             std::string::npos)
       << kept.out;
   EXPECT_EQ(folder.file("VAL.FS"), log + " 116          10-31-2004\r\n");
-  // (135.1 + 130 + 116) / 8 = 47.6
-  EXPECT_EQ(folder.file("WOLF"), "\"F48\",\"12-23-1994\"\r\n");
+  // Fewer than eight days: (135.1 + 130 + 116) / 3 = 127.03
+  EXPECT_EQ(folder.file("WOLF"), "\"F127\",\"12-23-1994\"\r\n");
 
   const ProcessResult again = folder.flujo({"importar", fixture_path("penticton.txt")});
   ASSERT_EQ(again.status, 0) << again.err;
