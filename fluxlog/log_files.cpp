@@ -115,24 +115,38 @@ void write_log_then_wolf(const files::WriterLock& held, const fs::path& dir, con
   }
 }
 
-bool wolf_behind_log(const fs::path& dir) {
+bool wolf_behind_log(const fs::path& dir, const FluxLog& log) {
+  if (log.count() == 0) return false;
+  std::optional<fs::path> log_path, wolf_path;
   try {
-    const auto log_path = files::find_file(dir, log_file_name);
-    if (!log_path) return false;
-    const auto log_changed = changed_at(*log_path);
-    if (!log_changed) return false;
-    const auto wolf_path = files::find_file(dir, propagation::wolf_file_name);
-    if (!wolf_path) return true;
-    const auto wolf_changed = changed_at(*wolf_path);
-    return wolf_changed && earlier(*wolf_changed, *log_changed);
+    log_path = files::find_file(dir, log_file_name);
+    wolf_path = files::find_file(dir, propagation::wolf_file_name);
   } catch (const Fault&) {
     // A name that cannot be looked at is no file to be put right.
     return false;
   }
+  const auto log_changed = log_path ? changed_at(*log_path) : std::nullopt;
+  if (!log_changed) return false;
+  if (!wolf_path) return true;
+  const auto wolf_changed = changed_at(*wolf_path);
+  if (!wolf_changed || !earlier(*wolf_changed, *log_changed)) return false;
+  // An older WOLF that already holds the log's mean needs nothing; one that
+  // cannot be read does.
+  std::string field;
+  try {
+    field = wolf_field_of(log);
+  } catch (const WriteFailed&) {
+    return false;
+  }
+  try {
+    return propagation::read_wolf_field1(dir) != field;
+  } catch (const Fault&) {
+    return true;
+  }
 }
 
 bool repair_wolf(const files::WriterLock& held, const fs::path& dir, const FluxLog& log, std::string_view today) {
-  if (log.count() == 0 || !wolf_behind_log(dir)) return false;
+  if (!wolf_behind_log(dir, log)) return false;
   write_wolf_of(held, dir, wolf_field_of(log), today);
   return true;
 }

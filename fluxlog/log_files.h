@@ -64,9 +64,11 @@ std::string wolf_field_of(const FluxLog& log);
 void write_log_then_wolf(const files::WriterLock& held, const std::filesystem::path& dir, const FluxLog& log,
                          std::string_view today, const LogOnDisk* put_back = nullptr);
 
-// True when WOLF is behind the log: WOLF last written before VAL.FS, or
-// missing beside a log, as a writer stopped between the two leaves them.
-bool wolf_behind_log(const std::filesystem::path& dir);
+// True when WOLF is behind the log of dir (as read, non-empty): last written
+// before VAL.FS and holding another flux than its eight-day mean, or missing
+// beside it, as a writer stopped between the two leaves them. A WOLF written
+// after the log (by fluxmean, by flujo ajustar) is never behind.
+bool wolf_behind_log(const std::filesystem::path& dir, const FluxLog& log);
 
 // WOLF written again from the log (the quoted form, dated today) when it is
 // behind it; true when it was. WriteFailed (WOLF) when it cannot be written.
