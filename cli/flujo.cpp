@@ -126,9 +126,9 @@ files::WriterLock writers_lock(const std::filesystem::path& folder, const std::s
   std::optional<files::WriterLock> lock;
   try {
     lock = files::take_writer_lock(folder);
-  } catch (const Fault& fault) {
-    throw Failure("no se pudo bloquear VAL.FS y WOLF en " + folder.string() + " para escribirlos (" + fault.what() +
-                  "); no se cambia nada");
+  } catch (const Fault&) {
+    // No lock file can be made there: nor could the files be written.
+    throw Failure("no se pudo bloquear VAL.FS y WOLF en " + folder.string() + " para escribirlos; no se cambia nada");
   }
   if (!lock) throw Failure(in_use);
   return std::move(*lock);
