@@ -145,8 +145,9 @@ int importar(const Arguments& a) {
     // A table without a single day is no table of the flux.
     if (table.days.empty())
       throw Failure(name + ": ningún día con flujo" +
-                    (table.days_without_value > 0 ? " (" + plural(table.days_without_value, "día", "días") + " sin valor)"
-                                                  : std::string()) +
+                    (table.days_without_value > 0
+                         ? " (" + plural(table.days_without_value, "día", "días") + " sin valor)"
+                         : std::string()) +
                     "; no se cambia nada");
     report += name + ": " + fluxfiles::kind_description(table.kind) + ": " +
               plural(static_cast<long>(table.days.size()), "día", "días");

@@ -76,8 +76,8 @@ bool earlier(const struct timespec& a, const struct timespec& b) {
 
 }  // namespace
 
-void write_log_then_wolf(const files::WriterLock& held, const fs::path& dir, const FluxLog& log,
-                         std::string_view today, const LogOnDisk* put_back) {
+void write_log_then_wolf(const files::WriterLock& held, const fs::path& dir, const FluxLog& log, std::string_view today,
+                         const LogOnDisk* put_back) {
   const fs::path log_path = path_for_write(dir, log_file_name);
   // When the log is to go back should WOLF fail, what would refuse WOLF (a
   // name that is no file, a mean beyond whole numbers) refuses the pair

@@ -163,9 +163,8 @@ void report_failed_write(Console& con, std::string_view file_name) {
 // at it: nothing is written, the user is told and the run ends with status 1.
 void write_wolf(Console& con, const Run& run) {
   std::optional<files::WriterLock> lock;
-  const bool locked = con.step([&] {
-    lock = files::take_writer_lock(".", files::writer_lock_wait_ms, [&](int ms) { con.pause_ms(ms); });
-  });
+  const bool locked = con.step(
+      [&] { lock = files::take_writer_lock(".", files::writer_lock_wait_ms, [&](int ms) { con.pause_ms(ms); }); });
   if (locked && !lock) {
     con.beep();
     con.locate(25, 1);

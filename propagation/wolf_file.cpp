@@ -128,7 +128,8 @@ std::optional<std::chrono::sys_days> suite_date(std::string_view text) {
       parts[k] = parts[k] * 10 + (text[i] - '0');
     }
   }
-  const std::chrono::year_month_day day{std::chrono::year(parts[2]), std::chrono::month(static_cast<unsigned>(parts[0])),
+  const std::chrono::year_month_day day{std::chrono::year(parts[2]),
+                                        std::chrono::month(static_cast<unsigned>(parts[0])),
                                         std::chrono::day(static_cast<unsigned>(parts[1]))};
   if (!day.ok()) return std::nullopt;
   return std::chrono::sys_days(day);
@@ -137,8 +138,8 @@ std::optional<std::chrono::sys_days> suite_date(std::string_view text) {
 std::string suite_date_text(std::chrono::sys_days day) {
   const std::chrono::year_month_day ymd(day);
   char text[16];
-  std::snprintf(text, sizeof text, "%02u-%02u-%04d", static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                static_cast<int>(ymd.year()));
+  std::snprintf(text, sizeof text, "%02u-%02u-%04d", static_cast<unsigned>(ymd.month()),
+                static_cast<unsigned>(ymd.day()), static_cast<int>(ymd.year()));
   return text;
 }
 

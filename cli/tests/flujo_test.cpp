@@ -272,10 +272,10 @@ TEST(FlujoAjustar, TheFittedActivityGivesBackPrevisionsOwnTable) {
     const char* place;  // latitude,longitude, north and east positive
   };
   const std::vector<Home> homes = {
-      {"London", "51.5,-0.1"},          {"Madrid", "40.4,-3.7"},        {"Cape Town", "-33.9,18.4"},
-      {"New Delhi", "28.6,77.2"},       {"Tokyo", "35.7,139.7"},        {"Sydney", "-33.9,151.2"},
-      {"Suva", "-18.1,178.4"},          {"Apia", "-13.8,-171.8"},       {"Honolulu", "21.3,-157.9"},
-      {"Los Angeles", "34.05,-118.25"}, {"New York", "40.7,-74"},       {"Buenos Aires", "-34.6,-58.4"},
+      {"London", "51.5,-0.1"},          {"Madrid", "40.4,-3.7"},  {"Cape Town", "-33.9,18.4"},
+      {"New Delhi", "28.6,77.2"},       {"Tokyo", "35.7,139.7"},  {"Sydney", "-33.9,151.2"},
+      {"Suva", "-18.1,178.4"},          {"Apia", "-13.8,-171.8"}, {"Honolulu", "21.3,-157.9"},
+      {"Los Angeles", "34.05,-118.25"}, {"New York", "40.7,-74"}, {"Buenos Aires", "-34.6,-58.4"},
       {"Reykjavik", "64.1,-21.9"},
   };
   DataFolder folder;
@@ -286,11 +286,11 @@ TEST(FlujoAjustar, TheFittedActivityGivesBackPrevisionsOwnTable) {
     const Home& dx = homes[(h + 4) % homes.size()];
     for (const bool long_path : {false, true}) {
       const std::string wolf = h % 2 == 0 ? "50" : "120";
-      SCOPED_TRACE(std::string(home.name) + " - " + dx.name + (long_path ? ", long path" : ", short path") +
-                   ", R " + wolf);
+      SCOPED_TRACE(std::string(home.name) + " - " + dx.name + (long_path ? ", long path" : ", short path") + ", R " +
+                   wolf);
       const auto prevision = [&](const std::string& activity) {
-        std::vector<std::string> args = {"prevision", home.place, dx.place, "--fecha", date, "--actividad", activity,
-                                         "--csv"};
+        std::vector<std::string> args = {"prevision", home.place,    dx.place, "--fecha",
+                                         date,        "--actividad", activity, "--csv"};
         if (long_path) args.push_back("--largo");
         const ProcessResult run = run_process(cli_program(), args, folder.path());
         EXPECT_EQ(run.status, 0) << run.err;

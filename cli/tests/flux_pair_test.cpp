@@ -326,8 +326,8 @@ TEST_F(SfilogOpen, TheDaysImportedMeanwhileAreKeptAndOursAdded) {
   sfilog::leave(*console_, s);
   // The imported days stay; of ours, 21 December is there already.
   const std::string log = read_bytes(work / "VAL.FS");
-  EXPECT_EQ(log, old_log + log_line("152", "12-21-1994") + log_line("149", "12-22-1994") +
-                     log_line("160", "12-23-1994"));
+  EXPECT_EQ(log,
+            old_log + log_line("152", "12-21-1994") + log_line("149", "12-22-1994") + log_line("160", "12-23-1994"));
   // (150 + 155 + 160 + 150 + 148 + 152 + 149 + 160) / 8 = 153
   EXPECT_EQ(read_bytes(work / "WOLF"), "\"F153\",\"12-23-1994\"\r\n");
   EXPECT_EQ(read_bytes(work / "WOLF"), wolf_of_log(log, today));
@@ -368,8 +368,7 @@ TEST(FluxPair, AfterTenSecondsInUseEachWriterSaysSoAndWritesNothing) {
   EXPECT_EQ(fitted.status, 1);
   EXPECT_EQ(fitted.err, "soltraza flujo ajustar: WOLF está en uso por otro programa; no se graba\n");
   // The screens wait 10 s of their own clock (the headless one's, at once).
-  for (const auto& [program, keys, row] :
-       std::vector<std::tuple<std::string, std::string, std::string>>{
+  for (const auto& [program, keys, row] : std::vector<std::tuple<std::string, std::string, std::string>>{
            {"sfilog", "152\n\n0\n", "ERROR: VAL.FS EN USO POR OTRO PROGRAMA"},
            {"fluxmean", "150\n\n\n", "ERROR: WOLF EN USO POR OTRO PROGRAMA"}}) {
     SCOPED_TRACE(program);
@@ -453,9 +452,9 @@ TEST(FluxPair, AFifoOrAFolderIsNeverReadAsNothingNorReplaced) {
     bool folder;
   };
   const std::vector<Case> cases = {
-      {"VAL.FS a FIFO", "VAL.FS", false, false},      {"VAL.FS a link to a FIFO", "VAL.FS", true, false},
-      {"VAL.FS a folder", "VAL.FS", false, true},     {"val.fs a folder", "val.fs", false, true},
-      {"WOLF a FIFO", "WOLF", false, false},          {"WOLF a link to a FIFO", "WOLF", true, false},
+      {"VAL.FS a FIFO", "VAL.FS", false, false},  {"VAL.FS a link to a FIFO", "VAL.FS", true, false},
+      {"VAL.FS a folder", "VAL.FS", false, true}, {"val.fs a folder", "val.fs", false, true},
+      {"WOLF a FIFO", "WOLF", false, false},      {"WOLF a link to a FIFO", "WOLF", true, false},
       {"WOLF a folder", "WOLF", false, true},
   };
   for (const Case& c : cases) {
@@ -470,7 +469,11 @@ TEST(FluxPair, AFifoOrAFolderIsNeverReadAsNothingNorReplaced) {
       std::string row;  // the last row of a screen
     };
     const std::vector<Writer> writers = {
-        {"flujo importar", [](Folders& f, const std::string& t) { return f.flujo({"importar", t}); }, 1,
+        {"flujo importar",
+         [](Folders& f, const std::string& t) {
+           return f.flujo({"importar", t});
+         },
+         1,
          log ? "soltraza flujo importar: " + read_error + "; no se cambia nada\n"
              : "soltraza flujo importar: ERROR: NO SE PUDO GRABAR WOLF\n",
          ""},
@@ -535,8 +538,8 @@ TEST(FluxPair, AFolderThatCannotBeListedIsNoEmptyFolder) {
     std::string log_name;  // the spelling of the log in the folder
     bool readable;         // found through its exact name
   };
-  for (const Case& c : std::vector<Case>{{"VAL.FS of that spelling", "VAL.FS", true},
-                                         {"the log spelt val.fs", "val.fs", false}}) {
+  for (const Case& c :
+       std::vector<Case>{{"VAL.FS of that spelling", "VAL.FS", true}, {"the log spelt val.fs", "val.fs", false}}) {
     SCOPED_TRACE(c.label);
     for (const bool by_sfilog : {false, true}) {
       SCOPED_TRACE(by_sfilog ? "sfilog" : "flujo importar");
@@ -615,8 +618,8 @@ TEST(FluxPair, AnOldWolfIsSaidByTheCommandsThatTakeIt) {
       EXPECT_EQ(ended.err, c.said.empty() ? "" : "soltraza " + command.name + ": aviso: " + c.said + "\n");
     }
     // With the activity given, WOLF is not taken and nothing is said.
-    const Ended given = folders.run(folders.cli(
-        {"prevision", "40.4,-3.7", "40.7,-74", "--fecha", "2026-12-15", "--actividad", "100"}, clock));
+    const Ended given = folders.run(
+        folders.cli({"prevision", "40.4,-3.7", "40.7,-74", "--fecha", "2026-12-15", "--actividad", "100"}, clock));
     EXPECT_EQ(given.err, "");
   }
 }

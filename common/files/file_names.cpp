@@ -24,8 +24,8 @@ bool fits(const fs::file_status& status, EntryKind kind) {
 // A folder whose names could not be listed: the name asked for may well be
 // there, so this is never taken for its absence.
 [[noreturn]] void listing_failed(int error, const fs::path& dir) {
-  const ErrorNumber number = error == EACCES || error == EPERM ? ErrorNumber::permission_denied
-                                                                : ErrorNumber::device_io_error;
+  const ErrorNumber number =
+      error == EACCES || error == EPERM ? ErrorNumber::permission_denied : ErrorNumber::device_io_error;
   throw Fault(number, "Cannot list " + dir.string() + ": " + std::generic_category().message(error));
 }
 

@@ -28,10 +28,9 @@ int open_lock_file(const fs::path& dir) {
   if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | (flags & ~O_CREAT));
   if (fd < 0) {
     const int error = errno;
-    const ErrorNumber number = error == ENOENT || error == ENOTDIR ? ErrorNumber::path_not_found
-                               : error == EACCES || error == EPERM || error == EROFS
-                                   ? ErrorNumber::permission_denied
-                                   : ErrorNumber::device_io_error;
+    const ErrorNumber number = error == ENOENT || error == ENOTDIR                   ? ErrorNumber::path_not_found
+                               : error == EACCES || error == EPERM || error == EROFS ? ErrorNumber::permission_denied
+                                                                                     : ErrorNumber::device_io_error;
     throw Fault(number, "Cannot open the lock file " + path.string());
   }
   struct stat info {};

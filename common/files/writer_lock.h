@@ -29,8 +29,7 @@ class WriterLock {
   ~WriterLock();
 
  private:
-  friend std::optional<WriterLock> take_writer_lock(const std::filesystem::path&, int,
-                                                    const std::function<void(int)>&);
+  friend std::optional<WriterLock> take_writer_lock(const std::filesystem::path&, int, const std::function<void(int)>&);
   explicit WriterLock(int fd) : fd_(fd) {}
   int fd_ = -1;
 };

@@ -68,11 +68,7 @@ TEST(TypedRecords, AddedToTheLogAsItStandsNowButADayLoggedMeanwhileNotTwice) {
        {{152, "12-21-1994"}, {152, "12-21-1994"}},
        {{152, "12-21-1994"}},
        {{152, "12-21-1994"}, {152, "12-21-1994"}}},
-      {"the log emptied meanwhile",
-       {{140, "12-20-1994"}},
-       {{152, "12-21-1994"}},
-       {},
-       {{152, "12-21-1994"}}},
+      {"the log emptied meanwhile", {{140, "12-20-1994"}}, {{152, "12-21-1994"}}, {}, {{152, "12-21-1994"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -89,8 +85,7 @@ TEST(TypedRecords, AddedToTheLogAsItStandsNowButADayLoggedMeanwhileNotTwice) {
 // Sets when a file was last changed, seconds from now.
 void changed(const fs::path& file, int seconds_from_now) {
   const auto when = std::chrono::system_clock::now() + std::chrono::seconds(seconds_from_now);
-  const timespec times[2] = {{0, UTIME_OMIT},
-                             {static_cast<time_t>(std::chrono::system_clock::to_time_t(when)), 0}};
+  const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(std::chrono::system_clock::to_time_t(when)), 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
 }
 

@@ -219,8 +219,8 @@ TEST(FluxmeanScreen, AFailedWriteOfWolfIsReportedOnTheLastRow) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(session.work_dir()))
       names.insert(entry.path().filename().string());
-    const std::set<std::string> expected = folder ? std::set<std::string>{".soltraza.lock", "WOLF"}
-                                                  : std::set<std::string>{"WOLF"};
+    const std::set<std::string> expected =
+        folder ? std::set<std::string>{".soltraza.lock", "WOLF"} : std::set<std::string>{"WOLF"};
     EXPECT_EQ(names, expected);
   }
 }
