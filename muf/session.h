@@ -31,10 +31,10 @@ using propagation::CircuitShifts;
 using propagation::hour_model;
 using propagation::HourTables;
 using propagation::ModelState;
+using propagation::Path;
 using propagation::pi;
 using propagation::prepare_circuit;
 using propagation::SunTimes;
-using propagation::Path;
 // The two paths, as the screens compare the session's with them.
 inline constexpr Path short_path = Path::short_path;
 inline constexpr Path long_path = Path::long_path;

@@ -99,14 +99,12 @@ PointPlace place_of_point(CellMufState& st, float fraction) {
   place.sine_lat = cos_along * sin_p2 + std::sin(along) * cos_p2 * st.cell_azimuth_cos;
   place.lat_rad = asn(place.sine_lat);
   // Longitude offset from the cell, on the side of the path.
-  run_step([&] {
-    st.lon_arg = divide(cos_along - sin_p2 * place.sine_lat, cos_p2 * std::cos(place.lat_rad));
-  });
+  run_step([&] { st.lon_arg = divide(cos_along - sin_p2 * place.sine_lat, cos_p2 * std::cos(place.lat_rad)); });
   float offset = acs(st.lon_arg);
   offset = pi - sgn(pi - along) * (pi - offset);
   // Longitude of the point; above 2pi loses 2pi (exactly 2pi loses pi).
-  place.lon_rad = sgn(st.lon_difference_rad - pi) * sgn(pi - a) * offset + st.lon_difference_rad +
-                  st.east_lon_station_rad - 0.001f;
+  place.lon_rad =
+      sgn(st.lon_difference_rad - pi) * sgn(pi - a) * offset + st.lon_difference_rad + st.east_lon_station_rad - 0.001f;
   place.lon_rad = place.lon_rad - (1.0f - sgn(2.0f * pi - place.lon_rad)) * pi;
   return place;
 }

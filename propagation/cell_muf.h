@@ -82,14 +82,14 @@ struct CellMufState {
   float hop_factor = 0.0f;            // F
   // What the control points leave, one after the other, where a statement
   // that fails keeps the value before.
-  float lon_arg = 0.0f;    // argument of the point's longitude offset w
-  float exponent = 0.0f;   // u, the night factor's decay over the day
-  float hour = 0.0f;       // h, the time HL past the sunrise or sunset
-  float q = 0.0f;          // the phase q, 0 after a night
-  float v = 0.0f;          // the exponent of the rise term
-  float layer_muf = 0.0f;  // V, the MUF of the point
-  float sun_height = 0.0f; // z, the sine of the sun's height
-  float absorption = 0.0f; // Z, the absorption index of the point
+  float lon_arg = 0.0f;     // argument of the point's longitude offset w
+  float exponent = 0.0f;    // u, the night factor's decay over the day
+  float hour = 0.0f;        // h, the time HL past the sunrise or sunset
+  float q = 0.0f;           // the phase q, 0 after a night
+  float v = 0.0f;           // the exponent of the rise term
+  float layer_muf = 0.0f;   // V, the MUF of the point
+  float sun_height = 0.0f;  // z, the sine of the sun's height
+  float absorption = 0.0f;  // Z, the absorption index of the point
   // The result.
   float muf_min = 0.0f;    // m, the lower MUF of the two points
   float luf_max = 0.0f;    // Lmax, the higher LUF

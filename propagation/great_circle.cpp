@@ -134,7 +134,7 @@ void trace_great_circle(const GreatCircle& plane, NodeSnap snap, TraceState& sta
     // The other hemisphere where the rule flips the longitude.
     if (flipped(lon)) state.colat_deg = 180.0f - state.colat_deg;
     const ScreenPoint point{round_to_int(map_greenwich_x - map_x_per_degree * lon),
-                             round_to_int(map_y_per_degree * state.colat_deg + map_north_pole_y)};
+                            round_to_int(map_y_per_degree * state.colat_deg + map_north_pole_y)};
     if (i == 0) {
       sink.first_point(point);
     } else {

@@ -111,8 +111,7 @@ MapPrediction predict_map(const MapInputs& inputs, const MapCarry& carry) {
   std::size_t cell = 0;
   for (float lat_deg = south_row_lat_deg; lat_deg <= 90.0f; lat_deg = lat_deg + grid_step_deg) {
     for (float lon_deg = west_column_lon_deg; lon_deg >= -180.0f; lon_deg = lon_deg - grid_step_deg) {
-      const float value =
-          cell_muf(p.model, cell_query(inputs, p.month, p.day, p.local_time_h, lat_deg, lon_deg));
+      const float value = cell_muf(p.model, cell_query(inputs, p.month, p.day, p.local_time_h, lat_deg, lon_deg));
       p.cells.at(cell++) = MapCell{lat_deg, lon_deg, value, muf_class(value)};
     }
   }

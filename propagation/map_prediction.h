@@ -123,8 +123,7 @@ float model_local_time(float hour_utc, float lon_station_deg);
 
 // The question of the cell at lat_deg, lon_deg for the map of these inputs,
 // on the date after its carry and at the model's time.
-CellQuery cell_query(const MapInputs& inputs, float month, float day, float local_time_h, float lat_deg,
-                     float lon_deg);
+CellQuery cell_query(const MapInputs& inputs, float month, float day, float local_time_h, float lat_deg, float lon_deg);
 
 // The band class (MHz) of a cell's value: 28, 21, 14, 7, or 0 for a cell
 // left untouched (below 4 MHz).

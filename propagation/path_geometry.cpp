@@ -74,7 +74,9 @@ void control_point(PathGeometry& g, const Circuit& circuit, ControlPoint& p) {
     p.day_length_h = 0.0f;
   } else {
     // Day length.
-    run_step([&] { g.x = divide(std::sin(decl) * g.sine_lat - twilight_sine, std::cos(decl) * std::cos(g.lat_rad) + 0.001f); });
+    run_step([&] {
+      g.x = divide(std::sin(decl) * g.sine_lat - twilight_sine, std::cos(decl) * std::cos(g.lat_rad) + 0.001f);
+    });
     p.day_length_h = day_length_h(g.x);
     // Sunrise; a negative hour gains 24.
     g.w = g.noon_h - p.day_length_h * 0.5f;

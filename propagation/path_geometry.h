@@ -21,9 +21,9 @@ struct Circuit {
   float lat_dx_deg = 0.0f;
   float lon_dx_deg = 0.0f;
   Path path = Path::short_path;
-  float month = 1.0f;     // 1..12 (a real number, as entered)
-  float day = 1.0f;       // 1..31
-  float wolf = 0.0f;      // Wolf number R
+  float month = 1.0f;  // 1..12 (a real number, as entered)
+  float day = 1.0f;    // 1..31
+  float wolf = 0.0f;   // Wolf number R
 };
 
 // The hour shifts that prepare_circuit derives from the local longitude.

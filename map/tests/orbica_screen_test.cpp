@@ -16,8 +16,8 @@
 #include "map/commands.h"
 #include "map/draw_map.h"
 #include "propagation/cell_muf.h"
-#include "propagation/map_prediction.h"
 #include "propagation/great_circle.h"
+#include "propagation/map_prediction.h"
 
 namespace soltraza {
 namespace {
@@ -129,8 +129,8 @@ std::string class_grid(CellFn&& cell) {
 
 // The classes the cell model gives in the drawing's order for a station
 // (Madrid unless told).
-std::string model_grid(float month, float day, float hour, propagation::Path path, float wolf, float lat_station = 40.4f,
-                       float lon_station = 3.7f) {
+std::string model_grid(float month, float day, float hour, propagation::Path path, float wolf,
+                       float lat_station = 40.4f, float lon_station = 3.7f) {
   propagation::CellMufState state;
   return class_grid([&](float lat, float lon) {
     propagation::CellQuery q;
@@ -446,7 +446,8 @@ TEST(OrbicaMap, AStationFarFromGreenwichIsShadedByItsOwnDayAndNight) {
     with_files(session);
     ASSERT_EQ(session.run("JA1XX\n35.7\n-139.7\n12\n21\n" + std::to_string(hour) + "\n1\nF150\n<dump map>"), 0);
     const Pixels px(session.dump_file("map.pbm"));
-    EXPECT_EQ(screen_grid(px), model_grid(12.0f, 21.0f, static_cast<float>(hour), propagation::Path::short_path, 105.0f, 35.7f, -139.7f));
+    EXPECT_EQ(screen_grid(px), model_grid(12.0f, 21.0f, static_cast<float>(hour), propagation::Path::short_path, 105.0f,
+                                          35.7f, -139.7f));
     EXPECT_EQ(session.dump("map").at(24, 63, 12), "Long:-139.70");
   }
 }

@@ -10,8 +10,7 @@ namespace {
 
 void BM_CellMufMap(benchmark::State& bench) {
   CellMufState state;
-  const std::vector<CellQuery> queries =
-      cell_muf_map_queries(bench.range(0) == 2 ? Path::long_path : Path::short_path);
+  const std::vector<CellQuery> queries = cell_muf_map_queries(bench.range(0) == 2 ? Path::long_path : Path::short_path);
   for (auto _ : bench) benchmark::DoNotOptimize(cell_muf_map(state, queries));
   bench.SetItemsProcessed(bench.iterations() * 300);
 }

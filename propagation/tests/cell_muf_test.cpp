@@ -87,7 +87,8 @@ TEST(CellMuf, ElevationNeverBelowItsBoundAndValuesStayFinite) {
           q.month = month;
           q.local_time_h = 5.5f;
           const float value = cell_muf(state, q);
-          SCOPED_TRACE(::testing::Message() << (path == Path::long_path ? "long " : "short ") << month << " " << lat << " " << i);
+          SCOPED_TRACE(::testing::Message()
+                       << (path == Path::long_path ? "long " : "short ") << month << " " << lat << " " << i);
           ASSERT_TRUE(std::isfinite(value));
           EXPECT_GE(value, 0.0f);
           if (value == 0.0f && path == Path::long_path && 6370.0f * state.dist_rad > 32000.0f) continue;

@@ -18,8 +18,9 @@ namespace {
 
 std::string describe(const Circuit& c) {
   return "(" + std::to_string(c.lat_local_deg) + ", " + std::to_string(c.lon_local_deg) + ") to (" +
-         std::to_string(c.lat_dx_deg) + ", " + std::to_string(c.lon_dx_deg) + ") path " + (c.path == Path::long_path ? "long" : "short") +
-         " month " + std::to_string(c.month) + " R " + std::to_string(c.wolf);
+         std::to_string(c.lat_dx_deg) + ", " + std::to_string(c.lon_dx_deg) + ") path " +
+         (c.path == Path::long_path ? "long" : "short") + " month " + std::to_string(c.month) + " R " +
+         std::to_string(c.wolf);
 }
 
 struct Computation {

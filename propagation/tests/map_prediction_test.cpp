@@ -92,10 +92,10 @@ TEST(MapPrediction, TheDateOfTheMapAfterTheHourAndTheMonthCarried) {
     float day_number;  // of the sun: the day before the month's carry
   };
   const Case cases[] = {
-      {4.0f, 31.0f, 10.0f, 5.0f, 1.0f, 10.0f, 121.0f},   // 31 April is 1 May
-      {4.0f, 30.0f, 10.0f, 4.0f, 30.0f, 10.0f, 120.0f},  // 30 April stays
-      {4.0f, 30.0f, 24.0f, 5.0f, 1.0f, 0.0f, 121.0f},    // hour 24 of 30 April is hour 0 of 1 May
-      {12.0f, 31.0f, 24.0f, 12.0f, 32.0f, 0.0f, 366.0f}, // never past December
+      {4.0f, 31.0f, 10.0f, 5.0f, 1.0f, 10.0f, 121.0f},    // 31 April is 1 May
+      {4.0f, 30.0f, 10.0f, 4.0f, 30.0f, 10.0f, 120.0f},   // 30 April stays
+      {4.0f, 30.0f, 24.0f, 5.0f, 1.0f, 0.0f, 121.0f},     // hour 24 of 30 April is hour 0 of 1 May
+      {12.0f, 31.0f, 24.0f, 12.0f, 32.0f, 0.0f, 366.0f},  // never past December
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.month << " " << c.day << " " << c.hour);

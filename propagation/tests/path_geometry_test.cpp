@@ -29,8 +29,8 @@ PathGeometry geometry_of(Circuit c) {
 
 std::string describe(const Circuit& c) {
   return "(" + std::to_string(c.lat_local_deg) + ", " + std::to_string(c.lon_local_deg) + ") to (" +
-         std::to_string(c.lat_dx_deg) + ", " + std::to_string(c.lon_dx_deg) + ") path " + (c.path == Path::long_path ? "long" : "short") +
-         " month " + std::to_string(c.month);
+         std::to_string(c.lat_dx_deg) + ", " + std::to_string(c.lon_dx_deg) + ") path " +
+         (c.path == Path::long_path ? "long" : "short") + " month " + std::to_string(c.month);
 }
 
 TEST(PrepareCircuit, CoordinatesOfTheSameSizeAreMovedApart) {
@@ -161,8 +161,7 @@ TEST(PathGeometry, TakeOffAngleIsAtLeast18Degrees) {
   };
   const Case cases[] = {
       {circuit_of(40.4f, 3.7f, 41.4f, 2.2f), false},  // a short hop: a steep take-off
-      {circuit_of(40.4f, 3.7f, 48.9f, -2.3f), false},
-      {example_circuit(), true},
+      {circuit_of(40.4f, 3.7f, 48.9f, -2.3f), false}, {example_circuit(), true},
       {circuit_of(0.0f, 0.0f, 0.0f, 35.3f), true},  // just under one hop length
       {example_circuit(Path::long_path), true},
   };
