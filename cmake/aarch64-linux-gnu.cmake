@@ -10,7 +10,9 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(SOLTRAZA_ARM64_ROOT /usr/aarch64-linux-gnu)
 find_program(SOLTRAZA_QEMU NAMES qemu-aarch64 qemu-aarch64-static REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${SOLTRAZA_QEMU} -L ${SOLTRAZA_ARM64_ROOT})
+# The C library of that root first: its loader must never meet the arm64 C
+# library of multiarch, another release of it (a fork then never returns).
+set(CMAKE_CROSSCOMPILING_EMULATOR ${SOLTRAZA_QEMU} -L ${SOLTRAZA_ARM64_ROOT} -E LD_LIBRARY_PATH=${SOLTRAZA_ARM64_ROOT}/lib)
 # Libraries and headers of arm64 only: the multiarch folders and the cross
 # compiler's own root; programs (pkg-config, the emulator) of the machine.
 set(CMAKE_FIND_ROOT_PATH ${SOLTRAZA_ARM64_ROOT} /usr/lib/aarch64-linux-gnu)

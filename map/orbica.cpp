@@ -20,7 +20,6 @@ void one_run(console::Console& con, int& emu_setting) {
     if (command_loop(con, run) == MapCommand::reenter_activity) reenter_solar_activity(con, run.session);
   }
 }
-}  // namespace
 
 void run(console::Console& con) {
   int emu_setting = 0;
@@ -35,6 +34,7 @@ void run(console::Console& con) {
   }
 }
 
+}  // namespace
 }  // namespace soltraza::orbica
 
 int main(int argc, char** argv) { return soltraza::display::run_program("orbica", soltraza::orbica::run, argc, argv); }
