@@ -272,12 +272,10 @@ float cell_muf(CellMufState& st, const CellQuery& q) {
   // elevation's and each lit point sets it.
   const float fraction = 1.0f - 0.5f / st.hops;
   float x = st.dist_rad / (st.hops + 1.0f);
-  PointPlace places[2];
-  for (int j = 0; j < 2; ++j) {
-    CellControlPoint& p = st.points[j];
-    places[j] = place_of_point(st, j == 0 ? fraction : 1.0f - fraction);
-    daylight_at_point(st, places[j], x, p);
-    layer_of_point(st, q, places[j], p);
+  for (CellControlPoint& p : st.points) {
+    const PointPlace place = place_of_point(st, &p == &st.points[0] ? fraction : 1.0f - fraction);
+    daylight_at_point(st, place, x, p);
+    layer_of_point(st, q, place, p);
   }
   // Second pass: the lower MUF and the higher LUF of the two points at the time HL.
   st.muf_min = 100.0f;

@@ -5,6 +5,7 @@
 // empty for a native build).
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace soltraza::testing {
@@ -17,5 +18,8 @@ inline std::vector<std::string> program_command(const std::string& program) {
   words.push_back(program);
   return words;
 }
+
+// Whether the build's programs run only through an emulator here.
+inline bool emulated() { return !std::string_view(SOLTRAZA_EMULATOR).empty(); }
 
 }  // namespace soltraza::testing

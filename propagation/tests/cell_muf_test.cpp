@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -83,7 +84,7 @@ TEST(CellMuf, ElevationNeverBelowItsBoundAndValuesStayFinite) {
     for (float month : {1.0f, 6.0f, 12.0f}) {
       for (float lat = -89.99f; lat <= 90.0f; lat += 15.0f) {
         for (int i = 0; i < 25; ++i) {
-          CellQuery q = madrid_to(lat, 180.0f - 15.0f * i, path);
+          CellQuery q = madrid_to(lat, 180.0f - 15.0f * static_cast<float>(i), path);
           q.month = month;
           q.local_time_h = 5.5f;
           const float value = cell_muf(state, q);
@@ -137,7 +138,7 @@ TEST(CellMuf, PolarNightKeepsSunriseSunsetAndFactorsOfTheCellBefore) {
   q.lat_cell_deg = 80.0f;
   const float value = cell_muf(state, q);
   EXPECT_TRUE(std::isfinite(value));
-  for (int j = 0; j < 2; ++j) {
+  for (std::size_t j = 0; j < 2; ++j) {
     SCOPED_TRACE(j);
     const auto& p = state.points[j];
     EXPECT_EQ(p.day_length_h, 0.0f);
