@@ -57,7 +57,7 @@ std::string wolf_date() {
 
 // ---- importar ---------------------------------------------------------------
 
-const CommandSpec importar_spec{
+const CommandSyntax importar_syntax{
     "flujo importar",
     "FICHERO... [--reemplazar]",
     "Añade a VAL.FS los días de tablas publicadas de flujo solar de 10,7 cm y deja en WOLF la media de los "
@@ -218,7 +218,7 @@ int importar(const Arguments& a) {
 
 // ---- ajustar ----------------------------------------------------------------
 
-const CommandSpec ajustar_spec{
+const CommandSyntax ajustar_syntax{
     "flujo ajustar",
     "DESDE HASTA --observado HH:MUF... [opciones]",
     "El número de Wolf (y el flujo) con el que la MUF del modelo a esas horas se ajusta mejor a la observada.",
@@ -378,8 +378,8 @@ int flujo_command(std::span<const std::string> args) {
     return status_ok;
   }
   const auto rest = args.subspan(1);
-  if (args[0] == "importar") return run_command(importar_spec, rest, importar);
-  if (args[0] == "ajustar") return run_command(ajustar_spec, rest, ajustar);
+  if (args[0] == "importar") return run_command(importar_syntax, rest, importar);
+  if (args[0] == "ajustar") return run_command(ajustar_syntax, rest, ajustar);
   std::fputs(error_line("flujo", "orden desconocida: " + args[0] + " (importar, ajustar)").c_str(), stderr);
   return status_usage;
 }

@@ -12,7 +12,7 @@
 //                                  where it indexes a table)
 //   day                            1..31
 //   wolf                           Wolf (sunspot) number R
-//   path                           short_path (1) or long_path (2)
+//   path                           short or long great circle
 // Returned (CircuitPrediction)
 //   circuit       the working circuit: stations whose latitudes or longitudes
 //                 have the same size are moved a little apart
@@ -48,7 +48,7 @@ struct CircuitInputs {
   float month = 1.0f;
   float day = 1.0f;
   float wolf = 0.0f;
-  int path = short_path;
+  Path path = Path::short_path;
 };
 
 // The chart tables, indexed by chart column 0..24 (entries above stay 0):
