@@ -17,7 +17,7 @@ void one_run(console::Console& con, int& emu_setting) {
   start_and_entries(con, run.session);
   emu_setting = run.session.text_screen_mode;
   for (;;) {
-    draw_map(con, run);
+    show_map(con, run);
     if (command_loop(con, run) == MapCommand::reenter_activity) reenter_solar_activity(con, run.session);
   }
 }

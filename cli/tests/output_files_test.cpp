@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/tests/cli_process.h"
+#include "common/testing/program_command.h"
 #include "common/testing/temp_folder.h"
 
 namespace soltraza::cli_test {
@@ -34,7 +35,7 @@ class OutputFiles : public ::testing::Test {
   void SetUp() override {
     folder_.write("LATLONG", latlong);
     folder_.write("QTH.DAT", "\"@EA4XX\",\"MADRID\",40.4,3.7,0\r\n");
-    folder_.write("WOLF", "F150,12-21-1994\r\n");
+    folder_.write("WOLF", "F150,12-14-2026\r\n");  // of the day before the clock
     folder_.write("mapab.pic", read_bytes(fs::path(SOLTRAZA_SOURCE_DIR) / "data" / "mapab.pic"));
   }
   std::map<std::string, std::string> environment() const {
@@ -58,8 +59,12 @@ class OutputFiles : public ::testing::Test {
       ::close(in[1]);
       if (::chdir(folder_.path().c_str()) != 0) ::_exit(126);
       for (const auto& [name, value] : environment()) ::setenv(name.c_str(), value.c_str(), 1);
-      const std::string program = cli_program();
-      ::execl(program.c_str(), program.c_str(), "prevision", "--lote", "-", "--csv", "-o", "out.csv", nullptr);
+      std::vector<std::string> words = testing::program_command(cli_program());
+      for (const char* a : {"prevision", "--lote", "-", "--csv", "-o", "out.csv"}) words.emplace_back(a);
+      std::vector<char*> argv;
+      for (auto& w : words) argv.push_back(w.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
       ::_exit(127);
     }
     ::close(in[0]);

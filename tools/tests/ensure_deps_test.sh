@@ -23,11 +23,18 @@ echo "apt-get $*" >> "$APT_LOG"
 for a in "$@"; do [ -n "${APT_FAILS:-}" ] && [ "$a" = "$APT_FAILS" ] && exit 100; done
 exit 0
 STUB
+# dpkg: no foreign architecture yet; adding one is written to the log.
+cat > "$scratch/bin/dpkg" <<'STUB'
+#!/bin/sh
+[ "$1" = --print-foreign-architectures ] && exit 0
+echo "dpkg $*" >> "$APT_LOG"
+STUB
 chmod +x "$scratch/bin/"*
 
 all_required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev"
 all_tests="libvterm-dev tmux xvfb xauth xdotool"
 all_ci="clang libclang-rt-dev dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm"
+all_ci="$all_ci g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64"
 failures=0
 apt_fails=""
 
@@ -71,13 +78,16 @@ check "the package needs dpkg-dev, file and the window" 0 "$all_required $all_te
   "soltraza: instalando dpkg-dev file libsdl2-dev" "apt-get install -y -q dpkg-dev file libsdl2-dev"
 check "the package without rights: the window is needed" 1000 "$all_required dpkg-dev file" "" package 1 \
   "soltraza: faltan paquetes para compilar; instálelos con: sudo apt-get install libsdl2-dev" ""
+# (the arm64 libraries after their architecture is added)
 check "CI installs everything" 0 "$all_required" 1 "" 0 \
-  "soltraza: instalando libsdl2-dev $all_tests $all_ci" "apt-get install -y -q libsdl2-dev $all_tests $all_ci"
+  "soltraza: instalando libsdl2-dev $all_tests $all_ci" "dpkg --add-architecture arm64
+apt-get update -q
+apt-get install -y -q libsdl2-dev $all_tests $all_ci"
 
 # Packages apt cannot install: fatal only for what the build needs.
 apt_fails=npm
 check "CI: a package apt cannot install is named and skipped" 0 \
-  "$all_required libsdl2-dev $all_tests $(echo "$all_ci" | sed 's/ npm//')" 1 "" 0 \
+  "$all_required libsdl2-dev $all_tests $(echo "$all_ci" | sed 's/ npm / /')" 1 "" 0 \
   "soltraza: instalando npm
 soltraza: no se pudieron instalar: npm" \
   "apt-get install -y -q npm
