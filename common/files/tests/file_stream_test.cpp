@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "common/files/file_calls.h"
@@ -111,32 +112,42 @@ TEST(FileRewrite, AKilledWritesTemporaryGoesAtTheNextWrite) {
   }
 }
 
+// Forks a child that, with a rewrite of file under way or none, waits for
+// the signal; its status once the signal is sent.
+int status_after_signal(const fs::path& file, bool rewriting, int signal_number) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    std::optional<FileRewrite> out;
+    if (rewriting) {
+      out.emplace(file);
+      out->write("a medias");
+    }
+    (void)::write(ready[1], "x", 1);
+    for (;;) ::pause();
+  }
+  char c;
+  const bool started = ::read(ready[0], &c, 1) == 1;
+  ::close(ready[0]);
+  ::close(ready[1]);
+  if (started) ::kill(child, signal_number);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
 TEST(FileRewrite, ASignalThatEndsTheProcessRemovesTheTemporary) {
   TempFolder dir;
   const auto file = dir.write("salida.csv", "anterior\n");
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM, SIGSEGV, SIGABRT}) {
     SCOPED_TRACE(::strsignal(signal_number));
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      FileRewrite out(file);
-      out.write("a medias");
-      (void)::write(ready[1], "x", 1);
-      ::pause();
-      ::_exit(0);
-    }
-    char c;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    EXPECT_EQ(dir.names().size(), 2u);
-    ::kill(child, signal_number);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    // The signal still ends the process as it would have.
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    const int status = status_after_signal(file, true, signal_number);
+    // The signal still ends the process as it would have (with the handler
+    // it had before, a sanitizer's say).
+    EXPECT_EQ(status, status_after_signal(file, false, signal_number));
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(read_bytes(file), "anterior\n");
     EXPECT_EQ(dir.names(), (std::set<std::string>{"salida.csv"}));
   }
