@@ -1,0 +1,100 @@
+#pragma once
+// LATLONG in memory, read once: its records in file order to and with the end
+// record, exactly as the DX search reads them one after the other (the field
+// rule of the suite, a number beyond range keeping the value read before it,
+// a file cut short ending in the end record), found by how their prefixes
+// begin; and the calls listed one by one after the end record, where the
+// prefix search never reads.
+//
+// The listed calls follow the end record one a line, each record's first
+// field the call with a '=' before it ("=KC4USV","Antártida",-77.85,-166.76),
+// in the order of their bytes, as tools/latlong writes them: a call is found
+// by halving the lines, so a line out of order may hide calls.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "stations/station_files.h"
+
+namespace soltraza::stations {
+
+class StationTable {
+ public:
+  // LATLONG of the folder. A missing or unreadable file is a table of the
+  // end record alone (file_found() false), as the search of a missing file
+  // ends at once.
+  explicit StationTable(const std::filesystem::path& folder = ".");
+  // The same from the bytes of a file.
+  static StationTable from_bytes(std::string bytes);
+
+  bool file_found() const { return found_; }
+
+  // The records, the end record last (one the file lacked is added).
+  std::size_t size() const { return records_.size(); }
+  std::size_t end_record() const { return records_.size() - 1; }
+  std::string_view prefix(std::size_t i) const;
+
+  // Record i as reading the file record by record into rec leaves it: a
+  // field the file did not give (a number beyond range, the fields of a
+  // record the file cut short) keeps the value read before it, and rec's own
+  // where nothing was read before.
+  void read(std::size_t i, PrefixRecord& rec) const;
+  PrefixRecord record(std::size_t i) const;
+
+  // The first record from index `from` on, in file order, whose prefix
+  // begins with the text (the end record too); none when no record does.
+  std::optional<std::size_t> first_beginning_with(std::string_view text, std::size_t from = 0) const;
+
+  // The longest record whose prefix (of one character or more) begins the
+  // call, the first in file order of equal ones; never the end record.
+  std::optional<std::size_t> longest_beginning_of(std::string_view call) const;
+
+  // True when a record's prefix is the text itself (the end record aside).
+  bool is_prefix(std::string_view text) const;
+
+  // The record of a call listed one by one (the call in capitals, without
+  // its '='), as listed; none when it is not listed or its line cannot be
+  // read as a record.
+  std::optional<PrefixRecord> listed_call(std::string_view call) const;
+
+ private:
+  struct FromBytes {};
+  explicit StationTable(FromBytes) {}
+  void load(std::string bytes);
+  bool scan_prefixes();
+  void index_prefixes();
+
+  // A field as offsets into bytes_.
+  struct Span {
+    std::uint32_t at = 0;
+    std::uint32_t size = 0;
+  };
+  // A record: its fields, and for each the record whose field it shows
+  // (itself, an earlier record, or none: -1).
+  struct Entry {
+    Span prefix, name, lat, lon;
+    std::int32_t name_from = -1, lat_from = -1, lon_from = -1;
+  };
+  std::string_view text(Span s) const { return std::string_view(bytes_).substr(s.at, s.size); }
+  float number(Span s) const;
+
+  std::string bytes_;
+  bool found_ = false;
+  std::vector<Entry> records_;
+  std::size_t listed_from_ = 0;  // the lines after the end record, in bytes_
+  std::size_t listed_to_ = 0;
+
+  // The records of two characters or more, by their first two, in file
+  // order; those of one character.
+  static constexpr std::size_t buckets = 4096;
+  static std::size_t bucket_of(std::string_view text);
+  std::vector<std::uint32_t> bucket_start_;
+  std::vector<std::uint32_t> bucket_records_;
+  std::vector<std::uint32_t> one_character_;
+};
+
+}  // namespace soltraza::stations
