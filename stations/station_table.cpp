@@ -2,8 +2,13 @@
 #include "stations/station_table.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -19,37 +24,10 @@ namespace soltraza::stations {
 
 namespace {
 
-// The whole file; none when it cannot be opened or read.
-std::optional<std::string> file_bytes(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  std::optional<std::string> bytes;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    bytes.emplace();
-    std::size_t got = 0;
-    bytes->resize(static_cast<std::size_t>(info.st_size) + 1);
-    for (;;) {
-      if (got == bytes->size()) bytes->resize(bytes->size() * 2);
-      const ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
-      if (n > 0) {
-        got += static_cast<std::size_t>(n);
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) bytes.reset();
-      break;
-    }
-    if (bytes) bytes->resize(got);
-  }
-  ::close(fd);
-  return bytes;
-}
-
 // The bytes as the field reader sees them: NUL bytes left out, the file
 // ended at byte 1Ah, each line cut to the reader's bound.
-std::string as_the_reader_sees(std::string_view in) {
-  std::string out;
+std::vector<char> as_the_reader_sees(std::string_view in) {
+  std::vector<char> out;
   out.reserve(in.size());
   std::size_t line = 0;
   for (const char c : in) {
@@ -67,20 +45,20 @@ std::string as_the_reader_sees(std::string_view in) {
   return out;
 }
 
-// What a byte is to the field rule.
-enum Kind : std::uint8_t { ordinary, quote, comma, blank, line_break, odd };
-
-constexpr std::array<std::uint8_t, 256> kinds = [] {
-  std::array<std::uint8_t, 256> k{};
-  k['"'] = quote;
-  k[','] = comma;
-  k[' '] = blank;
-  k['\r'] = line_break;
-  k['\n'] = line_break;
-  k[0] = odd;
-  k[0x1a] = odd;
-  return k;
-}();
+// The bytes that end a run of a field: of a quoted text (a quote), of any
+// other text (a comma), of a number (a comma or a blank), and for each the
+// line breaks and the bytes the field reader treats apart (NUL, 1Ah).
+struct Stops {
+  std::array<bool, 256> table{};
+  char ends[6] = {'\r', '\n', '\0', '\x1a', '\r', '\r'};
+  constexpr explicit Stops(std::string_view more) {
+    for (std::size_t i = 0; i < more.size(); ++i) ends[4 + i] = more[i];
+    for (const char c : ends) table[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr Stops quoted_stops("\"");
+constexpr Stops text_stops(",");
+constexpr Stops number_stops(", ");
 
 // The fields of the file one after the other, by the rules of
 // files::FieldReader, over bytes held whole. Bytes the reader treats apart
@@ -88,9 +66,11 @@ constexpr std::array<std::uint8_t, 256> kinds = [] {
 // again over the bytes as the reader sees them.
 class FieldScan {
  public:
-  FieldScan(std::string_view bytes, std::size_t at) : b_(bytes), p_(at), line_start_(at) {}
+  FieldScan(std::string_view bytes, std::size_t at, std::size_t line_start)
+      : b_(bytes), p_(at), line_start_(line_start) {}
 
   std::size_t at() const { return p_; }
+  std::size_t line_start() const { return line_start_; }
   bool odd() const { return odd_; }
 
   // A text; false when nothing but blanks is left.
@@ -100,7 +80,7 @@ class FieldScan {
     if (b_[p_] == '"') {
       // A quoted text ends at its closing quote or at the line end.
       from = ++p_;
-      while (p_ < b_.size() && in_quotes(kind(p_))) ++p_;
+      run(quoted_stops);
       to = p_;
       if (p_ < b_.size() && b_[p_] == '"') {
         ++p_;
@@ -111,7 +91,7 @@ class FieldScan {
     } else {
       // Any other text ends at a comma or the line end.
       from = p_;
-      while (p_ < b_.size() && (kind(p_) == ordinary || kind(p_) == quote || kind(p_) == blank)) ++p_;
+      run(text_stops);
       to = p_;
       take_one();
     }
@@ -121,7 +101,7 @@ class FieldScan {
 
   // A number's text; false when nothing but blanks and line ends is left.
   bool number(std::size_t& from, std::size_t& to) {
-    while (p_ < b_.size() && (b_[p_] == ' ' || kind(p_) == line_break)) {
+    while (p_ < b_.size() && (b_[p_] == ' ' || b_[p_] == '\r' || b_[p_] == '\n')) {
       if (b_[p_] == ' ')
         ++p_;
       else
@@ -130,7 +110,7 @@ class FieldScan {
     if (p_ == b_.size()) return false;
     // The number runs to a blank, a comma or a line end.
     from = p_;
-    while (p_ < b_.size() && (kind(p_) == ordinary || kind(p_) == quote)) ++p_;
+    run(number_stops);
     to = p_;
     if (p_ < b_.size() && b_[p_] == ' ')
       separator();
@@ -141,11 +121,31 @@ class FieldScan {
   }
 
  private:
-  static bool in_quotes(std::uint8_t k) { return k == ordinary || k == comma || k == blank; }
-  std::uint8_t kind(std::size_t i) {
-    const std::uint8_t k = kinds[static_cast<unsigned char>(b_[i])];
-    if (k == Kind::odd) odd_ = true;
-    return k;
+  // To the next byte of the stops; an odd one makes the scan odd.
+  void run(const Stops& stops) {
+    const char* p = b_.data() + p_;
+    const char* const end = b_.data() + b_.size();
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while sixteen are left.
+    // A byte below 20h or one of the field's own stops may end the run;
+    // the table below says which does.
+    const __m128i control = _mm_set1_epi8(0x1f);
+    const __m128i own_a = _mm_set1_epi8(stops.ends[4]), own_b = _mm_set1_epi8(stops.ends[5]);
+    while (end - p >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, control), v),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, own_a), _mm_cmpeq_epi8(v, own_b)));
+      const int mask = _mm_movemask_epi8(hit);
+      if (mask != 0) {
+        p += __builtin_ctz(static_cast<unsigned>(mask));
+        break;
+      }
+      p += 16;
+    }
+#endif
+    while (p < end && !stops.table[static_cast<unsigned char>(*p)]) ++p;
+    p_ = static_cast<std::size_t>(p - b_.data());
+    if (p < end && (*p == '\0' || *p == '\x1a')) odd_ = true;
   }
   void skip_blanks() {
     while (p_ < b_.size() && b_[p_] == ' ') ++p_;
@@ -181,34 +181,163 @@ class FieldScan {
   bool odd_ = false;
 };
 
-// A number text that may be beyond single precision; any other is read when
-// asked for, which cannot fail.
+// A number text that may be beyond single precision; any other is read
+// without fail.
+constexpr std::array<bool, 256> exponent_letters = [] {
+  std::array<bool, 256> e{};
+  e['E'] = e['e'] = e['D'] = e['d'] = true;
+  return e;
+}();
 bool may_overflow(std::string_view t) {
-  return t.size() > 30 || t.find_first_of("EeDd") != std::string_view::npos;
+  if (t.size() > 30) return true;
+  bool letter = false;
+  for (const char c : t) letter |= exponent_letters[static_cast<unsigned char>(c)];
+  return letter;
 }
+
+// The number of a field's text; none beyond single precision.
+std::optional<float> number_of(std::string_view t) {
+  if (!may_overflow(t)) return text::text_to_number(t);
+  try {
+    return text::text_to_number(t);
+  } catch (const Fault&) {
+    return std::nullopt;
+  }
+}
+
+#if defined(__SSE2__)
+// Where the quotes, commas, blanks, bytes below 20h and line feeds are in
+// 64 bytes, a bit each.
+struct LineBits {
+  std::uint64_t quote = 0, comma = 0, blank = 0, control = 0, feed = 0;
+};
+LineBits line_bits(const char* p) {
+  LineBits m;
+  const __m128i quote = _mm_set1_epi8('"'), comma = _mm_set1_epi8(','), blank = _mm_set1_epi8(' ');
+  const __m128i control = _mm_set1_epi8(0x1f), feed = _mm_set1_epi8('\n');
+  const auto bits = [](__m128i hit, int k) {
+    return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(hit))) << (16 * k);
+  };
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    m.quote |= bits(_mm_cmpeq_epi8(v, quote), k);
+    m.comma |= bits(_mm_cmpeq_epi8(v, comma), k);
+    m.blank |= bits(_mm_cmpeq_epi8(v, blank), k);
+    m.control |= bits(_mm_cmpeq_epi8(_mm_min_epu8(v, control), v), k);
+    m.feed |= bits(_mm_cmpeq_epi8(v, feed), k);
+  }
+  return m;
+}
+#endif
+
+// A record of one line in the form tools/latlong writes,
+// "PREFIX","NAME",LAT,LON and CR LF (or LF), found from the bits of the
+// line at once: the prefix, where the numbers are, and the start of the
+// next line. Any other line (false) goes by the field rule.
+struct CommonLine {
+  std::size_t prefix_from, prefix_to, lat_from, lat_to, lon_from, lon_to, next;
+};
+bool common_line([[maybe_unused]] std::string_view b, [[maybe_unused]] std::size_t s,
+                 [[maybe_unused]] CommonLine& line) {
+#if defined(__SSE2__)
+  if (b.size() - s < 64) return false;
+  const LineBits m = line_bits(b.data() + s);
+  if (m.feed == 0) return false;
+  const int feed = __builtin_ctzll(m.feed);
+  int end = feed;
+  if (end > 0 && b[s + static_cast<std::size_t>(end) - 1] == '\r') --end;
+  const std::uint64_t in_line = (std::uint64_t{1} << end) - 1;
+  const std::uint64_t quote = m.quote & in_line, comma = m.comma & in_line;
+  // Four quotes, the first at the start.
+  const std::uint64_t after_first = quote & (quote - 1);
+  const std::uint64_t after_second = after_first & (after_first - 1);
+  const std::uint64_t after_third = after_second & (after_second - 1);
+  if ((m.control & in_line) != 0 || (quote & 1) == 0 || after_third == 0 || (after_third & (after_third - 1)) != 0)
+    return false;
+  const int q1 = __builtin_ctzll(after_first);
+  const int q2 = __builtin_ctzll(after_second);
+  const int q3 = __builtin_ctzll(after_third);
+  if (q2 != q1 + 2 || !((comma >> (q1 + 1)) & 1) || !((comma >> (q3 + 1)) & 1)) return false;
+  // After the name: its comma, the latitude, one comma, the longitude, no blank.
+  const std::uint64_t beyond = ~((std::uint64_t{2} << (q3 + 1)) - 1);
+  const std::uint64_t last_comma = comma & beyond;
+  if ((m.blank & in_line & beyond) != 0 || last_comma == 0 || (last_comma & (last_comma - 1)) != 0) return false;
+  const int c = __builtin_ctzll(comma & beyond);
+  if (c == q3 + 2 || c + 1 == end) return false;
+  line = {s + 1, s + static_cast<std::size_t>(q1), s + static_cast<std::size_t>(q3) + 2, s + static_cast<std::size_t>(c),
+          s + static_cast<std::size_t>(c) + 1, s + static_cast<std::size_t>(end), s + static_cast<std::size_t>(feed) + 1};
+  return true;
+#else
+  return false;
+#endif
+}
+
+// Whether a number's text gives a number; read at once only when it may not.
+bool given(std::string_view t) { return !may_overflow(t) || number_of(t).has_value(); }
+
+// Which fields of a record the file did not give.
+constexpr std::uint8_t name_missing = 1, lat_missing = 2, lon_missing = 4, cut_short = 8;
 
 }  // namespace
 
+StationTable::Mapping::Mapping(Mapping&& other) noexcept
+    : address(std::exchange(other.address, nullptr)), size(std::exchange(other.size, 0)) {}
+
+StationTable::Mapping& StationTable::Mapping::operator=(Mapping&& other) noexcept {
+  if (this != &other) {
+    if (address) ::munmap(address, size);
+    address = std::exchange(other.address, nullptr);
+    size = std::exchange(other.size, 0);
+  }
+  return *this;
+}
+
+StationTable::Mapping::~Mapping() {
+  if (address) ::munmap(address, size);
+}
+
 StationTable::StationTable(const std::filesystem::path& folder) {
-  const auto path = files::find_file(folder, "LATLONG");
-  std::optional<std::string> bytes;
-  if (path) bytes = file_bytes(*path);
-  found_ = bytes.has_value();
-  load(bytes ? std::move(*bytes) : std::string());
+  // The file is mapped, not copied: only the pages the search reads are
+  // brought in, the prefixes and a few lines of the listed calls.
+  if (const auto path = files::find_file(folder, "LATLONG")) {
+    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+      found_ = true;
+      const auto size = static_cast<std::size_t>(info.st_size);
+      if (size > 0 && size < (std::size_t{1} << 32)) {
+        void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (address != MAP_FAILED) {
+          mapping_.address = address;
+          mapping_.size = size;
+          bytes_ = std::string_view(static_cast<const char*>(address), size);
+        } else {
+          found_ = false;
+        }
+      } else if (size > 0) {
+        found_ = false;  // beyond what the table indexes
+      }
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  load();
 }
 
 StationTable StationTable::from_bytes(std::string bytes) {
   StationTable table{FromBytes{}};
   table.found_ = true;
-  table.load(std::move(bytes));
+  table.held_.assign(bytes.begin(), bytes.end());
+  table.bytes_ = std::string_view(table.held_.data(), table.held_.size());
+  table.load();
   return table;
 }
 
-void StationTable::load(std::string bytes) {
-  bytes_ = std::move(bytes);
+void StationTable::load() {
   if (!scan_prefixes()) {
     // Odd bytes: the scan again over what the field reader would read.
-    bytes_ = as_the_reader_sees(bytes_);
+    held_ = as_the_reader_sees(bytes_);
+    bytes_ = std::string_view(held_.data(), held_.size());
+    mapping_ = Mapping();
     records_.clear();
     scan_prefixes();
   }
@@ -216,63 +345,75 @@ void StationTable::load(std::string bytes) {
 }
 
 bool StationTable::scan_prefixes() {
-  const std::size_t file_size = bytes_.size();
-  FieldScan scan(bytes_, 0);
-  records_.reserve(bytes_.size() / 32 + 1);
-  std::int32_t lat_from = -1, lon_from = -1, name_from = -1;
-  const auto span = [](std::size_t from, std::size_t to) {
-    return Span{static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from)};
-  };
+  records_.reserve(bytes_.size() / 36 + 1);
+  std::size_t at = 0, line_start = 0;
   for (;;) {
     Entry e;
-    const auto self = static_cast<std::int32_t>(records_.size());
-    std::size_t from = 0, to = 0;
+    e.at = static_cast<std::uint32_t>(at);
+    std::uint8_t missing = name_missing | lat_missing | lon_missing;
     bool whole = false;
-    // The prefix, the name and the two numbers; a number beyond range keeps
-    // the value before it.
-    if (scan.text(from, to)) {
-      e.prefix = span(from, to);
+    CommonLine line{};
+    if (at == line_start && common_line(bytes_, at, line)) {
+      e.prefix_at = static_cast<std::uint32_t>(line.prefix_from);
+      e.prefix_size = static_cast<std::uint32_t>(line.prefix_to - line.prefix_from);
+      missing = 0;
+      if (!given(bytes_.substr(line.lat_from, line.lat_to - line.lat_from))) missing |= lat_missing;
+      if (!given(bytes_.substr(line.lon_from, line.lon_to - line.lon_from))) missing |= lon_missing;
+      whole = true;
+      at = line_start = line.next;
+    } else {
+      // The prefix, the name and the two numbers by the field rule; a number
+      // beyond range keeps the value read before it.
+      FieldScan scan(bytes_, at, line_start);
+      std::size_t from = 0, to = 0;
       if (scan.text(from, to)) {
-        e.name = span(from, to);
-        name_from = self;
-        for (const bool lat : {true, false}) {
-          if (!scan.number(from, to)) break;
-          std::int32_t& field_from = lat ? lat_from : lon_from;
-          (lat ? e.lat : e.lon) = span(from, to);
-          const std::string_view t = std::string_view(bytes_).substr(from, to - from);
-          bool readable = true;
-          if (may_overflow(t)) {
-            try {
-              text::text_to_number(t);
-            } catch (const Fault&) {
-              readable = false;
+        e.prefix_at = static_cast<std::uint32_t>(from);
+        e.prefix_size = static_cast<std::uint32_t>(to - from);
+        if (scan.text(from, to)) {
+          missing &= static_cast<std::uint8_t>(~name_missing);
+          if (scan.number(from, to)) {
+            if (given(bytes_.substr(from, to - from))) missing &= static_cast<std::uint8_t>(~lat_missing);
+            if (scan.number(from, to)) {
+              if (given(bytes_.substr(from, to - from))) missing &= static_cast<std::uint8_t>(~lon_missing);
+              whole = true;
             }
           }
-          if (readable) field_from = self;
-          whole = !lat;
         }
       }
+      if (scan.odd()) return false;
+      at = scan.at();
+      line_start = scan.line_start();
     }
-    if (scan.odd()) return false;
-    e.name_from = name_from;
-    e.lat_from = lat_from;
-    e.lon_from = lon_from;
+    e.flags = missing;
     if (!whole) {
       // The file ran out before its end record: the end record, with the
       // fields read so far.
-      e.prefix = Span{static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(end_prefix.size())};
+      e.flags |= cut_short;
       records_.push_back(e);
-      bytes_.append(end_prefix);
-      listed_from_ = listed_to_ = file_size;
+      listed_from_ = listed_to_ = bytes_.size();
       return true;
     }
     records_.push_back(e);
-    if (text(e.prefix) == end_prefix) {
-      listed_from_ = scan.at();
-      listed_to_ = file_size;
+    if (bytes_.substr(e.prefix_at, e.prefix_size) == end_prefix) {
+      listed_from_ = at;
+      listed_to_ = bytes_.size();
       return true;
     }
   }
+}
+
+StationTable::Fields StationTable::fields(std::size_t i) const {
+  const Entry& e = records_[i];
+  FieldScan scan(bytes_, e.at, e.at);
+  std::size_t from = 0, to = 0;
+  Fields f;
+  if (!scan.text(from, to) || !scan.text(from, to)) return f;
+  f.name = bytes_.substr(from, to - from);
+  if (!scan.number(from, to)) return f;
+  f.lat = number_of(bytes_.substr(from, to - from));
+  if (!scan.number(from, to)) return f;
+  f.lon = number_of(bytes_.substr(from, to - from));
+  return f;
 }
 
 std::size_t StationTable::bucket_of(std::string_view t) {
@@ -281,13 +422,13 @@ std::size_t StationTable::bucket_of(std::string_view t) {
 
 void StationTable::index_prefixes() {
   bucket_start_.assign(buckets + 1, 0);
-  for (const Entry& e : records_)
-    if (e.prefix.size >= 2) ++bucket_start_[bucket_of(text(e.prefix)) + 1];
+  for (std::size_t i = 0; i < records_.size(); ++i)
+    if (const std::string_view p = prefix(i); p.size() >= 2) ++bucket_start_[bucket_of(p) + 1];
   for (std::size_t b = 0; b < buckets; ++b) bucket_start_[b + 1] += bucket_start_[b];
   bucket_records_.resize(bucket_start_[buckets]);
   std::vector<std::uint32_t> fill(bucket_start_.begin(), bucket_start_.end() - 1);
   for (std::size_t i = 0; i < records_.size(); ++i) {
-    const std::string_view p = text(records_[i].prefix);
+    const std::string_view p = prefix(i);
     if (p.size() >= 2)
       bucket_records_[fill[bucket_of(p)]++] = static_cast<std::uint32_t>(i);
     else if (p.size() == 1)
@@ -295,22 +436,35 @@ void StationTable::index_prefixes() {
   }
 }
 
-std::string_view StationTable::prefix(std::size_t i) const { return text(records_.at(i).prefix); }
-
-float StationTable::number(Span s) const {
-  try {
-    return text::text_to_number(text(s));
-  } catch (const Fault&) {
-    return 0.0f;  // not reached: a number that may fail was tried at the load
-  }
+std::string_view StationTable::prefix(std::size_t i) const {
+  const Entry& e = records_.at(i);
+  if (e.flags & cut_short) return end_prefix;
+  return bytes_.substr(e.prefix_at, e.prefix_size);
 }
 
 void StationTable::read(std::size_t i, PrefixRecord& rec) const {
   const Entry& e = records_.at(i);
-  rec.prefix = std::string(text(e.prefix));
-  if (e.name_from >= 0) rec.name = std::string(text(records_[static_cast<std::size_t>(e.name_from)].name));
-  if (e.lat_from >= 0) rec.lat_deg = number(records_[static_cast<std::size_t>(e.lat_from)].lat);
-  if (e.lon_from >= 0) rec.lon_deg = number(records_[static_cast<std::size_t>(e.lon_from)].lon);
+  rec.prefix = std::string(prefix(i));
+  // A field not given shows the one read before it: the latest record
+  // back that gave it.
+  const auto latest = [&](std::uint8_t bit) -> std::optional<Fields> {
+    for (std::size_t j = i + 1; j-- > 0;)
+      if (!(records_[j].flags & bit)) return fields(j);
+    return std::nullopt;
+  };
+  const Fields own = fields(i);
+  if (own.name && !(e.flags & name_missing))
+    rec.name = std::string(*own.name);
+  else if (const auto f = latest(name_missing))
+    rec.name = std::string(*f->name);
+  if (own.lat && !(e.flags & lat_missing))
+    rec.lat_deg = *own.lat;
+  else if (const auto f = latest(lat_missing))
+    rec.lat_deg = *f->lat;
+  if (own.lon && !(e.flags & lon_missing))
+    rec.lon_deg = *own.lon;
+  else if (const auto f = latest(lon_missing))
+    rec.lon_deg = *f->lon;
 }
 
 PrefixRecord StationTable::record(std::size_t i) const {
@@ -322,14 +476,14 @@ PrefixRecord StationTable::record(std::size_t i) const {
 std::optional<std::size_t> StationTable::first_beginning_with(std::string_view t, std::size_t from) const {
   if (t.size() < 2) {
     for (std::size_t i = from; i < records_.size(); ++i)
-      if (text(records_[i].prefix).starts_with(t)) return i;
+      if (prefix(i).starts_with(t)) return i;
     return std::nullopt;
   }
   const std::size_t b = bucket_of(t);
   const auto first = bucket_records_.begin() + bucket_start_[b];
   const auto last = bucket_records_.begin() + bucket_start_[b + 1];
   for (auto it = std::lower_bound(first, last, from); it != last; ++it)
-    if (text(records_[*it].prefix).starts_with(t)) return *it;
+    if (prefix(*it).starts_with(t)) return *it;
   return std::nullopt;
 }
 
@@ -340,7 +494,7 @@ std::optional<std::size_t> StationTable::longest_beginning_of(std::string_view c
     const std::size_t b = bucket_of(call);
     for (std::size_t k = bucket_start_[b]; k < bucket_start_[b + 1]; ++k) {
       const std::size_t i = bucket_records_[k];
-      const std::string_view p = text(records_[i].prefix);
+      const std::string_view p = prefix(i);
       if (p.size() > best_size && i != end_record() && call.starts_with(p)) {
         best = i;
         best_size = p.size();
@@ -349,7 +503,7 @@ std::optional<std::size_t> StationTable::longest_beginning_of(std::string_view c
   }
   if (best || call.empty()) return best;
   for (const std::uint32_t i : one_character_)
-    if (i != end_record() && text(records_[i].prefix)[0] == call[0]) return i;
+    if (i != end_record() && prefix(i)[0] == call[0]) return i;
   return std::nullopt;
 }
 
@@ -357,13 +511,13 @@ bool StationTable::is_prefix(std::string_view t) const {
   if (t.empty()) return false;
   if (t.size() == 1) {
     for (const std::uint32_t i : one_character_)
-      if (i != end_record() && text(records_[i].prefix) == t) return true;
+      if (i != end_record() && prefix(i) == t) return true;
     return false;
   }
   const std::size_t b = bucket_of(t);
   for (std::size_t k = bucket_start_[b]; k < bucket_start_[b + 1]; ++k) {
     const std::size_t i = bucket_records_[k];
-    if (i != end_record() && text(records_[i].prefix) == t) return true;
+    if (i != end_record() && prefix(i) == t) return true;
   }
   return false;
 }
@@ -387,7 +541,7 @@ std::string first_field(std::string_view line) {
 std::optional<PrefixRecord> StationTable::listed_call(std::string_view call) const {
   if (call.empty()) return std::nullopt;
   const std::string key = "=" + std::string(call);
-  const std::string_view all(bytes_);
+  const std::string_view all = bytes_;
   const std::size_t begin = listed_from_, end = listed_to_;
   // The start of the first line that starts at or after x.
   const auto line_at = [&](std::size_t x) {

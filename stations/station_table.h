@@ -64,28 +64,41 @@ class StationTable {
  private:
   struct FromBytes {};
   explicit StationTable(FromBytes) {}
-  void load(std::string bytes);
+  void load();
   bool scan_prefixes();
   void index_prefixes();
 
-  // A field as offsets into bytes_.
-  struct Span {
-    std::uint32_t at = 0;
-    std::uint32_t size = 0;
-  };
-  // A record: its fields, and for each the record whose field it shows
-  // (itself, an earlier record, or none: -1).
+  // A record: where it starts and where its prefix lies in the bytes, and
+  // which of its fields the file did not give.
   struct Entry {
-    Span prefix, name, lat, lon;
-    std::int32_t name_from = -1, lat_from = -1, lon_from = -1;
+    std::uint32_t at = 0;
+    std::uint32_t prefix_at = 0;
+    std::uint32_t prefix_size : 24 = 0;
+    std::uint32_t flags : 8 = 0;
   };
-  std::string_view text(Span s) const { return std::string_view(bytes_).substr(s.at, s.size); }
-  float number(Span s) const;
+  // The fields of a record read again from its bytes; unset: not given.
+  struct Fields {
+    std::optional<std::string_view> name;
+    std::optional<float> lat, lon;
+  };
+  Fields fields(std::size_t i) const;
 
-  std::string bytes_;
+  // The file's bytes: mapped, or held (bytes given, or the bytes of an odd
+  // file as the field reader sees them).
+  struct Mapping {
+    void* address = nullptr;
+    std::size_t size = 0;
+    Mapping() = default;
+    Mapping(Mapping&& other) noexcept;
+    Mapping& operator=(Mapping&& other) noexcept;
+    ~Mapping();
+  };
+  Mapping mapping_;
+  std::vector<char> held_;
+  std::string_view bytes_;
   bool found_ = false;
   std::vector<Entry> records_;
-  std::size_t listed_from_ = 0;  // the lines after the end record, in bytes_
+  std::size_t listed_from_ = 0;  // the lines after the end record
   std::size_t listed_to_ = 0;
 
   // The records of two characters or more, by their first two, in file
