@@ -56,15 +56,6 @@ CallMatch listed(PrefixRecord rec) {
 
 CallMatch full_call(const StationTable& table, std::string_view call);
 
-// The country of a prefix given with a call: the longest record that
-// begins it, else the first one it begins.
-std::optional<std::size_t> country_of_prefix(const StationTable& table, std::string_view prefix) {
-  if (const auto i = table.longest_beginning_of(prefix)) return i;
-  const auto i = table.first_beginning_with(prefix);
-  if (i && *i != table.end_record()) return i;
-  return std::nullopt;
-}
-
 // A call with slashes; none when its parts say nothing (then the whole text
 // is searched as it stands).
 std::optional<CallMatch> portable_call(const StationTable& table, std::string_view text) {
@@ -84,10 +75,11 @@ std::optional<CallMatch> portable_call(const StationTable& table, std::string_vi
       if (const auto i = table.longest_beginning_of(*area)) return one_record(*i);
     return find_call(table, first);
   }
-  // PREFIX/CALL or CALL/PREFIX: the shorter part is where the call is worked.
+  // PREFIX/CALL or CALL/PREFIX: the shorter part is where the call is
+  // worked, when a record begins it (/C, /X are no prefixes: the call).
   const bool prefix_first = first.size() <= second.size();
   const std::string_view prefix = prefix_first ? first : second;
-  if (const auto i = country_of_prefix(table, prefix)) return one_record(*i);
+  if (const auto i = table.longest_beginning_of(prefix)) return one_record(*i);
   return find_call(table, prefix_first ? second : first);
 }
 
