@@ -205,54 +205,51 @@ std::optional<float> number_of(std::string_view t) {
   }
 }
 
-#if defined(__SSE2__)
-// Where the quotes, commas, blanks, bytes below 20h and line feeds are in
-// 64 bytes, a bit each.
-struct LineBits {
-  std::uint64_t quote = 0, comma = 0, blank = 0, control = 0, feed = 0;
-};
-LineBits line_bits(const char* p) {
-  LineBits m;
-  const __m128i quote = _mm_set1_epi8('"'), comma = _mm_set1_epi8(','), blank = _mm_set1_epi8(' ');
-  const __m128i control = _mm_set1_epi8(0x1f), feed = _mm_set1_epi8('\n');
-  const auto bits = [](__m128i hit, int k) {
-    return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(hit))) << (16 * k);
-  };
-  for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    m.quote |= bits(_mm_cmpeq_epi8(v, quote), k);
-    m.comma |= bits(_mm_cmpeq_epi8(v, comma), k);
-    m.blank |= bits(_mm_cmpeq_epi8(v, blank), k);
-    m.control |= bits(_mm_cmpeq_epi8(_mm_min_epu8(v, control), v), k);
-    m.feed |= bits(_mm_cmpeq_epi8(v, feed), k);
-  }
-  return m;
-}
-#endif
-
 // A record of one line in the form tools/latlong writes,
 // "PREFIX","NAME",LAT,LON and CR LF (or LF), found from the bits of the
-// line at once: the prefix, where the numbers are, and the start of the
-// next line. Any other line (false) goes by the field rule.
+// line at once: where its prefix ends and the next line starts. Any other
+// line (false) goes by the field rule.
 struct CommonLine {
-  std::size_t prefix_from, prefix_to, lat_from, lat_to, lon_from, lon_to, next;
+  std::size_t prefix_to, next;
 };
-bool common_line([[maybe_unused]] std::string_view b, [[maybe_unused]] std::size_t s,
+inline bool common_line([[maybe_unused]] std::string_view b, [[maybe_unused]] std::size_t s,
                  [[maybe_unused]] CommonLine& line) {
 #if defined(__SSE2__)
-  if (b.size() - s < 64) return false;
-  const LineBits m = line_bits(b.data() + s);
-  if (m.feed == 0) return false;
-  const int feed = __builtin_ctzll(m.feed);
-  int end = feed;
-  if (end > 0 && b[s + static_cast<std::size_t>(end) - 1] == '\r') --end;
+  // Where the quotes, commas and blanks are, a bit each, sixteen bytes at a
+  // time to the line's first byte below 20h (of 64 at most).
+  const char* const p = b.data() + s;
+  const __m128i quotes = _mm_set1_epi8('"'), commas = _mm_set1_epi8(','), blanks = _mm_set1_epi8(' ');
+  const __m128i controls = _mm_set1_epi8(0x1f);
+  std::uint64_t quote = 0, comma = 0, blank = 0;
+  int end = -1;
+  for (int k = 0; k < 4 && b.size() - s >= static_cast<std::size_t>(16 * (k + 1)); ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto bits = [&](__m128i hit) {
+      return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(hit))) << (16 * k);
+    };
+    quote |= bits(_mm_cmpeq_epi8(v, quotes));
+    comma |= bits(_mm_cmpeq_epi8(v, commas));
+    blank |= bits(_mm_cmpeq_epi8(v, blanks));
+    if (const std::uint64_t control = bits(_mm_cmpeq_epi8(_mm_min_epu8(v, controls), v))) {
+      end = __builtin_ctzll(control);
+      break;
+    }
+  }
+  // The line ends there with CR LF or LF.
+  if (end < 0 || static_cast<std::size_t>(end) + 2 > b.size() - s) return false;
+  int feed = end;
+  if (p[end] == '\r' && p[end + 1] == '\n')
+    feed = end + 1;
+  else if (p[end] != '\n')
+    return false;
   const std::uint64_t in_line = (std::uint64_t{1} << end) - 1;
-  const std::uint64_t quote = m.quote & in_line, comma = m.comma & in_line;
+  quote &= in_line;
+  comma &= in_line;
   // Four quotes, the first at the start.
   const std::uint64_t after_first = quote & (quote - 1);
   const std::uint64_t after_second = after_first & (after_first - 1);
   const std::uint64_t after_third = after_second & (after_second - 1);
-  if ((m.control & in_line) != 0 || (quote & 1) == 0 || after_third == 0 || (after_third & (after_third - 1)) != 0)
+  if ((quote & 1) == 0 || after_third == 0 || (after_third & (after_third - 1)) != 0)
     return false;
   const int q1 = __builtin_ctzll(after_first);
   const int q2 = __builtin_ctzll(after_second);
@@ -261,22 +258,19 @@ bool common_line([[maybe_unused]] std::string_view b, [[maybe_unused]] std::size
   // After the name: its comma, the latitude, one comma, the longitude, no blank.
   const std::uint64_t beyond = ~((std::uint64_t{2} << (q3 + 1)) - 1);
   const std::uint64_t last_comma = comma & beyond;
-  if ((m.blank & in_line & beyond) != 0 || last_comma == 0 || (last_comma & (last_comma - 1)) != 0) return false;
+  if ((blank & in_line & beyond) != 0 || last_comma == 0 || (last_comma & (last_comma - 1)) != 0) return false;
   const int c = __builtin_ctzll(comma & beyond);
   if (c == q3 + 2 || c + 1 == end) return false;
-  line = {s + 1, s + static_cast<std::size_t>(q1), s + static_cast<std::size_t>(q3) + 2, s + static_cast<std::size_t>(c),
-          s + static_cast<std::size_t>(c) + 1, s + static_cast<std::size_t>(end), s + static_cast<std::size_t>(feed) + 1};
+  line = {s + static_cast<std::size_t>(q1), s + static_cast<std::size_t>(feed) + 1};
   return true;
 #else
   return false;
 #endif
 }
 
-// Whether a number's text gives a number; read at once only when it may not.
-bool given(std::string_view t) { return !may_overflow(t) || number_of(t).has_value(); }
-
-// Which fields of a record the file did not give.
-constexpr std::uint8_t name_missing = 1, lat_missing = 2, lon_missing = 4, cut_short = 8;
+// A record the file cut short (the end record, with the fields it gave); a
+// prefix too long or too far from the record's start to be kept in place.
+constexpr std::uint8_t cut_short = 1, prefix_elsewhere = 2;
 
 }  // namespace
 
@@ -345,46 +339,30 @@ void StationTable::load() {
 }
 
 bool StationTable::scan_prefixes() {
-  records_.reserve(bytes_.size() / 36 + 1);
+  records_.reserve(bytes_.size() / 32 + 1);
   std::size_t at = 0, line_start = 0;
   for (;;) {
     Entry e;
     e.at = static_cast<std::uint32_t>(at);
-    std::uint8_t missing = name_missing | lat_missing | lon_missing;
     bool whole = false;
     CommonLine line{};
     if (at == line_start && common_line(bytes_, at, line)) {
-      e.prefix_at = static_cast<std::uint32_t>(line.prefix_from);
-      e.prefix_size = static_cast<std::uint32_t>(line.prefix_to - line.prefix_from);
-      missing = 0;
-      if (!given(bytes_.substr(line.lat_from, line.lat_to - line.lat_from))) missing |= lat_missing;
-      if (!given(bytes_.substr(line.lon_from, line.lon_to - line.lon_from))) missing |= lon_missing;
+      set_prefix(e, at + 1, line.prefix_to);
       whole = true;
       at = line_start = line.next;
     } else {
-      // The prefix, the name and the two numbers by the field rule; a number
-      // beyond range keeps the value read before it.
+      // The prefix, the name and the two numbers by the field rule (a number
+      // beyond range is found when the record is read).
       FieldScan scan(bytes_, at, line_start);
       std::size_t from = 0, to = 0;
       if (scan.text(from, to)) {
-        e.prefix_at = static_cast<std::uint32_t>(from);
-        e.prefix_size = static_cast<std::uint32_t>(to - from);
-        if (scan.text(from, to)) {
-          missing &= static_cast<std::uint8_t>(~name_missing);
-          if (scan.number(from, to)) {
-            if (given(bytes_.substr(from, to - from))) missing &= static_cast<std::uint8_t>(~lat_missing);
-            if (scan.number(from, to)) {
-              if (given(bytes_.substr(from, to - from))) missing &= static_cast<std::uint8_t>(~lon_missing);
-              whole = true;
-            }
-          }
-        }
+        set_prefix(e, from, to);
+        whole = scan.text(from, to) && scan.number(from, to) && scan.number(from, to);
       }
       if (scan.odd()) return false;
       at = scan.at();
       line_start = scan.line_start();
     }
-    e.flags = missing;
     if (!whole) {
       // The file ran out before its end record: the end record, with the
       // fields read so far.
@@ -394,12 +372,21 @@ bool StationTable::scan_prefixes() {
       return true;
     }
     records_.push_back(e);
-    if (bytes_.substr(e.prefix_at, e.prefix_size) == end_prefix) {
+    if (prefix(records_.size() - 1) == end_prefix) {
       listed_from_ = at;
       listed_to_ = bytes_.size();
       return true;
     }
   }
+}
+
+void StationTable::set_prefix(Entry& e, std::size_t from, std::size_t to) const {
+  if (from - e.at > 255 || to - from > 255) {
+    e.flags |= prefix_elsewhere;
+    return;
+  }
+  e.prefix_from = static_cast<std::uint8_t>(from - e.at);
+  e.prefix_size = static_cast<std::uint8_t>(to - from);
 }
 
 StationTable::Fields StationTable::fields(std::size_t i) const {
@@ -421,50 +408,65 @@ std::size_t StationTable::bucket_of(std::string_view t) {
 }
 
 void StationTable::index_prefixes() {
-  bucket_start_.assign(buckets + 1, 0);
-  for (std::size_t i = 0; i < records_.size(); ++i)
-    if (const std::string_view p = prefix(i); p.size() >= 2) ++bucket_start_[bucket_of(p) + 1];
-  for (std::size_t b = 0; b < buckets; ++b) bucket_start_[b + 1] += bucket_start_[b];
-  bucket_records_.resize(bucket_start_[buckets]);
-  std::vector<std::uint32_t> fill(bucket_start_.begin(), bucket_start_.end() - 1);
-  for (std::size_t i = 0; i < records_.size(); ++i) {
+  // The bucket of each record's prefix of two characters or more (buckets:
+  // none), from the kept place of the prefix where it has one.
+  const char* const base = bytes_.data();
+  const auto bucket = [&](std::size_t i) -> std::size_t {
+    const Entry& e = records_[i];
+    if (e.flags == 0) {
+      if (e.prefix_size < 2) return buckets;
+      const char* q = base + e.at + e.prefix_from;
+      return (static_cast<unsigned char>(q[0]) * 64u + static_cast<unsigned char>(q[1])) % buckets;
+    }
     const std::string_view p = prefix(i);
-    if (p.size() >= 2)
-      bucket_records_[fill[bucket_of(p)]++] = static_cast<std::uint32_t>(i);
-    else if (p.size() == 1)
+    return p.size() >= 2 ? bucket_of(p) : buckets;
+  };
+  // The records of each bucket counted, then put in their buckets from the
+  // last one back, so that each bucket is in file order.
+  bucket_start_.assign(buckets + 2, 0);
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    ++bucket_start_[bucket(i) + 1];
+    const Entry& e = records_[i];
+    if ((e.flags == 0 && e.prefix_size == 1) || (e.flags != 0 && prefix(i).size() == 1))
       one_character_.push_back(static_cast<std::uint32_t>(i));
   }
+  for (std::size_t b = 0; b < buckets; ++b) bucket_start_[b + 1] += bucket_start_[b];
+  bucket_records_.resize(bucket_start_[buckets]);
+  for (std::size_t i = records_.size(); i-- > 0;)
+    if (const std::size_t b = bucket(i); b < buckets) bucket_records_[--bucket_start_[b + 1]] = static_cast<std::uint32_t>(i);
+  // Each bucket's start now stands one place on.
+  for (std::size_t b = 0; b < buckets; ++b) bucket_start_[b] = bucket_start_[b + 1];
+  bucket_start_[buckets] = static_cast<std::uint32_t>(bucket_records_.size());
+  bucket_start_.pop_back();
 }
 
 std::string_view StationTable::prefix(std::size_t i) const {
-  const Entry& e = records_.at(i);
+  const Entry& e = records_[i];
   if (e.flags & cut_short) return end_prefix;
-  return bytes_.substr(e.prefix_at, e.prefix_size);
+  if (e.flags & prefix_elsewhere) {
+    FieldScan scan(bytes_, e.at, e.at);
+    std::size_t from = 0, to = 0;
+    scan.text(from, to);
+    return bytes_.substr(from, to - from);
+  }
+  return bytes_.substr(e.at + e.prefix_from, e.prefix_size);
 }
 
 void StationTable::read(std::size_t i, PrefixRecord& rec) const {
-  const Entry& e = records_.at(i);
   rec.prefix = std::string(prefix(i));
-  // A field not given shows the one read before it: the latest record
-  // back that gave it.
-  const auto latest = [&](std::uint8_t bit) -> std::optional<Fields> {
-    for (std::size_t j = i + 1; j-- > 0;)
-      if (!(records_[j].flags & bit)) return fields(j);
-    return std::nullopt;
-  };
-  const Fields own = fields(i);
-  if (own.name && !(e.flags & name_missing))
-    rec.name = std::string(*own.name);
-  else if (const auto f = latest(name_missing))
-    rec.name = std::string(*f->name);
-  if (own.lat && !(e.flags & lat_missing))
-    rec.lat_deg = *own.lat;
-  else if (const auto f = latest(lat_missing))
-    rec.lat_deg = *f->lat;
-  if (own.lon && !(e.flags & lon_missing))
-    rec.lon_deg = *own.lon;
-  else if (const auto f = latest(lon_missing))
-    rec.lon_deg = *f->lon;
+  // A field not given (or a number beyond range) shows the one read before
+  // it: the latest record back that gave it.
+  std::optional<std::string_view> name;
+  std::optional<float> lat, lon;
+  for (std::size_t j = i + 1; j-- > 0 && !(name && lat && lon);) {
+    const Fields f = fields(j);
+    if (!name) name = f.name;
+    if (!lat) lat = f.lat;
+    if (!lon) lon = f.lon;
+  }
+  if (name) rec.name = std::string(*name);
+  if (lat) rec.lat_deg = *lat;
+  if (lon) rec.lon_deg = *lon;
 }
 
 PrefixRecord StationTable::record(std::size_t i) const {

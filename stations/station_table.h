@@ -68,14 +68,15 @@ class StationTable {
   bool scan_prefixes();
   void index_prefixes();
 
-  // A record: where it starts and where its prefix lies in the bytes, and
-  // which of its fields the file did not give.
+  // A record: where it starts in the bytes and where its prefix lies from
+  // there (a prefix beyond these bounds is read again from the record).
   struct Entry {
     std::uint32_t at = 0;
-    std::uint32_t prefix_at = 0;
-    std::uint32_t prefix_size : 24 = 0;
-    std::uint32_t flags : 8 = 0;
+    std::uint8_t prefix_from = 0;
+    std::uint8_t prefix_size = 0;
+    std::uint8_t flags = 0;
   };
+  void set_prefix(Entry& e, std::size_t from, std::size_t to) const;
   // The fields of a record read again from its bytes; unset: not given.
   struct Fields {
     std::optional<std::string_view> name;
@@ -103,7 +104,7 @@ class StationTable {
 
   // The records of two characters or more, by their first two, in file
   // order; those of one character.
-  static constexpr std::size_t buckets = 4096;
+  static constexpr std::size_t buckets = 2048;
   static std::size_t bucket_of(std::string_view text);
   std::vector<std::uint32_t> bucket_start_;
   std::vector<std::uint32_t> bucket_records_;
