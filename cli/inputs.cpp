@@ -172,8 +172,8 @@ Station StationFinder::find(std::string_view text, bool west_positive, bool call
       st.form = StationForm::locator;
       // The field and square in capitals, the subsquare in small letters.
       for (std::size_t i = 0; i < text.size(); ++i)
-        st.name += (i < 4 || i >= 6) ? upper(text[i])
-                                     : static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        st.name +=
+            (i < 4 || i >= 6) ? upper(text[i]) : static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
       st.lat_deg = static_cast<float>(centre->lat_deg);
       st.lon_deg = static_cast<float>(-centre->lon_east_deg);
       check_latitude(st.lat_deg, text);

@@ -62,8 +62,9 @@ const CommandSpec prevision_spec{
 // The options a line of a batch may carry; the command line's stand where a
 // line has none.
 const CommandSpec line_spec{
-    "prevision", "DESDE HASTA [opciones]", "", {fecha_option, actividad_option, largo_option, oeste_option,
-                                               indicativo_option}, 2, 2};
+    "prevision", "DESDE HASTA [opciones]",
+    "",          {fecha_option, actividad_option, largo_option, oeste_option, indicativo_option},
+    2,           2};
 
 enum class Form { table, csv, json };
 

@@ -12,9 +12,9 @@
 
 namespace soltraza::muf {
 
+using stations::DxSearch;
 using stations::end_prefix;
 using stations::PrefixRecord;
-using stations::DxSearch;
 using stations::StationTable;
 using stations::upper_case;
 using text::cp;

@@ -1,7 +1,6 @@
 // QTH.DAT and LATLONG read record by record.
 #include "stations/station_files.h"
 
-
 #include "common/text/fault.h"
 #include "propagation/model_math.h"
 

@@ -213,7 +213,7 @@ struct CommonLine {
   std::size_t prefix_to, next;
 };
 inline bool common_line([[maybe_unused]] std::string_view b, [[maybe_unused]] std::size_t s,
-                 [[maybe_unused]] CommonLine& line) {
+                        [[maybe_unused]] CommonLine& line) {
 #if defined(__SSE2__)
   // Where the quotes, commas and blanks are, a bit each, sixteen bytes at a
   // time to the line's first byte below 20h (of 64 at most).
@@ -249,8 +249,7 @@ inline bool common_line([[maybe_unused]] std::string_view b, [[maybe_unused]] st
   const std::uint64_t after_first = quote & (quote - 1);
   const std::uint64_t after_second = after_first & (after_first - 1);
   const std::uint64_t after_third = after_second & (after_second - 1);
-  if ((quote & 1) == 0 || after_third == 0 || (after_third & (after_third - 1)) != 0)
-    return false;
+  if ((quote & 1) == 0 || after_third == 0 || (after_third & (after_third - 1)) != 0) return false;
   const int q1 = __builtin_ctzll(after_first);
   const int q2 = __builtin_ctzll(after_second);
   const int q3 = __builtin_ctzll(after_third);
@@ -433,7 +432,8 @@ void StationTable::index_prefixes() {
   for (std::size_t b = 0; b < buckets; ++b) bucket_start_[b + 1] += bucket_start_[b];
   bucket_records_.resize(bucket_start_[buckets]);
   for (std::size_t i = records_.size(); i-- > 0;)
-    if (const std::size_t b = bucket(i); b < buckets) bucket_records_[--bucket_start_[b + 1]] = static_cast<std::uint32_t>(i);
+    if (const std::size_t b = bucket(i); b < buckets)
+      bucket_records_[--bucket_start_[b + 1]] = static_cast<std::uint32_t>(i);
   // Each bucket's start now stands one place on.
   for (std::size_t b = 0; b < buckets; ++b) bucket_start_[b] = bucket_start_[b + 1];
   bucket_start_[buckets] = static_cast<std::uint32_t>(bucket_records_.size());

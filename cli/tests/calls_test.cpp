@@ -41,10 +41,10 @@ double distance_km(double lat1, double lon1, double lat2, double lon2) {
 }
 
 struct Place {
-  const char* text;      // as typed
-  const char* form;      // "prefijo", "localizador"; nullptr: refused
-  const char* name;      // the place as the table names it (UTF-8), empty for a locator
-  double lat, lon, km;   // where it is (north and east positive), and how near
+  const char* text;         // as typed
+  const char* form;         // "prefijo", "localizador"; nullptr: refused
+  const char* name;         // the place as the table names it (UTF-8), empty for a locator
+  double lat, lon, km;      // where it is (north and east positive), and how near
   bool calls_only = false;  // with --indicativo
 };
 
@@ -95,8 +95,8 @@ TEST(Calls, PrevisionPlacesEachCallWhereItIs) {
   for (const char* name : {"LATLONG", "QTH.DAT", "WOLF"}) folder.write(name, supplied(name));
   for (const Place& p : places) {
     SCOPED_TRACE(std::string(p.text) + (p.calls_only ? " --indicativo" : ""));
-    std::vector<std::string> args = {"prevision", "EA", p.text, "--fecha", "2026-12-15", "--actividad", "100",
-                                     "--json"};
+    std::vector<std::string> args = {"prevision",  "EA",          p.text, "--fecha",
+                                     "2026-12-15", "--actividad", "100",  "--json"};
     if (p.calls_only) args.push_back("--indicativo");
     const ProcessResult r = run_cli(args, folder.path(), {{"SOLTRAZA_DATA_DIR", folder.path().string()}});
     if (!p.form) {

@@ -39,10 +39,16 @@ TEST(LocatorCentre, FieldSquareAndSubsquare) {
     double lat, lon;
   };
   const Case cases[] = {
-      {"IN80", 40.5, -3.0},   {"IN80dk", 40.4375, -3.708333},   {"in80DK", 40.4375, -3.708333}, {"FN20", 40.5, -75.0},
-      {"QF56", -33.5, 151.0}, {"JJ00aa", 0.0208333, 0.0416667}, {"AA00", -89.5, -179.0},
+      {"IN80", 40.5, -3.0},
+      {"IN80dk", 40.4375, -3.708333},
+      {"in80DK", 40.4375, -3.708333},
+      {"FN20", 40.5, -75.0},
+      {"QF56", -33.5, 151.0},
+      {"JJ00aa", 0.0208333, 0.0416667},
+      {"AA00", -89.5, -179.0},
       // Extended squares: a tenth of the subsquare each way.
-      {"JN58td25", 48.14791667, 11.60416667}, {"JJ00aa00", 0.00208333, 0.00416667},
+      {"JN58td25", 48.14791667, 11.60416667},
+      {"JJ00aa00", 0.00208333, 0.00416667},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -53,8 +59,8 @@ TEST(LocatorCentre, FieldSquareAndSubsquare) {
   }
   // Calls, and texts of a locator's shape that no locator has (fields past
   // R, subsquares past X, 5 or 7 characters).
-  for (const char* not_a_locator :
-       {"EA4", "EA4ABC", "IN8", "40.4,3.7", "K", "SA40", "IN80yy", "IN80d", "ZS50XY", "JN58td2", "JN58td2x", "IN80dk1"}) {
+  for (const char* not_a_locator : {"EA4", "EA4ABC", "IN8", "40.4,3.7", "K", "SA40", "IN80yy", "IN80d", "ZS50XY",
+                                    "JN58td2", "JN58td2x", "IN80dk1"}) {
     SCOPED_TRACE(not_a_locator);
     EXPECT_FALSE(locator_centre(not_a_locator));
   }

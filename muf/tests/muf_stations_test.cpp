@@ -108,7 +108,10 @@ TEST(MufStations, RejectedOffersGoOnInFileOrderToTheEndOfTheSearch) {
   const Case cases[] = {
       // EA4ABC, a full call, is offered the longest record that begins it;
       // rejected, nothing else: not EA6 and EA8, which it does not begin.
-      {"a full call has one offer", nullptr, "EA4ABC", {"EA            ESPANA        LAT. 40.4     LON. 3.7  ¿ (S/N) ?"}},
+      {"a full call has one offer",
+       nullptr,
+       "EA4ABC",
+       {"EA            ESPANA        LAT. 40.4     LON. 3.7  ¿ (S/N) ?"}},
       {"a table without its end record ends where the file does",
        "EA,\"ESPANA\",40.4,3.7\r\nEA8,\"CANARIAS\",28.1,15.4\r\n",
        "E",

@@ -96,20 +96,20 @@ TEST(StationTable, AMissingFileIsTheEndRecordAlone) {
 }
 
 const std::string latlong =
-    "\"K\",\"USA\",40.7,74\r\n"     // 0
-    "\"KH6\",\"Hawaii\",21.3,157.9\r\n"  // 1
-    "\"EA\",\"Espana\",40.4,3.7\r\n"     // 2
-    "\"EA6\",\"Baleares\",39.5,-2.9\r\n"  // 3
-    "\"EA8\",\"Canarias\",28.1,15.4\r\n"  // 4
-    "\"EA\",\"Otra\",1,1\r\n"             // 5: the same prefix again
-    "\"W7\",\"USA 7\",33.4,112\r\n"       // 6
-    "\"UA\",\"Rusia\",55.8,-37.6\r\n"     // 7
+    "\"K\",\"USA\",40.7,74\r\n"            // 0
+    "\"KH6\",\"Hawaii\",21.3,157.9\r\n"    // 1
+    "\"EA\",\"Espana\",40.4,3.7\r\n"       // 2
+    "\"EA6\",\"Baleares\",39.5,-2.9\r\n"   // 3
+    "\"EA8\",\"Canarias\",28.1,15.4\r\n"   // 4
+    "\"EA\",\"Otra\",1,1\r\n"              // 5: the same prefix again
+    "\"W7\",\"USA 7\",33.4,112\r\n"        // 6
+    "\"UA\",\"Rusia\",55.8,-37.6\r\n"      // 7
     "\"UA9\",\"Rusia Asia\",55,-82.9\r\n"  // 8
-    "\"DL\",\"Alemania\",52.5,-13.4\r\n"  // 9
-    "\"VE3\",\"Canada 3\",43.7,79.4\r\n"  // 10
-    "\"XX8\",\"Borde\",-10,180\r\n"       // 11
-    "\"ZZ\",\"Brasil\",-23.6,46.6\r\n"    // 12
-    "\"ZZZ\",\"FIN\",0,0\r\n"             // 13
+    "\"DL\",\"Alemania\",52.5,-13.4\r\n"   // 9
+    "\"VE3\",\"Canada 3\",43.7,79.4\r\n"   // 10
+    "\"XX8\",\"Borde\",-10,180\r\n"        // 11
+    "\"ZZ\",\"Brasil\",-23.6,46.6\r\n"     // 12
+    "\"ZZZ\",\"FIN\",0,0\r\n"              // 13
     "\"=3Y0J\",\"Bouvet\",-54.4,-3.4\r\n"
     "\"=DL50DA\",\"Alemania\",52.5,-13.4\r\n"
     "\"=KC4USV\",\"Antartida\",-77.8,-166.8\r\n"
@@ -128,10 +128,9 @@ TEST(StationTable, FindsRecordsByHowTheirPrefixesBegin) {
     int first, from_4, longest;  // -1: none
   };
   const Case cases[] = {
-      {"EA", 2, 4, 2},     {"EA8", 4, 4, 4},    {"EA8ABC", -1, -1, 4}, {"EA4ABC", -1, -1, 2},
-      {"E", 2, 4, -1},     {"", 0, 4, -1},      {"K", 0, -1, 0},        {"KH6XX", -1, -1, 1},
-      {"Z", 12, 12, -1},   {"ZZZ", 13, 13, 12}, {"ZZZ9", -1, -1, 12},  {"Q", -1, -1, -1},
-      {"UA9ABC", -1, -1, 8}, {"XX", 11, 11, -1},
+      {"EA", 2, 4, 2},      {"EA8", 4, 4, 4},  {"EA8ABC", -1, -1, 4}, {"EA4ABC", -1, -1, 2}, {"E", 2, 4, -1},
+      {"", 0, 4, -1},       {"K", 0, -1, 0},   {"KH6XX", -1, -1, 1},  {"Z", 12, 12, -1},     {"ZZZ", 13, 13, 12},
+      {"ZZZ9", -1, -1, 12}, {"Q", -1, -1, -1}, {"UA9ABC", -1, -1, 8}, {"XX", 11, 11, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -156,14 +155,20 @@ TEST(StationTable, TheCallsListedAfterTheEndRecord) {
     const char* name;  // nullptr: not listed
   };
   const Case cases[] = {
-      {"3Y0J", "Bouvet"},       {"VK0EK", "Heard"},
+      {"3Y0J", "Bouvet"},
+      {"VK0EK", "Heard"},
       {"KC4USV", "Antartida"},  // listed twice: the first line
-      {"KG4BIG/P", "USA portatil"}, {"NL7GW", "USA"},
-      {"DL50DA", "Alemania"},   {"NL7G", nullptr},
-      {"NL7GWX", nullptr},      {"EA", nullptr},
-      {"ZZZ", nullptr},         {"kc4usv", nullptr},  // the calls are in capitals
-      {"QQ1", nullptr},         // a number beyond range: no record
-      {"0", nullptr},           {"ZZZZZZ", nullptr},
+      {"KG4BIG/P", "USA portatil"},
+      {"NL7GW", "USA"},
+      {"DL50DA", "Alemania"},
+      {"NL7G", nullptr},
+      {"NL7GWX", nullptr},
+      {"EA", nullptr},
+      {"ZZZ", nullptr},
+      {"kc4usv", nullptr},  // the calls are in capitals
+      {"QQ1", nullptr},     // a number beyond range: no record
+      {"0", nullptr},
+      {"ZZZZZZ", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);
