@@ -9,11 +9,12 @@ the sharded batch costing more than the whole one.
 
 BIN is a folder with soltraza-cli (default build/bin). The calls are made from
 the prefixes of the supplied LATLONG (a prefix, a digit where it has none,
-and letters), the same every run; the coordinates batch holds the places
-those calls are found at. Each figure is the median of --runs runs: the
+and letters), the same every run: every circuit between two new calls, or
+between two of 40 calls; the coordinates batch holds the places the calls
+are found at. Each figure is the median of --runs runs: the
 processor time (user and system) of all the processes of the batch, the
 wall time, and the sharded time over the whole one."""
-import argparse, os, random, statistics, subprocess, sys, tempfile, time
+import argparse, os, random, resource, statistics, subprocess, sys, tempfile, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -37,26 +38,30 @@ def calls(n, seed=1):
     random.seed(seed)
     table = prefixes()
     out = []
-    for _ in range(n):
+    while len(out) < n:
         prefix = random.choice(table)
         digit = "" if prefix[-1].isdigit() else random.choice("123456789")
-        out.append(prefix + digit + "".join(random.choice("ABCDEFGHIJKLMNOPQRSTUVWXYZ") for _ in range(3)))
+        call = prefix + digit + "".join(random.choice("ABCDEFGHIJKLMNOPQRSTUVWXYZ") for _ in range(3))
+        # Not of a locator's shape (two letters, two digits), which a
+        # command without --indicativo may read as one.
+        if not (call[:2].isalpha() and call[2:4].isdigit()):
+            out.append(call)
     return out
 
 
 def run_batches(cli, files, extra):
     """Processor and wall seconds of the batches run side by side."""
     start = time.perf_counter()
-    before = os.times()
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     procs = [subprocess.Popen([cli, "prevision", "--lote", f, "--fecha", "2026-12-15", "--actividad", "100",
                                "--csv"] + extra, stdout=subprocess.DEVNULL, env=dict(os.environ, SOLTRAZA_DATA_DIR=DATA))
              for f in files]
     for p in procs:
         if p.wait() != 0:
             raise RuntimeError(f"a batch ended with status {p.returncode}")
-    after = os.times()
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
     wall = time.perf_counter() - start
-    cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     return cpu, wall
 
 
@@ -98,10 +103,16 @@ def main():
     cli = os.path.join(os.path.abspath(args.bin), "soltraza-cli")
     work = tempfile.mkdtemp(prefix="soltraza-shards-")
     call_list = calls(2 * args.circuits)
-    places = locations(cli, work, sorted(set(call_list)))
+    # Where the calls are, by this tree's command (BIN may be an older build).
+    places = locations(os.path.join(ROOT, "build", "bin", "soltraza-cli"), work, sorted(set(call_list)))
     by_call = [f"{call_list[2 * i]} {call_list[2 * i + 1]}\n" for i in range(args.circuits)]
     by_place = [f"{places[call_list[2 * i]]} {places[call_list[2 * i + 1]]}\n" for i in range(args.circuits)]
+    # A batch between a few stations, each named again and again.
+    random.seed(2)
+    few = random.sample(sorted(set(call_list)), 40)
+    by_few = [f"{random.choice(few)} {random.choice(few)}\n" for _ in range(args.circuits)]
     batches = {"calls": write_shards(work, "calls", by_call, args.shards),
+               "40 calls": write_shards(work, "few", by_few, args.shards),
                "coordinates": write_shards(work, "places", by_place, args.shards)}
     figures = {(kind, way): [] for kind in batches for way in ("one process", "sharded")}
     for _ in range(args.runs):
