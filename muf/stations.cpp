@@ -29,10 +29,11 @@ void wipe_answer(Console& con, int row, int from) {
   con.print(std::string(static_cast<std::size_t>(81 - from), ' '));
 }
 
-// LATLONG of the current folder, read at the first search of the run.
+// LATLONG of the current folder, read at the first search of the run and
+// again when the file has changed.
 const StationTable& prefix_table() {
-  static const StationTable table(".");
-  return table;
+  static stations::FolderTable table(".");
+  return table.current();
 }
 
 // The search loop: offers each record the search text leads to (those a

@@ -587,4 +587,21 @@ std::optional<PrefixRecord> StationTable::listed_call(std::string_view call) con
   return rec;
 }
 
+const StationTable& FolderTable::current() {
+  std::string identity;
+  if (const auto path = files::find_file(folder_, "LATLONG")) {
+    struct stat info {};
+    if (::stat(path->c_str(), &info) == 0)
+      identity = path->string() + "|" + std::to_string(info.st_dev) + "|" + std::to_string(info.st_ino) + "|" +
+                 std::to_string(info.st_size) + "|" + std::to_string(info.st_mtim.tv_sec) + "." +
+                 std::to_string(info.st_mtim.tv_nsec);
+  }
+  if (!table_ || identity != identity_) {
+    table_.reset();
+    table_.emplace(folder_);
+    identity_ = identity;
+  }
+  return *table_;
+}
+
 }  // namespace soltraza::stations

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "stations/station_files.h"
@@ -109,6 +110,21 @@ class StationTable {
   std::vector<std::uint32_t> bucket_start_;
   std::vector<std::uint32_t> bucket_records_;
   std::vector<std::uint32_t> one_character_;
+};
+
+// The table of a folder for a program that searches again and again (muf):
+// read at the first search, and again only when LATLONG has changed since
+// (another file, another size or time), so that a file rewritten meanwhile is
+// read anew and never through the pages of the one it replaced.
+class FolderTable {
+ public:
+  explicit FolderTable(std::filesystem::path folder = ".") : folder_(std::move(folder)) {}
+  const StationTable& current();
+
+ private:
+  std::filesystem::path folder_;
+  std::optional<StationTable> table_;
+  std::string identity_;  // the file, its size and its time as last read
 };
 
 }  // namespace soltraza::stations

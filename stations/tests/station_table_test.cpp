@@ -95,6 +95,17 @@ TEST(StationTable, AMissingFileIsTheEndRecordAlone) {
   EXPECT_FALSE(table.listed_call("EA4ABC"));
 }
 
+TEST(StationTable, AFolderTableIsReadAgainWhenTheFileChanges) {
+  const testing::TempFolder folder;
+  stations::FolderTable table(folder.path());
+  EXPECT_EQ(table.current().size(), 1u);  // no file yet: the end record alone
+  folder.write("LATLONG", "\"EA\",\"Espana\",40.4,3.7\r\n\"ZZZ\",\"FIN\",0,0\r\n");
+  EXPECT_EQ(table.current().prefix(0), "EA");
+  folder.write("LATLONG", "\"K\",\"USA\",40.7,74\r\n\"EA\",\"Espana\",40.4,3.7\r\n\"ZZZ\",\"FIN\",0,0\r\n");
+  EXPECT_EQ(table.current().prefix(0), "K");
+  EXPECT_EQ(table.current().size(), 3u);
+}
+
 const std::string latlong =
     "\"K\",\"USA\",40.7,74\r\n"            // 0
     "\"KH6\",\"Hawaii\",21.3,157.9\r\n"    // 1
