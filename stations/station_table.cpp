@@ -341,27 +341,34 @@ bool StationTable::scan_prefixes() {
   records_.reserve(bytes_.size() / 32 + 1);
   std::size_t at = 0, line_start = 0;
   for (;;) {
+    // Lines of the usual form one after the other.
+    CommonLine line{};
+    while (at == line_start && common_line(bytes_, at, line)) {
+      Entry e;
+      e.at = static_cast<std::uint32_t>(at);
+      set_prefix(e, at + 1, line.prefix_to);
+      records_.push_back(e);
+      at = line_start = line.next;
+      if (line.prefix_to - e.at - 1 == end_prefix.size() && bytes_.substr(e.at + 1, end_prefix.size()) == end_prefix) {
+        listed_from_ = at;
+        listed_to_ = bytes_.size();
+        return true;
+      }
+    }
+    // Any other record by the field rule: the prefix, the name and the two
+    // numbers (a number beyond range is found when the record is read).
     Entry e;
     e.at = static_cast<std::uint32_t>(at);
+    FieldScan scan(bytes_, at, line_start);
+    std::size_t from = 0, to = 0;
     bool whole = false;
-    CommonLine line{};
-    if (at == line_start && common_line(bytes_, at, line)) {
-      set_prefix(e, at + 1, line.prefix_to);
-      whole = true;
-      at = line_start = line.next;
-    } else {
-      // The prefix, the name and the two numbers by the field rule (a number
-      // beyond range is found when the record is read).
-      FieldScan scan(bytes_, at, line_start);
-      std::size_t from = 0, to = 0;
-      if (scan.text(from, to)) {
-        set_prefix(e, from, to);
-        whole = scan.text(from, to) && scan.number(from, to) && scan.number(from, to);
-      }
-      if (scan.odd()) return false;
-      at = scan.at();
-      line_start = scan.line_start();
+    if (scan.text(from, to)) {
+      set_prefix(e, from, to);
+      whole = scan.text(from, to) && scan.number(from, to) && scan.number(from, to);
     }
+    if (scan.odd()) return false;
+    at = scan.at();
+    line_start = scan.line_start();
     if (!whole) {
       // The file ran out before its end record: the end record, with the
       // fields read so far.
