@@ -3,6 +3,7 @@
 // search of a prefix or a call, each way it can go.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,18 @@ TEST(StationTable, HoldsTheRecordsTheReadingOneByOneGives) {
       "EA,\"" + long_name + "\",40.4,3.7\r\nEA8,\"Canarias\",28.1,15.4\r\nZZZ,FIN,0,0\r\n",
       // An unclosed quote ends at the line end; a quote inside a number.
       "\"EA,\"Espana,40.4,3\"7\r\nZZZ,FIN,0,0\r\n",
+      // Lines that look like the usual form and are not: blanks in and
+      // around the numbers, a fifth quote, a comma and a tab in the name, a
+      // lone CR inside, a blank before the name, a line of 64 bytes and
+      // more, a prefix of 300 characters.
+      "\"EA\",\"Espana\",40.4, 3.7\r\n\"EA6\",\"Baleares\",39 .5,-2.9\r\n\"ZZZ\",\"FIN\",0,0\r\n",
+      "\"EA\",\"Esp\"ana\",40.4,3.7\r\n\"EA6\",\"Bale, ares\",39.5,-2.9\r\n\"EA8\",\"Cana\trias\",28.1,15.4\r\n"
+      "\"ZZZ\",\"FIN\",0,0\r\n",
+      "\"EA\",\"Esp\rana\",40.4,3.7\r\n\"EA6\", \"Baleares\",39.5,-2.9\r\n\"EA8\",\"Canarias\",28.1,15.4,9\r\n"
+      "\"ZZZ\",\"FIN\",0,0\r\n",
+      "\"EA\",\"" + std::string(44, 'x') + "\",40.4,3.7\r\n\"EA6\",\"" + std::string(60, 'y') + "\",39.5,-2.9\r\n\"" +
+          std::string(300, 'P') + "\",\"Largo\",1,2\r\n\"ZZZ\",\"FIN\",0,0\r\n",
+      "\"EA\",\"Espana\",40.4,3.7\n\"EA6\",\"Baleares\",,-2.9\n\"EA8\",\"Canarias\",28.1,\n\"ZZZ\",\"FIN\",0,0",
       // The usual form, then what follows the end record (never read).
       "\"EA\",\"Espa\xa4"
       "a\",40.4,3.7\r\n\"ZZZ\",\"FIN\",0,0\r\n\"=EA4ABC\",\"Madrid\",40.4,3.7\r\n",
@@ -80,6 +93,23 @@ TEST(StationTable, HoldsTheRecordsTheReadingOneByOneGives) {
       }
     }
   }
+}
+
+TEST(StationTable, HoldsTheSuppliedFileAsTheReadingOneByOneGivesIt) {
+  const std::filesystem::path data = std::filesystem::path(SOLTRAZA_SOURCE_DIR) / "data";
+  stations::PrefixTable file(data);
+  const StationTable table(data);
+  PrefixRecord expected, got;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    file.next(expected);
+    table.read(i, got);
+    ASSERT_EQ(got.prefix, expected.prefix) << i;
+    ASSERT_EQ(got.name, expected.name) << i;
+    ASSERT_EQ(got.lat_deg, expected.lat_deg) << i;
+    ASSERT_EQ(got.lon_deg, expected.lon_deg) << i;
+  }
+  EXPECT_EQ(got.prefix, "ZZZ");
+  EXPECT_GT(table.size(), 8000u);
 }
 
 TEST(StationTable, AMissingFileIsTheEndRecordAlone) {
