@@ -27,7 +27,9 @@ class StationTable {
  public:
   // LATLONG of the folder. A missing or unreadable file is a table of the
   // end record alone (file_found() false), as the search of a missing file
-  // ends at once.
+  // ends at once. The file stays mapped while the table lives: a program
+  // that runs long takes its table from a FolderTable, which reads a file
+  // replaced meanwhile anew.
   explicit StationTable(const std::filesystem::path& folder = ".");
   // The same from the bytes of a file.
   static StationTable from_bytes(std::string bytes);
