@@ -413,37 +413,31 @@ std::size_t StationTable::bucket_of(std::string_view t) {
 }
 
 void StationTable::index_prefixes() {
-  // The bucket of each record's prefix of two characters or more (buckets:
-  // none), from the kept place of the prefix where it has one.
-  const char* const base = bytes_.data();
-  const auto bucket = [&](std::size_t i) -> std::size_t {
+  // A record's prefix, from its kept place where it has one.
+  const auto prefix_of = [&](std::size_t i) {
     const Entry& e = records_[i];
-    if (e.flags == 0) {
-      if (e.prefix_size < 2) return buckets;
-      const char* q = base + e.at + e.prefix_from;
-      return (static_cast<unsigned char>(q[0]) * 64u + static_cast<unsigned char>(q[1])) % buckets;
-    }
-    const std::string_view p = prefix(i);
-    return p.size() >= 2 ? bucket_of(p) : buckets;
+    return e.flags == 0 ? bytes_.substr(e.at + e.prefix_from, e.prefix_size) : prefix(i);
   };
+  const auto none = static_cast<std::uint32_t>(records_.size());
   // The records of each bucket counted, then put in their buckets from the
   // last one back, so that each bucket is in file order.
-  bucket_start_.assign(buckets + 2, 0);
+  bucket_start_.assign(buckets + 1, 0);
+  first_with_byte_.fill(none);
   for (std::size_t i = 0; i < records_.size(); ++i) {
-    ++bucket_start_[bucket(i) + 1];
-    const Entry& e = records_[i];
-    if ((e.flags == 0 && e.prefix_size == 1) || (e.flags != 0 && prefix(i).size() == 1))
-      one_character_.push_back(static_cast<std::uint32_t>(i));
+    const std::string_view p = prefix_of(i);
+    if (p.size() >= 2) ++bucket_start_[bucket_of(p) + 1];
+    if (p.size() == 1) one_character_.push_back(static_cast<std::uint32_t>(i));
+    if (!p.empty() && first_with_byte_[static_cast<unsigned char>(p[0])] == none)
+      first_with_byte_[static_cast<unsigned char>(p[0])] = static_cast<std::uint32_t>(i);
   }
   for (std::size_t b = 0; b < buckets; ++b) bucket_start_[b + 1] += bucket_start_[b];
   bucket_records_.resize(bucket_start_[buckets]);
   for (std::size_t i = records_.size(); i-- > 0;)
-    if (const std::size_t b = bucket(i); b < buckets)
-      bucket_records_[--bucket_start_[b + 1]] = static_cast<std::uint32_t>(i);
+    if (const std::string_view p = prefix_of(i); p.size() >= 2)
+      bucket_records_[--bucket_start_[bucket_of(p) + 1]] = static_cast<std::uint32_t>(i);
   // Each bucket's start now stands one place on.
   for (std::size_t b = 0; b < buckets; ++b) bucket_start_[b] = bucket_start_[b + 1];
   bucket_start_[buckets] = static_cast<std::uint32_t>(bucket_records_.size());
-  bucket_start_.pop_back();
 }
 
 std::string_view StationTable::prefix(std::size_t i) const {
@@ -482,6 +476,11 @@ PrefixRecord StationTable::record(std::size_t i) const {
 }
 
 std::optional<std::size_t> StationTable::first_beginning_with(std::string_view t, std::size_t from) const {
+  if (t.empty()) return from < records_.size() ? std::optional<std::size_t>(from) : std::nullopt;
+  if (t.size() == 1 && from == 0) {
+    const std::size_t i = first_with_byte_[static_cast<unsigned char>(t[0])];
+    return i < records_.size() ? std::optional<std::size_t>(i) : std::nullopt;
+  }
   if (t.size() < 2) {
     for (std::size_t i = from; i < records_.size(); ++i)
       if (prefix(i).starts_with(t)) return i;

@@ -10,6 +10,7 @@
 // field the call with a '=' before it ("=KC4USV","Antártida",-77.85,-166.76),
 // in the order of their bytes, as tools/latlong writes them: a call is found
 // by halving the lines, so a line out of order may hide calls.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -112,6 +113,8 @@ class StationTable {
   std::vector<std::uint32_t> bucket_start_;
   std::vector<std::uint32_t> bucket_records_;
   std::vector<std::uint32_t> one_character_;
+  // The first record whose prefix begins with each byte; size(): none.
+  std::array<std::uint32_t, 256> first_with_byte_{};
 };
 
 // The table of a folder for a program that searches again and again (muf):
