@@ -171,8 +171,10 @@ TEST_F(Commands, ErrorsAreOneLineWithTheirStatus) {
       {{"prevision", "EA", "K", "--fecha", "2026-02-30"},
        2,
        "soltraza prevision: fecha no válida: 2026-02-30 (--fecha AAAA-MM-DD)"},
-      {{"prevision", "JN11zz", "K"}, 2, "soltraza prevision: localizador no válido: JN11zz (subcuadros de A a X)"},
-      {{"mapa", "SZ12"}, 2, "soltraza mapa: localizador no válido: SZ12 (campos de A a R)"},
+      // Of a locator's shape but no locator: a call, which the table lacks.
+      {{"prevision", "JN11zz", "K"}, 2, "soltraza prevision: prefijo no encontrado en LATLONG: JN11zz"},
+      {{"mapa", "SZ12"}, 2, "soltraza mapa: prefijo no encontrado en LATLONG: SZ12"},
+      {{"prevision", "EA", "HELLO"}, 2, "soltraza prevision: no es prefijo de LATLONG ni indicativo: HELLO"},
       {{"prevision", "EA", "QQ1"}, 2, "soltraza prevision: prefijo no encontrado en LATLONG: QQ1"},
       {{"prevision", "EA"}, 2, "soltraza prevision: faltan argumentos: DESDE HASTA (o --lote FICHERO)"},
       {{"prevision", "EA", "K", "--actividad", "F60"},
@@ -213,28 +215,27 @@ TEST_F(Commands, ErrorsAreOneLineWithTheirStatus) {
 TEST_F(Commands, AMissingOrUnreadableSuppliedFileIsNamed) {
   const std::string here = folder_.path().string();
   struct Case {
-    const char* latlong;  // "": missing; "mem": a file whose reading fails
+    const char* latlong;  // "": missing; "000": no one may read it
     std::vector<std::string> args;
     std::string line;
   };
   const Case cases[] = {
       {"", {"prevision", "EA", "K"}, "soltraza prevision: no se encuentra LATLONG en " + here},
-      {"mem",
+      {"000",
        {"prevision", "EA", "K"},
-       "soltraza prevision: no se pudo leer LATLONG en " + here + ": error de entrada o salida del disco"},
-      {"mem",
-       {"mapa", "EA"},
-       "soltraza mapa: no se pudo leer LATLONG en " + here + ": error de entrada o salida del disco"},
+       "soltraza prevision: no se pudo leer LATLONG en " + here + ": permiso denegado"},
+      {"000", {"mapa", "EA"}, "soltraza mapa: no se pudo leer LATLONG en " + here + ": permiso denegado"},
       {"table", {"mapa", "EA", "--png", "mapa.png"}, "soltraza mapa: no se encuentra mapab.pic en " + here},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     fs::remove(folder_.path() / "LATLONG");
-    // The process's own memory at offset 0 is not mapped: its reading fails
-    // even for the administrator.
-    if (std::string(c.latlong) == "mem") fs::create_symlink("/proc/self/mem", folder_.path() / "LATLONG");
-    if (std::string(c.latlong) == "table") folder_.write("LATLONG", latlong);
-    const auto r = run(c.args);
+    if (std::string(c.latlong) != "") folder_.write("LATLONG", latlong);
+    if (std::string(c.latlong) == "000") ::chmod((folder_.path() / "LATLONG").c_str(), 0);
+    // (The administrator reads any file: the command runs bound by the
+    // permission bits.)
+    const auto r = run_cli(c.args, folder_.path(),
+                           {{"SOLTRAZA_DATA_DIR", here}, {"SOLTRAZA_CLOCK", "12-15-2026 12:00:00"}}, {}, true);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, c.line + "\n");
     EXPECT_EQ(r.out, "");
