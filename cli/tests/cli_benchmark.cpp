@@ -1,6 +1,7 @@
-// What a script waits for: one `soltraza prevision` as a whole process, the
-// batch in circuits per second (the process reading a file of circuits, and
-// the work of one circuit alone), and one `soltraza mapa --png`.
+// What a script waits for: one `soltraza prevision` as a whole process, a
+// month of days ahead, the batch in circuits per second (the process reading
+// a file of circuits, and the work of one circuit alone), and one
+// `soltraza mapa --png`.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +51,16 @@ void BM_PrevisionProcess(benchmark::State& state) {
     if (run(args) != 0) state.SkipWithError("prevision failed");
 }
 BENCHMARK(BM_PrevisionProcess)->Arg(0)->Arg(1)->ArgNames({"coordenadas"})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A month ahead at each day's peak: 31 forecasts of the circuit.
+void BM_PrevisionDias31Process(benchmark::State& state) {
+  const std::vector<std::string> args = {
+      "prevision", "EA4ABC", "JA1",         "--fecha", "2026-12-15",
+      "--dias",    "31",     "--actividad", "100",     state.range(0) ? "--json" : "--csv"};
+  for (auto _ : state)
+    if (run(args) != 0) state.SkipWithError("prevision --dias failed");
+}
+BENCHMARK(BM_PrevisionDias31Process)->Arg(0)->Arg(1)->ArgNames({"json"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MapaPngProcess(benchmark::State& state) {
   const std::string out = (fs::temp_directory_path() / ("mapa-bench-" + std::to_string(::getpid()) + ".png")).string();
