@@ -286,9 +286,8 @@ int projected_map(const Arguments& a) {
   StationFinder finder(folder);
   m.station = finder.find(a.positional()[0], m.west_positive);
   if (const auto hasta = a.value("--hasta")) {
+    if (*hasta == "-") throw UsageError("--hasta no puede ser - (QTH.DAT es la estación de origen)");
     m.dx = finder.find(*hasta, m.west_positive);
-    if (m.dx->form == StationForm::stored)
-      throw UsageError("--hasta no puede ser - (QTH.DAT es la estación de origen)");
   }
 
   // The outputs are opened first, so that an unwritable one fails at once;
