@@ -171,13 +171,17 @@ void polyline(Canvas& canvas, const MapPicture& pic, const std::vector<GeoPoint>
   }
 }
 
-// The cells of the grid, pixel by pixel.
+// The cells of the grid, pixel by pixel: the colour (or orbica's pattern)
+// of each cell worked out once, then every pixel of the map takes its
+// cell's.
 void shade_cells(Canvas& canvas, const MapPicture& pic) {
   const auto& classes = *pic.classes;
-  const auto& values = *pic.values;
+  std::vector<std::uint32_t> colours;
+  if (pic.colour)
+    for (const float v : *pic.values) colours.push_back(scale_colour(v));
   const auto shade = [&](int x, int y, std::size_t cell) {
     if (pic.colour) {
-      canvas.set(x, y, scale_colour(values[cell]));
+      canvas.set(x, y, colours[cell]);
       return;
     }
     const int band = classes[cell];
@@ -185,13 +189,31 @@ void shade_cells(Canvas& canvas, const MapPicture& pic) {
     canvas.set(x, y, pattern_lit(band, x, y) ? mono_foreground : mono_background);
   };
   if (pic.projection == Projection::azimuthal) {
+    // The north-east quarter, and each of its pixels mirrored into the other
+    // three: a bearing b there is 180 - b, 180 + b and 360 - b in them (the
+    // centre lies between pixels, so the quarters mirror pixel for pixel).
     const double r2 = static_cast<double>(azimuthal_radius_px) * azimuthal_radius_px;
-    for (int y = azimuthal_centre_y - azimuthal_radius_px; y < azimuthal_centre_y + azimuthal_radius_px; ++y)
-      for (int x = azimuthal_centre_x - azimuthal_radius_px; x < azimuthal_centre_x + azimuthal_radius_px; ++x) {
-        const double dx = x + 0.5 - azimuthal_centre_x, dy = y + 0.5 - azimuthal_centre_y;
-        if (dx * dx + dy * dy > r2) continue;
-        const double bearing = std::atan2(dx, -dy) / degree;
-        shade(x, y, propagation::azimuthal_cell_index(bearing, std::hypot(dx, dy) * km_per_pixel()));
+    const std::size_t sectors = propagation::azimuthal_sectors;
+    for (int qy = 0; qy < azimuthal_radius_px; ++qy)
+      for (int qx = 0; qx < azimuthal_radius_px; ++qx) {
+        const double dx = qx + 0.5, dy = qy + 0.5;
+        const double d2 = dx * dx + dy * dy;
+        if (d2 > r2) continue;
+        const std::size_t cell =
+            propagation::azimuthal_cell_index(std::atan2(dx, dy) / degree, std::sqrt(d2) * km_per_pixel());
+        const std::size_t last = pic.cells->size() - 1;
+        const int east = azimuthal_centre_x + qx, west = azimuthal_centre_x - 1 - qx;
+        const int north = azimuthal_centre_y - 1 - qy, south = azimuthal_centre_y + qy;
+        if (cell == 0 || cell == last) {
+          for (const int y : {north, south})
+            for (const int x : {east, west}) shade(x, y, cell);
+          continue;
+        }
+        const std::size_t ring_start = 1 + (cell - 1) / sectors * sectors, sector = (cell - 1) % sectors;
+        shade(east, north, cell);
+        shade(east, south, ring_start + (sectors / 2 + sectors - sector) % sectors);
+        shade(west, south, ring_start + (sectors / 2 + sector) % sectors);
+        shade(west, north, ring_start + (sectors - sector) % sectors);
       }
   } else {
     for (int y = flat_top_y; y < flat_top_y + 180 * flat_pixels_per_degree; ++y)

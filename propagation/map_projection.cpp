@@ -95,11 +95,14 @@ std::vector<GridCell> azimuthal_grid(const GeoPoint& station) {
 }
 
 std::size_t azimuthal_cell_index(double bearing_deg, double range_km) {
-  const int rings = azimuthal_rings();
-  const long ring = std::lround(range_km / azimuthal_ring_km);
+  // The nearest ring and sector, halves upwards (a picture asks for every
+  // pixel: floor is cheaper than a library's rounding).
+  static const int rings = azimuthal_rings();
+  const auto ring = static_cast<long>(std::floor(range_km / azimuthal_ring_km + 0.5));
   if (ring <= 0) return 0;
   if (ring > rings) return static_cast<std::size_t>(rings * azimuthal_sectors + 1);
-  const long sector = std::lround(wrapped_bearing(bearing_deg) / azimuthal_sector_deg) % azimuthal_sectors;
+  const auto sector =
+      static_cast<long>(std::floor(wrapped_bearing(bearing_deg) / azimuthal_sector_deg + 0.5)) % azimuthal_sectors;
   return static_cast<std::size_t>(1 + (ring - 1) * azimuthal_sectors + sector);
 }
 

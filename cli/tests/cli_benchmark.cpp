@@ -1,7 +1,7 @@
 // What a script waits for: one `soltraza prevision` as a whole process, a
 // month of days ahead, the batch in circuits per second (the process reading
-// a file of circuits, and the work of one circuit alone), and one
-// `soltraza mapa --png`.
+// a file of circuits, and the work of one circuit alone), one
+// `soltraza mapa --png` and one of the map around the station.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,6 +71,19 @@ void BM_MapaPngProcess(benchmark::State& state) {
   fs::remove(out);
 }
 BENCHMARK(BM_MapaPngProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The map around the station: its 2810 cells, the coastlines and the picture.
+void BM_MapaAzimutalPngProcess(benchmark::State& state) {
+  const std::string out =
+      (fs::temp_directory_path() / ("azimutal-bench-" + std::to_string(::getpid()) + ".png")).string();
+  std::vector<std::string> args = {"mapa",        "EA4ABC", "--azimutal", "--fecha", "2026-12-21", "--hora", "10",
+                                   "--actividad", "F150",   "--hasta",    "VK2",     "--png",      out};
+  if (state.range(0)) args.push_back("--color");
+  for (auto _ : state)
+    if (run(args) != 0) state.SkipWithError("mapa --azimutal failed");
+  fs::remove(out);
+}
+BENCHMARK(BM_MapaAzimutalPngProcess)->Arg(0)->Arg(1)->ArgNames({"color"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Random circuits anywhere on the earth (but the poles), a line each.
 std::string batch_lines(int n) {
