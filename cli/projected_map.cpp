@@ -121,13 +121,20 @@ char class_char(int band) {
   }
 }
 
+// The text maps' first cell column, after a row's label.
+constexpr std::size_t cell_column = 7;
+
 void append_text(std::string& out, const ProjectedMap& m) {
   out += "Mapa de la MUF desde " + place_of(m.station) + "\n";
   out += "Fecha  " + inputs_line(m) + "\n";
   const std::string legend = "# 28 MHz (10 m)   = 21 MHz (15 m)   - 14 MHz (20 m)   : 7 MHz (40 m)   . ninguna\n";
   if (m.projection == Projection::flat) {
     // North at the top, 180 W on the left, a character a cell.
-    out += "        180 O" + std::string(29, ' ') + "0" + std::string(28, ' ') + "180 E\n";
+    std::string head(cell_column + propagation::flat_columns, ' ');
+    head.replace(cell_column, 5, "180 O");
+    head.replace(cell_column + propagation::flat_columns / 2, 1, "0");
+    head.replace(head.size() - 5, 5, "180 E");
+    out += head + "\n";
     for (int row = propagation::flat_rows - 1; row >= 0; --row) {
       const float lat = m.cells[static_cast<std::size_t>(row * propagation::flat_columns)].lat_deg;
       char label[16];
@@ -142,10 +149,13 @@ void append_text(std::string& out, const ProjectedMap& m) {
   }
   // A line a bearing; along it the station, the rings every 500 km, the antipode.
   const int rings = propagation::azimuthal_rings();
-  std::string head = "Rumbo  0 km";
-  head += std::string(static_cast<std::size_t>(rings / 2 - 6), ' ') + "10000 km";
-  head += std::string(static_cast<std::size_t>(rings - rings / 2 - 6), ' ') + "antípoda\n";
-  out += head;
+  // The labels over their columns: the station, the ring of 10 000 km, the antipode.
+  std::string head(cell_column + static_cast<std::size_t>(rings) + 2, ' ');
+  head.replace(0, 5, "Rumbo");
+  head.replace(cell_column, 4, "0 km");
+  head.replace(cell_column + 20, 8, "10000 km");
+  head.resize(head.size() - 8);
+  out += head + "antípoda\n";
   const std::size_t antipode = m.cells.size() - 1;
   for (int sector = 0; sector < propagation::azimuthal_sectors; ++sector) {
     char label[16];
