@@ -1,5 +1,5 @@
 // What a script waits for: one `soltraza prevision` as a whole process, a
-// month of days ahead, the batch in circuits per second (the process reading
+// month of days ahead, the table of `soltraza ahora`, the batch in circuits per second (the process reading
 // a file of circuits, and the work of one circuit alone), one
 // `soltraza mapa --png` and one of the map around the station.
 #include <benchmark/benchmark.h>
@@ -61,6 +61,15 @@ void BM_PrevisionDias31Process(benchmark::State& state) {
     if (run(args) != 0) state.SkipWithError("prevision --dias failed");
 }
 BENCHMARK(BM_PrevisionDias31Process)->Arg(0)->Arg(1)->ArgNames({"json"})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What is open now from the station of QTH.DAT: every entity and call area
+// of ENTIDADES, by both paths, for one hour.
+void BM_AhoraProcess(benchmark::State& state) {
+  const std::vector<std::string> args = {"ahora", "-", "--fecha", "2026-12-15", "--hora", "15", "--actividad", "100"};
+  for (auto _ : state)
+    if (run(args) != 0) state.SkipWithError("ahora failed");
+}
+BENCHMARK(BM_AhoraProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MapaPngProcess(benchmark::State& state) {
   const std::string out = (fs::temp_directory_path() / ("mapa-bench-" + std::to_string(::getpid()) + ".png")).string();

@@ -185,7 +185,7 @@ TEST_F(Commands, ErrorsAreOneLineWithTheirStatus) {
       {{"prevision", "EA", "K", "--csv", "--json"}, 2, "soltraza prevision: --csv y --json no van juntas"},
       {{"prevision", "EA", "-"}, 2, "soltraza prevision: HASTA no puede ser - (QTH.DAT es la estación de origen)"},
       {{"previsión", "EA", "K"}, 2, "soltraza: orden desconocida: previsión"},
-      {{}, 2, "soltraza: falta la orden (prevision, mapa, flujo)"},
+      {{}, 2, "soltraza: falta la orden (prevision, mapa, ahora, flujo)"},
       {{"prevision", "EA", "K", "--salida", "no-existe/x.csv"},
        1,
        "soltraza prevision: no se pudo escribir no-existe/x.csv: no existe la carpeta"},
@@ -296,6 +296,7 @@ TEST_F(Commands, TheReadableOutputsFitATerminalOf80Columns) {
 TEST_F(Commands, EveryHelpFitsATerminalOf80Columns) {
   const std::vector<std::vector<std::string>> commands = {{"prevision", "--help"},
                                                           {"mapa", "--help"},
+                                                          {"ahora", "--help"},
                                                           {"flujo", "--help"},
                                                           {"flujo", "importar", "--help"},
                                                           {"flujo", "ajustar", "--help"}};
