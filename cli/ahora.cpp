@@ -159,6 +159,8 @@ std::string band_runs(const std::vector<float>& bands) {
   return out;
 }
 
+// The bands open by the short path towards at least one destination of each
+// continent (the long path to a neighbour goes round the world).
 struct Summary {
   const char* continent;
   std::vector<float> bands;
@@ -170,7 +172,7 @@ std::vector<Summary> summaries(const std::vector<Row>& rows) {
     Summary s{continent, {}};
     for (const float band : amateur_bands_mhz)
       if (std::any_of(rows.begin(), rows.end(),
-                      [&](const Row& r) { return r.to->continent == continent && open_either(r, band); }))
+                      [&](const Row& r) { return r.to->continent == continent && band_open(r.short_path.hour, band); }))
         s.bands.push_back(band);
     out.push_back(s);
   }
@@ -223,6 +225,7 @@ void append_text(std::string& out, const Request& q, const std::vector<Row>& row
     while (!row.empty() && row.back() == ' ') row.pop_back();
     out += row + "\n";
   }
+  out += "Abiertas: por el camino corto hacia algún destino del continente.\n";
   out += "Dist: km por el camino corto; Azi: su rumbo en grados; MUF y LUF en MHz.\n";
 }
 

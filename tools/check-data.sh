@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes the supplied data again with its generators (tools/latlong and
-# tools/entities, tools/pictures, tools/font), and the pictures of the user's guide
-# (tools/guide, from the programs of build/), and fails when data/, the font
+# tools/entities, tools/pictures, tools/font), and the pictures of the user's
+# guide (tools/guide, from the programs of build/), and fails when data/, the font
 # or docs/img would change: the committed files must be exactly what their
 # sources give. A generator whose sources cannot be had here (a missing
 # package, no network for npm) is skipped with one line. The files are put

@@ -1,6 +1,6 @@
 // soltraza ahora: every row is the hour of `soltraza prevision` for that
 // circuit, by the short and the long path; the summary is the bands open
-// towards each continent; the orders, the band filter, the forms and the
+// towards each continent by the short path; the orders, the band filter, the forms and the
 // errors.
 #include <gtest/gtest.h>
 
@@ -113,11 +113,11 @@ TEST_F(Ahora, EveryRowIsPrevisionAtThatHour) {
 TEST_F(Ahora, TheSummaryIsTheBandsOpenTowardsEachContinent) {
   const auto rows = csv("ahora", {"--actividad", "60", "--hora", "21"});
   std::map<std::string, std::set<std::string>> open;
-  for (const auto& row : rows)
-    for (const char* column : {"bandas", "bandas_largo"}) {
-      std::istringstream bands(row.at(column));
-      for (std::string b; bands >> b;) open[row.at("continente")].insert(b);
-    }
+  for (const auto& row : rows) {
+    // By the short path.
+    std::istringstream bands(row.at("bandas"));
+    for (std::string b; bands >> b;) open[row.at("continente")].insert(b);
+  }
   const auto r = run("ahora", {"--actividad", "60", "--hora", "21", "--json"});
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* continent : {"EU", "AF", "AS", "NA", "SA", "OC"}) {
