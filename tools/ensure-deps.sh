@@ -13,8 +13,10 @@ required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
 # What each optional package adds, for the line that names the missing ones.
 optional="libsdl2-dev:la_ventana libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal"
 # CI also runs the fuzzers, the window tests, the package check, the
-# format check and the generators of the supplied data.
-ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm"
+# format check, the generators of the supplied data and the tests against
+# peer libraries (GeographicLib, libnova).
+ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm
+  libgeographiclib-dev libnova-dev"
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
