@@ -18,6 +18,8 @@
 #include "cli/days_report.h"
 #include "cli/inputs.h"
 #include "cli/output.h"
+#include "cli/wolf_age.h"
+#include "cli/writer.h"
 #include "common/text/cp437.h"
 #include "common/text/fault.h"
 #include "propagation/wolf_file.h"
@@ -31,7 +33,7 @@ namespace fs = std::filesystem;
 
 inline constexpr const char* ahora_schema = "soltraza-ahora/1";
 
-const CommandSpec ahora_spec{
+const CommandSyntax ahora_syntax{
     "ahora",
     "[DESDE] [opciones]",
     "Qué bandas abren ahora desde su estación hacia cada entidad DXCC y cada área de indicativos, por el camino "
@@ -298,13 +300,13 @@ void append_json(std::string& out, const Request& q, const std::vector<Row>& row
   out += "{\"esquema\":\"";
   out += ahora_schema;
   out += "\",\"desde\":{\"entrada\":";
-  append_json_utf8(out, q.from.input);
+  append_json_text(out, q.from.input);
   out += ",\"forma\":\"";
   out += form_name(q.from.form);
   out += "\",\"nombre\":";
-  append_json_string(out, q.from.name);
+  append_json_cp437(out, q.from.name);
   out += ",\"lugar\":";
-  append_json_string(out, q.from.locality);
+  append_json_cp437(out, q.from.locality);
   out += ",\"lat\":";
   append_number(out, q.from.lat_deg);
   out += ",\"lon\":";
@@ -336,11 +338,11 @@ void append_json(std::string& out, const Request& q, const std::vector<Row>& row
     const Row& r = rows[i];
     out += i ? ",{" : "{";
     out += "\"prefijo\":";
-    append_json_string(out, r.to->prefix);
+    append_json_cp437(out, r.to->prefix);
     out += ",\"nombre\":";
-    append_json_string(out, r.to->name);
+    append_json_cp437(out, r.to->name);
     out += ",\"entidad\":";
-    append_json_string(out, r.to->entity);
+    append_json_cp437(out, r.to->entity);
     out += ",\"area\":";
     out += r.to->call_area() ? "true" : "false";
     out += ",\"continente\":\"" + r.to->continent + "\",\"cq\":" + std::to_string(r.to->cq_zone) +
@@ -375,6 +377,7 @@ int ahora(const Arguments& a) {
     q.order = *o;
   }
   q.activity = activity_option(a.value("--actividad"), folder, WolfFloor::above_zero);
+  const std::string wolf_warning = a.value("--actividad") ? std::string() : old_wolf_warning(folder, "ahora");
   q.flux_sfu = propagation::flux_from_wolf(q.activity.wolf);
   StationFinder finder(folder);
   q.from = finder.find(a.positional().empty() ? "-" : a.positional()[0], q.west_positive);
@@ -412,11 +415,12 @@ int ahora(const Arguments& a) {
   else
     append_text(out.text(), q, rows, sums, out.colour());
   out.finish();
+  say_warning(wolf_warning);
   return status_ok;
 }
 
 }  // namespace
 
-int ahora_command(std::span<const std::string> args) { return run_command(ahora_spec, args, ahora); }
+int ahora_command(std::span<const std::string> args) { return run_command(ahora_syntax, args, ahora); }
 
 }  // namespace soltraza::cli

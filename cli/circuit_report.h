@@ -97,19 +97,11 @@ void append_csv_bands(std::string& out, const HourRow& row, const ReportStyle& s
 void append_json_bands(std::string& out, const HourRow& row, const ReportStyle& style);
 void append_json_chosen_bands(std::string& out, const ReportStyle& style);
 
+// "HH:MM"; nothing for none.
+void append_clock(std::string& out, const std::optional<ClockTime>& t);
+
 // How a station was given, as the JSON names it: "prefijo", "coordenadas",
 // "localizador" or "qth".
 const char* form_name(StationForm form);
-
-// A number as the chart has it, at most 7 significant digits ("7.2", "-2", "23").
-void append_number(std::string& out, float value);
-// A code page 437 text as UTF-8, quoted for JSON.
-void append_json_string(std::string& out, std::string_view cp437_text);
-// A UTF-8 text (an argument as given), quoted for JSON.
-void append_json_utf8(std::string& out, std::string_view utf8);
-// One CSV field of UTF-8 text: quoted when it holds a comma, a quote or a line end.
-void append_csv_field(std::string& out, std::string_view utf8);
-// "HH:MM"; nothing for none.
-void append_clock(std::string& out, const std::optional<ClockTime>& t);
 
 }  // namespace soltraza::cli

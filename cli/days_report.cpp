@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "cli/compute.h"
+#include "cli/writer.h"
 #include "common/text/cp437.h"
 
 namespace soltraza::cli {
@@ -48,13 +49,13 @@ float shown_lon(const Station& st, const ReportStyle& style) { return style.west
 
 void append_json_station(std::string& out, const Station& st, const ReportStyle& style) {
   out += "{\"entrada\":";
-  append_json_utf8(out, st.input);
+  append_json_text(out, st.input);
   out += ",\"forma\":\"";
   out += form_name(st.form);
   out += "\",\"nombre\":";
-  append_json_string(out, st.name);
+  append_json_cp437(out, st.name);
   out += ",\"lugar\":";
-  append_json_string(out, st.locality);
+  append_json_cp437(out, st.locality);
   out += ",\"lat\":";
   append_number(out, st.lat_deg);
   out += ",\"lon\":";

@@ -10,11 +10,11 @@
 #include "cli/inputs.h"
 #include "cli/map_picture.h"
 #include "cli/output.h"
+#include "cli/wolf_age.h"
+#include "cli/writer.h"
 #include "common/render/png.h"
 #include "common/text/cp437.h"
-#include "map/draw_map.h"
-#include "propagation/great_circle.h"
-#include "propagation/wolf_file.h"
+#include "propagation/map_prediction.h"
 
 namespace soltraza::cli {
 
@@ -46,42 +46,35 @@ struct ProjectedMap {
 
 GeoPoint geo(const Station& st) { return {st.lat_deg, st.lon_deg}; }
 
-// The subsolar point at the hour of the date, as orbica places its sun.
-GeoPoint subsolar_point(const Date& date, float hour_utc) {
-  propagation::SunPosition sun;
-  propagation::sun_position(sun, static_cast<float>(date.month), static_cast<float>(date.day));
-  propagation::GreatCircle boundary;
-  float minutes = 0.0f;
-  const float lon =
-      propagation::terminator_plane(boundary, sun.declination_deg, sun.equation_of_time_min, hour_utc, minutes);
-  double lon_deg = std::fmod(static_cast<double>(lon), 360.0);
-  if (lon_deg > 180.0) lon_deg -= 360.0;
-  if (lon_deg <= -180.0) lon_deg += 360.0;
-  return {sun.declination_deg, lon_deg};
+propagation::MapInputs map_inputs(const ProjectedMap& m) {
+  propagation::MapInputs in;
+  in.lat_station_deg = m.station.lat_deg;
+  in.lon_station_deg = m.station.lon_deg;
+  in.month = static_cast<float>(m.date.month);
+  in.day = static_cast<float>(m.date.day);
+  in.hour_utc = m.hour_utc;
+  in.wolf = m.activity.wolf;
+  in.path = m.long_path ? propagation::Path::long_path : propagation::Path::short_path;
+  return in;
 }
 
-// The question every cell is asked with: the station, the date, the time the
-// model reads day and night by, the activity and the path, as orbica asks it.
-propagation::CellQuery map_question(const ProjectedMap& m) {
-  propagation::CellQuery q;
-  q.lat_station_deg = m.station.lat_deg;
-  q.lon_station_deg = m.station.lon_deg;
-  q.month = static_cast<float>(m.date.month);
-  q.day = static_cast<float>(m.date.day);
-  q.local_time_h = orbica::model_local_time(m.hour_utc, m.station.lon_deg);
-  q.wolf = m.activity.wolf;
-  q.path = m.long_path ? 2.0f : 1.0f;
-  return q;
-}
-
+// The map of orbica for the same entries gives the flux, the sun, the time
+// the model reads day and night by; every cell of the grid is then asked the
+// question orbica asks its own cells.
 void compute(ProjectedMap& m) {
-  m.flux_sfu = propagation::flux_from_wolf(m.activity.wolf);
-  m.subsolar = subsolar_point(m.date, m.hour_utc);
+  const propagation::MapInputs in = map_inputs(m);
+  const propagation::MapPrediction map = propagation::predict_map(in);
+  m.flux_sfu = map.flux_sfu;
+  double sun_lon = std::fmod(static_cast<double>(map.sun_lon_deg), 360.0);
+  if (sun_lon > 180.0) sun_lon -= 360.0;
+  if (sun_lon <= -180.0) sun_lon += 360.0;
+  m.subsolar = {map.sun.declination_deg, sun_lon};
   m.cells =
       m.projection == Projection::azimuthal ? propagation::azimuthal_grid(geo(m.station)) : propagation::flat_grid();
-  m.values = propagation::cell_values(map_question(m), m.cells);
+  m.values =
+      propagation::cell_values(propagation::cell_query(in, map.month, map.day, map.local_time_h, 0.0f, 0.0f), m.cells);
   m.classes.clear();
-  for (const float v : m.values) m.classes.push_back(orbica::muf_class(v));
+  for (const float v : m.values) m.classes.push_back(propagation::muf_class(v));
 }
 
 std::string hour_text(float hour_utc) {
@@ -192,13 +185,13 @@ void append_csv(std::string& out, const ProjectedMap& m) {
 
 void append_json_station(std::string& out, const Station& st, bool west_positive) {
   out += "{\"entrada\":";
-  append_json_utf8(out, st.input);
+  append_json_text(out, st.input);
   out += ",\"forma\":\"";
   out += form_name(st.form);
   out += "\",\"nombre\":";
-  append_json_string(out, st.name);
+  append_json_cp437(out, st.name);
   out += ",\"lugar\":";
-  append_json_string(out, st.locality);
+  append_json_cp437(out, st.locality);
   out += ",\"lat\":";
   append_number(out, st.lat_deg);
   out += ",\"lon\":";
@@ -293,6 +286,7 @@ int projected_map(const Arguments& a) {
   m.hour_utc = a.value("--hora") ? parse_hour(*a.value("--hora")) : hour_now_utc();
   m.long_path = a.has("--largo");
   m.activity = activity_option(a.value("--actividad"), folder, WolfFloor::at_least_one);
+  const std::string wolf_warning = a.value("--actividad") ? std::string() : old_wolf_warning(folder, "mapa");
   StationFinder finder(folder);
   m.station = finder.find(a.positional()[0], m.west_positive);
   if (const auto hasta = a.value("--hasta")) {
@@ -323,6 +317,7 @@ int projected_map(const Arguments& a) {
       append_text(out->text(), m);
     out->finish();
   }
+  say_warning(wolf_warning);
   return status_ok;
 }
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/circuit_report.h"
 #include "cli/tests/cli_process.h"
+#include "cli/writer.h"
 #include "common/testing/temp_folder.h"
-#include "map/draw_map.h"
 #include "propagation/cell_muf.h"
+#include "propagation/map_prediction.h"
 
 namespace soltraza::cli_test {
 namespace {
@@ -102,9 +102,9 @@ std::string model_value(float lat_station, float lon_station, float lat, float l
   q.lon_cell_deg = lon;
   q.month = static_cast<float>(month);
   q.day = static_cast<float>(day);
-  q.local_time_h = orbica::model_local_time(hour_utc, lon_station);
+  q.local_time_h = propagation::model_local_time(hour_utc, lon_station);
   q.wolf = wolf;
-  q.path = 1.0f;
+  q.path = propagation::Path::short_path;
   propagation::CellMufState state;
   std::string out;
   cli::append_number(out, propagation::cell_muf(state, q));
@@ -145,7 +145,7 @@ TEST_F(ProjectedMap, AzimuthalCellsAreTheModelAtTheirPoints) {
       EXPECT_NEAR(lon_east, k.lon_east, 1e-4);
     }
     EXPECT_EQ(cell.at("muf"), model_value(0.0f, 0.0f, lat, -lon_east, 12, 15, 15.0f, 100.0f));
-    EXPECT_EQ(std::stoi(cell.at("banda")), orbica::muf_class(std::stof(cell.at("muf"))));
+    EXPECT_EQ(std::stoi(cell.at("banda")), propagation::muf_class(std::stof(cell.at("muf"))));
   }
 }
 
