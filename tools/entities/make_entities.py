@@ -37,12 +37,16 @@ CONTINENT = re.compile(r"\{([A-Z]{2})\}")
 
 
 def read_latlong(data: bytes):
-    """prefix -> (name, latitude, longitude) of every LATLONG record."""
+    """prefix -> (name, latitude, longitude) of every LATLONG record up to
+    its end record (what follows it, the calls placed one by one, are no
+    prefixes)."""
     table = {}
     for line in data.decode("cp437").split("\r\n"):
         match = LATLONG_RECORD.match(line)
         if match:
             prefix, name, lat, lon = match.groups()
+            if prefix == "ZZZ":
+                break
             table[prefix] = (name, lat, lon)
     return table
 
