@@ -176,6 +176,18 @@ TEST_F(Ahora, TheTableFitsATerminal) {
   EXPECT_NE(r.out.find(" cerrado "), std::string::npos);
 }
 
+TEST_F(Ahora, TheLauncherRunsIt) {
+  // build/bin/soltraza seeds a data folder of its own (ENTIDADES among the
+  // supplied files) and runs the command in the current folder.
+  TempFolder home;
+  const auto r = run_process(std::string(SOLTRAZA_BIN_DIR) + "/soltraza",
+                             {"ahora", "--fecha", "2026-12-15", "--hora", "12", "--actividad", "100", "--csv"},
+                             folder_.path(), {{"XDG_DATA_HOME", home.path().string()}, {"SOLTRAZA_DATA_DIR", ""}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(home.path() / "soltraza" / "ENTIDADES"));
+  EXPECT_GT(csv_rows(r.out).size(), 450u);
+}
+
 TEST_F(Ahora, ErrorsAreOneLine) {
   struct Case {
     std::vector<std::string> args;
