@@ -44,6 +44,7 @@ const CommandSyntax ahora_syntax{
      {"--banda", "B", "solo los destinos con la banda B abierta (MHz o metros: 14 o 20m)"},
      {"--orden", "CLAVE", "azimut (por defecto), distancia o muf (la del camino corto, de mayor a menor)"},
      {"--oeste-positivo", "", "longitudes con el oeste positivo, al entrar y al salir"},
+     {"--indicativo", "", "DESDE es un indicativo, no un localizador"},
      {"--csv", "", "salida CSV: cabecera y una línea por destino"},
      {"--json", "", "salida JSON (esquema soltraza-ahora/1)"},
      {"--salida", "FICHERO", "escribe el resultado en FICHERO (entero o nada) y no en la salida estándar", "-o"}},
@@ -380,7 +381,7 @@ int ahora(const Arguments& a) {
   const std::string wolf_warning = a.value("--actividad") ? std::string() : old_wolf_warning(folder, "ahora");
   q.flux_sfu = propagation::flux_from_wolf(q.activity.wolf);
   StationFinder finder(folder);
-  q.from = finder.find(a.positional().empty() ? "-" : a.positional()[0], q.west_positive);
+  q.from = finder.find(a.positional().empty() ? "-" : a.positional()[0], q.west_positive, a.has("--indicativo"));
 
   std::vector<stations::Destination> destinations;
   try {

@@ -288,10 +288,10 @@ int projected_map(const Arguments& a) {
   m.activity = activity_option(a.value("--actividad"), folder, WolfFloor::at_least_one);
   const std::string wolf_warning = a.value("--actividad") ? std::string() : old_wolf_warning(folder, "mapa");
   StationFinder finder(folder);
-  m.station = finder.find(a.positional()[0], m.west_positive);
+  m.station = finder.find(a.positional()[0], m.west_positive, a.has("--indicativo"));
   if (const auto hasta = a.value("--hasta")) {
     if (*hasta == "-") throw UsageError("--hasta no puede ser - (QTH.DAT es la estación de origen)");
-    m.dx = finder.find(*hasta, m.west_positive);
+    m.dx = finder.find(*hasta, m.west_positive, a.has("--indicativo"));
   }
 
   // The outputs are opened first, so that an unwritable one fails at once;

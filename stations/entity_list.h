@@ -1,7 +1,7 @@
 #pragma once
 // ENTIDADES, the supplied list of the destinations of `soltraza ahora`:
 // every DXCC entity at one point, and after it each of its call areas at
-// its own (made by tools/entities from the country file and LATLONG).
+// its own (made by tools/latlong from the country file and LATLONG).
 // Fields of a record: prefix, name, continent, CQ zone, ITU zone, latitude
 // and longitude (degrees, north and west positive), the entity's primary
 // prefix, read by the suite's field rule.

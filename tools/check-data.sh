@@ -1,6 +1,6 @@
 #!/bin/sh
-# Makes the supplied data again with its generators (tools/latlong and
-# tools/entities, tools/pictures, tools/font), and the pictures of the user's
+# Makes the supplied data again with its generators (tools/latlong,
+# tools/pictures, tools/font), and the pictures of the user's
 # guide (tools/guide, from the programs of build/), and fails when data/, the font
 # or docs/img would change: the committed files must be exactly what their
 # sources give. A generator whose sources cannot be had here (a missing
@@ -43,12 +43,7 @@ if [ -z "$cty" ] || [ ! -r "$(dirname "$cty")/MASTER.SCP" ]; then
 elif ! command -v python3 > /dev/null 2>&1 || ! npm_ready tools/latlong; then
   echo "data: LATLONG skipped (no python3, node or npm packages of tools/latlong)"
 else
-  run LATLONG tools/latlong/generate.sh
-fi
-if [ -n "$cty" ] && command -v python3 > /dev/null 2>&1; then
-  run ENTIDADES python3 tools/entities/make_entities.py "$cty" data/LATLONG data/ENTIDADES
-else
-  echo "data: ENTIDADES skipped (no hamradio-files package or python3)"
+  run "LATLONG and ENTIDADES" tools/latlong/generate.sh
 fi
 
 if ! npm_ready tools/pictures; then

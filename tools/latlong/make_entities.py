@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes ENTIDADES, the destinations of `soltraza ahora`, from the DXCC
-country file cty.dat and the prefix table LATLONG made from it (by
-tools/latlong, whose call areas and entity points it takes).
+country file cty.dat and the prefix table LATLONG made from it just before
+(by make_latlong.py, whose call areas and entity points it takes).
 
 One record for every DXCC entity of the country file (those whose primary
 prefix is marked '*', which count for other awards only, are left out): its
@@ -25,8 +25,7 @@ import re
 import sys
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools" / "latlong"))
+sys.path.insert(0, str(Path(__file__).resolve().parent))
 from call_areas import areas  # noqa: E402
 from make_latlong import ALIAS, entities, plain_number, quoted  # noqa: E402
 
