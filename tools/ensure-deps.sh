@@ -21,6 +21,8 @@ required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
 # What the other packages add, for the line that names the missing ones.
 product="libsdl2-dev:la_ventana"
 tests="libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal xvfb:las_pruebas_de_la_ventana xauth:las_pruebas_de_la_ventana xdotool:las_pruebas_de_la_ventana"
+# The tests against peer libraries (GeographicLib's geodesics, libnova's almanac).
+tests="$tests libgeographiclib-dev:las_pruebas_de_referencia libnova-dev:las_pruebas_de_referencia"
 # The package is built with the window, and by Debian's tools.
 package="dpkg-dev file"
 # CI also runs the fuzzers, the package check, the format check and the
