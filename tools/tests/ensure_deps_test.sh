@@ -32,8 +32,8 @@ STUB
 chmod +x "$scratch/bin/"*
 
 all_required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev"
-all_tests="libvterm-dev tmux xvfb xauth xdotool libgeographiclib-dev libnova-dev"
-all_ci="clang libclang-rt-dev dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm"
+all_tests="libvterm-dev tmux xvfb xauth xdotool libgeographiclib-dev libnova-dev hamradio-files"
+all_ci="clang libclang-rt-dev dpkg-dev file lintian clang-format console-setup-linux python3 nodejs npm"
 all_ci="$all_ci g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64"
 failures=0
 apt_fails=""
@@ -63,17 +63,18 @@ check "make as root: the window's package is installed with the build's" 0 \
   "soltraza: instalando libpng-dev libsdl2-dev" "apt-get install -y -q libpng-dev libsdl2-dev"
 check "make as root: the tests' packages are not installed" 0 "$all_required libsdl2-dev" "" "" 0 "" ""
 check "make test as root: the tests' packages are installed" 0 "$all_required libsdl2-dev xauth" "" test 0 \
-  "soltraza: instalando libvterm-dev tmux xvfb xdotool libgeographiclib-dev libnova-dev" \
-  "apt-get install -y -q libvterm-dev tmux xvfb xdotool libgeographiclib-dev libnova-dev"
+  "soltraza: instalando libvterm-dev tmux xvfb xdotool libgeographiclib-dev libnova-dev hamradio-files" \
+  "apt-get install -y -q libvterm-dev tmux xvfb xdotool libgeographiclib-dev libnova-dev hamradio-files"
 check "make without rights: the window's package named in one line, the build goes on" 1000 "$all_required" "" "" 0 \
   "soltraza: faltan libsdl2-dev (la ventana); se instalan con: sudo apt-get install libsdl2-dev" ""
 check "make test without rights: the tests' packages named too" 1000 \
-  "$all_required libvterm-dev xvfb xauth libgeographiclib-dev libnova-dev" "" test 0 \
+  "$all_required libvterm-dev xvfb xauth libgeographiclib-dev libnova-dev hamradio-files" "" test 0 \
   "soltraza: faltan libsdl2-dev (la ventana), tmux (las pruebas de la terminal), xdotool (las pruebas de la ventana); se instalan con: sudo apt-get install libsdl2-dev tmux xdotool" ""
 check "a package of the build missing without rights: one line with all, status 1" 1000 \
   "cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev $all_tests" "" test 1 \
   "soltraza: faltan paquetes para compilar; instálelos con: sudo apt-get install g++ libpng-dev libsdl2-dev" ""
-check "--say as root: the line only, nothing installed" 0 "$all_required tmux libgeographiclib-dev libnova-dev" "" "test --say" 0 \
+check "--say as root: the line only, nothing installed" 0 \
+  "$all_required tmux libgeographiclib-dev libnova-dev hamradio-files" "" "test --say" 0 \
   "soltraza: faltan libsdl2-dev (la ventana), libvterm-dev (las pruebas de la terminal), xvfb (las pruebas de la ventana), xauth (las pruebas de la ventana), xdotool (las pruebas de la ventana); se instalan con: sudo apt-get install libsdl2-dev libvterm-dev xvfb xauth xdotool" ""
 check "--say with nothing missing: silent" 1000 "$all_required libsdl2-dev" "" --say 0 "" ""
 check "the package needs dpkg-dev, file and the window" 0 "$all_required $all_tests" "" package 0 \
