@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/compute.h"
+#include "cli/flux_import.h"
 #include "cli/inputs.h"
 #include "common/text/cp437.h"
 #include "common/text/fault.h"
@@ -113,21 +115,34 @@ std::string plural(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-int importar(const Arguments& a) {
-  const bool replace = a.has("--reemplazar");
-  // Every table is read before anything is written: one that cannot be read
-  // stops the import with the files as they were.
-  std::string report;
-  std::vector<fluxfiles::DailyFlux> days;
-  for (const std::string& name : a.positional()) {
-    fluxfiles::FluxFile table = read_table(name);
-    report += name + ": " + fluxfiles::kind_description(table.kind) + ": " +
-              plural(static_cast<long>(table.days.size()), "día", "días");
-    if (table.days_without_value > 0) report += " (" + plural(table.days_without_value, "día", "días") + " sin valor)";
-    report += "\n";
-    days.insert(days.end(), std::make_move_iterator(table.days.begin()), std::make_move_iterator(table.days.end()));
+// The records a merge would add or change, the newest ten of them.
+std::string would_change(const sfilog::FluxLog& before, const sfilog::FluxLog& after) {
+  std::set<std::pair<std::string_view, float>> logged;
+  for (long i = 1; i <= before.count(); ++i) logged.emplace(before.date(i), before.flux[static_cast<std::size_t>(i)]);
+  std::vector<long> changed;
+  for (long i = 1; i <= after.count(); ++i) {
+    if (!logged.contains({after.date(i), after.flux[static_cast<std::size_t>(i)]})) changed.push_back(i);
   }
+  constexpr std::size_t shown = 10;
+  std::string out = "Con --grabar, VAL.FS tendría " + plural(after.count(), "registro", "registros");
+  out += changed.size() > shown ? "; los " + std::to_string(shown) + " últimos nuevos:\n" : "; nuevos:\n";
+  for (std::size_t k = changed.size() > shown ? changed.size() - shown : 0; k < changed.size(); ++k) {
+    const long i = changed[k];
+    out += "  " + std::string(after.date(i)) + "  " + number(after.flux[static_cast<std::size_t>(i)]) + "\n";
+  }
+  return out;
+}
 
+}  // namespace
+
+std::string table_line(const std::string& name, const fluxfiles::FluxFile& table) {
+  std::string line = name + ": " + fluxfiles::kind_description(table.kind) + ": " +
+                     plural(static_cast<long>(table.days.size()), "día", "días");
+  if (table.days_without_value > 0) line += " (" + plural(table.days_without_value, "día", "días") + " sin valor)";
+  return line + "\n";
+}
+
+int import_days(std::string report, std::vector<fluxfiles::DailyFlux> days, bool replace, bool write) {
   const std::filesystem::path folder = data_dir();
   fluximport::LoggedFile before;
   try {
@@ -158,17 +173,38 @@ int importar(const Arguments& a) {
     return status_ok;
   }
   const std::string date = wolf_date();
+  const float mean8 = sfilog::eight_day_mean(log);
+  if (!write) {
+    report += would_change(before.log, log) + "WOLF quedaría en " + propagation::flux_field(mean8) + " del " + date +
+              " (media de los 8 últimos días: " + one_decimal(mean8) + ").\nNo se ha grabado nada (--grabar lo graba).\n";
+    std::fputs(report.c_str(), stdout);
+    return status_ok;
+  }
   try {
     fluximport::write_log_and_wolf(folder, before, log, date);
   } catch (const fluximport::WriteFailed& failed) {
     std::fputs(report.c_str(), stdout);
     throw Failure(failed.what());
   }
-  const float mean8 = sfilog::eight_day_mean(log);
   report += "VAL.FS: " + plural(log.count(), "registro", "registros") + ". WOLF: " + propagation::flux_field(mean8) +
             " del " + date + " (media de los 8 últimos días: " + one_decimal(mean8) + ").\n";
   std::fputs(report.c_str(), stdout);
   return status_ok;
+}
+
+namespace {
+
+int importar(const Arguments& a) {
+  // Every table is read before anything is written: one that cannot be read
+  // stops the import with the files as they were.
+  std::string report;
+  std::vector<fluxfiles::DailyFlux> days;
+  for (const std::string& name : a.positional()) {
+    fluxfiles::FluxFile table = read_table(name);
+    report += table_line(name, table);
+    days.insert(days.end(), std::make_move_iterator(table.days.begin()), std::make_move_iterator(table.days.end()));
+  }
+  return import_days(std::move(report), std::move(days), a.has("--reemplazar"), true);
 }
 
 // ---- ajustar ----------------------------------------------------------------
@@ -299,18 +335,19 @@ int ajustar(const Arguments& a) {
 const std::string flujo_usage =
     "Uso: soltraza flujo importar FICHERO...\n"
     "  o bien: soltraza flujo ajustar DESDE HASTA --observado HH:MUF...\n"
+    "  o bien: soltraza flujo bajar [--fuente NOMBRE] [--grabar]\n"
     "  importar  añade a VAL.FS los días de tablas publicadas del flujo solar y deja\n"
     "            en WOLF la media\n"
     "  ajustar   el número de Wolf con el que la MUF del modelo se ajusta a la\n"
     "            observada\n"
-    "'soltraza flujo importar --help' y 'soltraza flujo ajustar --help' explican\n"
-    "cada una.\n";
+    "  bajar     baja la tabla publicada del flujo solar y la importa como importar\n"
+    "'soltraza flujo ORDEN --help' explica cada una.\n";
 
 }  // namespace
 
 int flujo_command(std::span<const std::string> args) {
   if (args.empty()) {
-    std::fputs(error_line("flujo", "falta la orden (importar, ajustar)").c_str(), stderr);
+    std::fputs(error_line("flujo", "falta la orden (importar, ajustar, bajar)").c_str(), stderr);
     return status_usage;
   }
   if (args[0] == "--help") {
@@ -324,7 +361,8 @@ int flujo_command(std::span<const std::string> args) {
   const auto rest = args.subspan(1);
   if (args[0] == "importar") return run_command(importar_spec, rest, importar);
   if (args[0] == "ajustar") return run_command(ajustar_spec, rest, ajustar);
-  std::fputs(error_line("flujo", "orden desconocida: " + args[0] + " (importar, ajustar)").c_str(), stderr);
+  if (args[0] == "bajar") return flujo_bajar(rest);
+  std::fputs(error_line("flujo", "orden desconocida: " + args[0] + " (importar, ajustar, bajar)").c_str(), stderr);
   return status_usage;
 }
 
