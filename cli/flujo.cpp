@@ -176,7 +176,8 @@ int import_days(std::string report, std::vector<fluxfiles::DailyFlux> days, bool
   const float mean8 = sfilog::eight_day_mean(log);
   if (!write) {
     report += would_change(before.log, log) + "WOLF quedaría en " + propagation::flux_field(mean8) + " del " + date +
-              " (media de los 8 últimos días: " + one_decimal(mean8) + ").\nNo se ha grabado nada (--grabar lo graba).\n";
+              " (media de los 8 últimos días: " + one_decimal(mean8) +
+              ").\nNo se ha grabado nada (--grabar lo graba).\n";
     std::fputs(report.c_str(), stdout);
     return status_ok;
   }

@@ -56,8 +56,7 @@ std::string user_agent() {
 
 int wait_option(const std::optional<std::string>& text) {
   if (!text) return 30;
-  const bool digits = !text->empty() && text->size() <= 3 &&
-                      text->find_first_not_of("0123456789") == std::string::npos;
+  const bool digits = !text->empty() && text->size() <= 3 && text->find_first_not_of("0123456789") == std::string::npos;
   const int seconds = digits ? std::stoi(*text) : 0;
   if (seconds < 1 || seconds > 600) throw UsageError("espera no válida: " + *text + " (--espera 1 a 600 segundos)");
   return seconds;

@@ -8,13 +8,17 @@
 set -eu
 
 required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev"
+# libcurl's header for `flujo bajar` (the library itself is loaded when it
+# runs), and the HTTPS server of its tests.
+required="$required libcurl4-openssl-dev python3 openssl"
 # The package is built with the window, and by Debian's tools.
 [ "${1:-}" = package ] && required="$required dpkg-dev file libsdl2-dev"
 # What each optional package adds, for the line that names the missing ones.
 optional="libsdl2-dev:la_ventana libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal"
 # CI also runs the fuzzers, the window tests, the package check, the
-# format check and the generators of the supplied data.
-ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm"
+# format check, the generators of the supplied data and the check of the
+# daily refresh's systemd units.
+ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm systemd"
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 

@@ -197,7 +197,8 @@ TEST(FlujoBajar, WithoutGrabarItSaysWhatItWouldAddAndWritesNothing) {
   const TlsServer server;
   TempFolder data;
   put_old_files(data);
-  const ProcessResult run = flujo(data, {"bajar", "--url", server.url("fixture/daily_solar_data.txt"), "--ca", server.ca()});
+  const ProcessResult run =
+      flujo(data, {"bajar", "--url", server.url("fixture/daily_solar_data.txt"), "--ca", server.ca()});
   ASSERT_EQ(run.status, 0) << run.err;
   // The last eight: 143 to 147, 158, 162, 165: 1210 / 8 = 151.25.
   EXPECT_EQ(merge_report(run.out),
@@ -208,7 +209,8 @@ TEST(FlujoBajar, WithoutGrabarItSaysWhatItWouldAddAndWritesNothing) {
             "  01-01-2024  165\n"
             "WOLF quedaría en F151 del 01-02-2024 (media de los 8 últimos días: 151.2).\n"
             "No se ha grabado nada (--grabar lo graba).\n");
-  EXPECT_EQ(data.contents(), (std::vector<std::pair<std::string, std::string>>{{"VAL.FS", old_log}, {"WOLF", old_wolf}}));
+  EXPECT_EQ(data.contents(),
+            (std::vector<std::pair<std::string, std::string>>{{"VAL.FS", old_log}, {"WOLF", old_wolf}}));
 }
 
 TEST(FlujoBajar, EachFailureIsOneLineNamingTheSourceAndWritesNothing) {
@@ -231,7 +233,10 @@ TEST(FlujoBajar, EachFailureIsOneLineNamingTheSourceAndWritesNothing) {
        server.url("fixture/daily_solar_data.txt"),
        "el certificado de " + host + " no es de confianza (SSL certificate problem: self-signed certificate)"},
       {"404", {"--ca", ca}, server.url("missing"), "el servidor respondió HTTP 404"},
-      {"an HTML page with 200", {"--ca", ca}, server.url("html"), "el servidor dio una página HTML en lugar de la tabla"},
+      {"an HTML page with 200",
+       {"--ca", ca},
+       server.url("html"),
+       "el servidor dio una página HTML en lugar de la tabla"},
       {"an HTML page said to be text",
        {"--ca", ca},
        server.url("html-as-text"),
@@ -326,8 +331,8 @@ TEST(FlujoBajar, WithoutNetworkOrNameServerItSaysSo) {
     args.insert(args.end(), {cli_program(), "flujo", "bajar", "--grabar"});
     args.insert(args.end(), c.args.begin(), c.args.end());
     SCOPED_TRACE(c.line);
-    const ProcessResult run = run_process("/usr/bin/unshare", args, data.path(),
-                                          {{"SOLTRAZA_DATA_DIR", data.path().string()}});
+    const ProcessResult run =
+        run_process("/usr/bin/unshare", args, data.path(), {{"SOLTRAZA_DATA_DIR", data.path().string()}});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "soltraza flujo bajar: " + c.line + "\n");

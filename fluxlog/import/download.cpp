@@ -108,8 +108,7 @@ std::string cause_of(CURLcode code, const std::string& url, const DownloadLimits
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-      return "el certificado de " + host + " no es de confianza" + said;
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return "el certificado de " + host + " no es de confianza" + said;
     case CURLE_SSL_CACERT_BADFILE:
       return "no se pudieron leer los certificados de confianza" +
              (limits.ca_file.empty() ? std::string() : " de " + limits.ca_file) + said;
@@ -187,9 +186,8 @@ bool is_https_url(std::string_view url) {
   }
   // A host, and nothing a terminal or a header line would take for something else.
   const char host = url[scheme.size()];
-  return host != '/' && std::none_of(url.begin(), url.end(), [](char c) {
-           return static_cast<unsigned char>(c) <= ' ' || c == '\x7f';
-         });
+  return host != '/' && std::none_of(url.begin(), url.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; });
 }
 
 std::string https_get(const std::string& url, const DownloadLimits& limits) {
