@@ -23,6 +23,7 @@ const Command commands[] = {
     {"mapa", soltraza::cli::mapa_command, "mapa mundial de la MUF desde una estación (el de orbica)"},
     {"flujo", soltraza::cli::flujo_command,
      "tablas publicadas de flujo solar a VAL.FS y WOLF; actividad de una MUF observada"},
+    {"estacion", soltraza::cli::estacion_command, "la estación propia de QTH.DAT, por localizador, LAT,LON o prefijo"},
 };
 
 std::string usage() {
@@ -38,7 +39,7 @@ std::string usage() {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
-    std::fputs("soltraza: falta la orden (prevision, mapa, flujo)\n", stderr);
+    std::fputs("soltraza: falta la orden (prevision, mapa, flujo, estacion)\n", stderr);
     return soltraza::cli::status_usage;
   }
   if (args[0] == "--help") {

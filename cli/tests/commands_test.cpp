@@ -181,7 +181,7 @@ TEST_F(Commands, ErrorsAreOneLineWithTheirStatus) {
       {{"prevision", "EA", "K", "--csv", "--json"}, 2, "soltraza prevision: --csv y --json no van juntas"},
       {{"prevision", "EA", "-"}, 2, "soltraza prevision: HASTA no puede ser - (QTH.DAT es la estación de origen)"},
       {{"previsión", "EA", "K"}, 2, "soltraza: orden desconocida: previsión"},
-      {{}, 2, "soltraza: falta la orden (prevision, mapa, flujo)"},
+      {{}, 2, "soltraza: falta la orden (prevision, mapa, flujo, estacion)"},
       {{"prevision", "EA", "K", "--salida", "no-existe/x.csv"},
        1,
        "soltraza prevision: no se pudo escribir no-existe/x.csv: no existe la carpeta"},
