@@ -169,6 +169,7 @@ TEST(FlujoBajar, EachSourceWritesWhatImportarWritesForTheSameTable) {
       {"swpc", "fixture/daily_solar_data.txt", "daily_solar_data.txt"},
       {"penticton", "fixture/penticton.txt", "penticton.txt"},
       {"swpc", "redirect", "daily_solar_data.txt"},
+      {"penticton", "trimmed/penticton.txt", "penticton.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -256,7 +257,7 @@ TEST(FlujoBajar, EachFailureIsOneLineNamingTheSourceAndWritesNothing) {
       {"a close that looks like the end, in the middle of a line",
        {"--ca", ca},
        server.url("cut-unsized/daily_solar_data.txt"),
-       "el fichero llegó cortado (935 bytes, sin fin de línea)"},
+       "el fichero llegó cortado (935 bytes, sin fin de línea, sin longitud anunciada)"},
       {"a body of 10^8 bytes, said beforehand", {"--ca", ca}, server.url("huge"), "el fichero pasa de 16 MiB"},
       {"a body of 10^8 bytes, not said", {"--ca", ca}, server.url("huge-unsized"), "el fichero pasa de 16 MiB"},
       {"a redirection to plain HTTP",

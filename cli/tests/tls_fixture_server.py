@@ -51,6 +51,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if path.startswith("/fixture/"):
                 body = fixture(path[len("/fixture/"):])
                 self.answer(200, body, length=len(body))
+            elif path.startswith("/trimmed/"):
+                # Whole, as its length says, but without a line end at the end.
+                body = fixture(path[len("/trimmed/"):]).rstrip(b"\r\n")
+                self.answer(200, body, length=len(body))
             elif path == "/missing":
                 body = b"<html><body><h1>404 Not Found</h1></body></html>\n"
                 self.answer(404, body, "text/html", len(body))

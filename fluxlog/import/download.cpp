@@ -74,6 +74,34 @@ struct Body {
   bool too_large = false;
 };
 
+// What the headers of the last answer say of where its body ends: at a
+// length given, at the last chunk, or only where the connection closes
+// (HTTP/1 without either), where a cut cannot be told from the end.
+struct BodyEnd {
+  bool length_given = false;
+  bool chunked = false;
+};
+
+bool header_is(std::string_view line, std::string_view name) {
+  if (line.size() <= name.size() || line[name.size()] != ':') return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = line[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) != name[i]) return false;
+  }
+  return true;
+}
+
+std::size_t note_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& end = *static_cast<BodyEnd*>(user);
+  const std::size_t n = size * count;
+  const std::string_view line(data, n);
+  // Each answer (a redirection, then the table) starts again.
+  if (line.rfind("HTTP/", 0) == 0) end = BodyEnd{};
+  if (header_is(line, "content-length")) end.length_given = true;
+  if (header_is(line, "transfer-encoding") && line.find("chunked") != std::string_view::npos) end.chunked = true;
+  return n;
+}
+
 std::size_t keep_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& body = *static_cast<Body*>(user);
   const std::size_t n = size * count;
@@ -226,6 +254,9 @@ std::string https_get(const std::string& url, const DownloadLimits& limits) {
   easy.set(CURLOPT_NOSIGNAL, 1L);
   easy.set(CURLOPT_WRITEFUNCTION, keep_body);
   easy.set(CURLOPT_WRITEDATA, &body);
+  BodyEnd end;
+  easy.set(CURLOPT_HEADERFUNCTION, note_header);
+  easy.set(CURLOPT_HEADERDATA, &end);
 
   const CURLcode code = curl->easy_perform(easy.handle());
   if (code != CURLE_OK) throw DownloadFailed(cause_of(code, url, limits, body, detail, *curl));
@@ -237,15 +268,22 @@ std::string https_get(const std::string& url, const DownloadLimits& limits) {
   curl->easy_getinfo(easy.handle(), CURLINFO_CONTENT_TYPE, &type);
   if (starts_with_text_html(type) || looks_like_html(body.bytes))
     throw DownloadFailed("el servidor dio una página HTML en lugar de la tabla");
+  // A body that ends where the connection closed is whole only if it ends
+  // as the published tables do, with a line end. (libcurl itself finds a
+  // body shorter than its length, a last chunk missing, an HTTP/2 stream
+  // reset.)
+  long version = 0;
+  curl->easy_getinfo(easy.handle(), CURLINFO_HTTP_VERSION, &version);
+  const bool ends_at_close =
+      (version == CURL_HTTP_VERSION_1_0 || version == CURL_HTTP_VERSION_1_1) && !end.length_given && !end.chunked;
+  if (ends_at_close && !body.bytes.empty() && body.bytes.back() != '\n' && body.bytes.back() != '\r')
+    throw DownloadFailed("el fichero llegó cortado (" + std::to_string(body.bytes.size()) +
+                         " bytes, sin fin de línea, sin longitud anunciada)");
   return std::move(body.bytes);
 }
 
 fluxfiles::FluxFile table_of(const FluxSource& source, std::string_view body) {
-  // A published table ends with a line end: one that does not was cut short
-  // (a connection that closed without saying how long the body was).
   if (body.empty()) throw DownloadFailed("el servidor no dio nada");
-  if (body.back() != '\n' && body.back() != '\r')
-    throw DownloadFailed("el fichero llegó cortado (" + std::to_string(body.size()) + " bytes, sin fin de línea)");
   fluxfiles::FluxFile table;
   try {
     table = fluxfiles::parse_flux_file(body);

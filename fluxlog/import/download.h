@@ -53,12 +53,13 @@ struct DownloadLimits {
 
 // The body of the HTTPS GET of url (redirections followed, to HTTPS only):
 // DownloadFailed unless the server answered 200 with a body that is not an
-// HTML page, whole and within the limit.
+// HTML page, whole and within the limit. (A body that ends only where the
+// connection closes is taken as whole when it ends with a line end.)
 std::string https_get(const std::string& url, const DownloadLimits& limits);
 
-// The table of a fetched body: DownloadFailed when it was cut short (its
-// last line without its line end), cannot be read, is a table of another
-// kind than the source's, or holds no day with a value.
+// The table of a fetched body: DownloadFailed when it is empty, cannot be
+// read, is a table of another kind than the source's, or holds no day with
+// a value.
 fluxfiles::FluxFile table_of(const FluxSource& source, std::string_view body);
 
 // True when the text is an address this client fetches: https://HOST...
