@@ -2,7 +2,8 @@
 // days of published flux tables to the flux log VAL.FS and hands the
 // eight-day mean on in WOLF, as sfilog does after the same values were
 // typed; "ajustar" finds the activity for which the model's MUF agrees with
-// MUFs observed on a circuit, and may hand it on in WOLF.
+// MUFs observed on a circuit, and may hand it on in WOLF; "bajar"
+// (flujo_bajar.cpp) fetches a published table and imports it as "importar".
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
