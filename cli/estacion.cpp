@@ -20,7 +20,7 @@ namespace soltraza::cli {
 
 namespace {
 
-const CommandSpec estacion_spec{
+const CommandSyntax estacion_syntax{
     "estacion",
     "[INDICATIVO POSICION [--localidad TEXTO]]",
     "Graba en QTH.DAT la estación propia, la que muf y orbica ofrecen y '-' nombra, como la personalización "
@@ -150,6 +150,6 @@ int estacion(const Arguments& a) {
 
 }  // namespace
 
-int estacion_command(std::span<const std::string> args) { return run_command(estacion_spec, args, estacion); }
+int estacion_command(std::span<const std::string> args) { return run_command(estacion_syntax, args, estacion); }
 
 }  // namespace soltraza::cli

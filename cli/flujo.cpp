@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,12 +18,15 @@
 #include "cli/compute.h"
 #include "cli/flux_import.h"
 #include "cli/inputs.h"
+#include "cli/wolf_age.h"
+#include "common/files/writer_lock.h"
 #include "common/text/cp437.h"
 #include "common/text/fault.h"
 #include "common/text/number_text.h"
 #include "fluxlog/flux_log.h"
 #include "fluxlog/import/flux_files.h"
 #include "fluxlog/import/log_import.h"
+#include "fluxlog/log_files.h"
 #include "propagation/activity_fit.h"
 #include "propagation/wolf_file.h"
 
@@ -56,7 +60,7 @@ std::string wolf_date() {
 
 // ---- importar ---------------------------------------------------------------
 
-const CommandSpec importar_spec{
+const CommandSyntax importar_syntax{
     "flujo importar",
     "FICHERO... [--reemplazar]",
     "Añade a VAL.FS los días de tablas publicadas de flujo solar de 10,7 cm y deja en WOLF la media de los "
@@ -78,7 +82,9 @@ const CommandSpec importar_spec{
     "Cada día entra una vez, con la fecha MM-DD-AAAA de sfilog; los días nuevos van\n"
     "en orden de fecha. Un día ya registrado con el mismo valor se deja y se cuenta;\n"
     "con otro valor se avisa. VAL.FS y WOLF están en $SOLTRAZA_DATA_DIR o en la\n"
-    "carpeta actual; si algo falla, quedan como estaban.\n"
+    "carpeta actual; si algo falla, quedan como estaban. Se escriben de uno en uno:\n"
+    "con otro programa escribiéndolos se espera hasta 10 s. Un WOLF más antiguo\n"
+    "que VAL.FS (escritura interrumpida) se rehace de VAL.FS.\n"
     "\nEjemplo:\n"
     "  soltraza flujo importar fluxtable.txt DSD.txt\n"};
 
@@ -116,6 +122,21 @@ std::string plural(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// The writers' lock of the data folder, waiting up to 10 s for another
+// writer of VAL.FS or WOLF; a Failure saying in_use when that one is still
+// at it.
+files::WriterLock writers_lock(const std::filesystem::path& folder, const std::string& in_use) {
+  std::optional<files::WriterLock> lock;
+  try {
+    lock = files::take_writer_lock(folder);
+  } catch (const Fault&) {
+    // No lock file can be made there: nor could the files be written.
+    throw Failure("no se pudo bloquear VAL.FS y WOLF en " + folder.string() + " para escribirlos; no se cambia nada");
+  }
+  if (!lock) throw Failure(in_use);
+  return std::move(*lock);
+}
+
 // The records a merge would add or change, the newest ten of them.
 std::string would_change(const sfilog::FluxLog& before, const sfilog::FluxLog& after) {
   std::set<std::pair<std::string_view, float>> logged;
@@ -134,6 +155,8 @@ std::string would_change(const sfilog::FluxLog& before, const sfilog::FluxLog& a
   return out;
 }
 
+const char* const nothing_written = "No se ha grabado nada (--grabar lo graba).\n";
+
 }  // namespace
 
 std::string table_line(const std::string& name, const fluxfiles::FluxFile& table) {
@@ -144,7 +167,12 @@ std::string table_line(const std::string& name, const fluxfiles::FluxFile& table
 }
 
 int import_days(std::string report, std::vector<fluxfiles::DailyFlux> days, bool replace, bool write) {
+  // The log is read, changed and written with the writers' lock held, so
+  // that no other writer's days are lost in between. A run that only says
+  // what it would do reads it without: the rewrite leaves it old or new.
   const std::filesystem::path folder = data_dir();
+  std::optional<files::WriterLock> lock;
+  if (write) lock = writers_lock(folder, "VAL.FS está en uso por otro programa; no se cambia nada");
   fluximport::LoggedFile before;
   try {
     before = fluximport::read_logged_file(folder);
@@ -168,22 +196,40 @@ int import_days(std::string report, std::vector<fluxfiles::DailyFlux> days, bool
               (replace ? " (cambiado)\n" : " (se deja; --reemplazar lo cambia)\n");
   }
 
+  const std::string date = wolf_date();
+  const float mean8 = sfilog::eight_day_mean(log);
   if (!merged.changed()) {
-    report += "VAL.FS y WOLF no cambian.\n";
+    // The log stands; WOLF only when a writer stopped before it left it behind.
+    bool repaired = false;
+    if (!write) {
+      repaired = log.count() > 0 && sfilog::wolf_behind_log(folder, log);
+    } else {
+      try {
+        repaired = sfilog::repair_wolf(*lock, folder, log, date);
+      } catch (const sfilog::WriteFailed& failed) {
+        std::fputs(report.c_str(), stdout);
+        throw Failure(failed.what());
+      }
+    }
+    if (repaired) {
+      report += std::string("VAL.FS no cambia. WOLF, anterior a VAL.FS, se ") + (write ? "rehace" : "reharía") +
+                " de él: " + propagation::flux_field(mean8) + " del " + date +
+                " (media de los 8 últimos días: " + one_decimal(mean8) + ").\n";
+      if (!write) report += nothing_written;
+    } else {
+      report += "VAL.FS y WOLF no cambian.\n";
+    }
     std::fputs(report.c_str(), stdout);
     return status_ok;
   }
-  const std::string date = wolf_date();
-  const float mean8 = sfilog::eight_day_mean(log);
   if (!write) {
     report += would_change(before.log, log) + "WOLF quedaría en " + propagation::flux_field(mean8) + " del " + date +
-              " (media de los 8 últimos días: " + one_decimal(mean8) +
-              ").\nNo se ha grabado nada (--grabar lo graba).\n";
+              " (media de los 8 últimos días: " + one_decimal(mean8) + ").\n" + nothing_written;
     std::fputs(report.c_str(), stdout);
     return status_ok;
   }
   try {
-    fluximport::write_log_and_wolf(folder, before, log, date);
+    fluximport::write_log_and_wolf(*lock, folder, before, log, date);
   } catch (const fluximport::WriteFailed& failed) {
     std::fputs(report.c_str(), stdout);
     throw Failure(failed.what());
@@ -203,6 +249,13 @@ int importar(const Arguments& a) {
   std::vector<fluxfiles::DailyFlux> days;
   for (const std::string& name : a.positional()) {
     fluxfiles::FluxFile table = read_table(name);
+    // A table without a single day is no table of the flux.
+    if (table.days.empty())
+      throw Failure(name + ": ningún día con flujo" +
+                    (table.days_without_value > 0
+                         ? " (" + plural(table.days_without_value, "día", "días") + " sin valor)"
+                         : std::string()) +
+                    "; no se cambia nada");
     report += table_line(name, table);
     days.insert(days.end(), std::make_move_iterator(table.days.begin()), std::make_move_iterator(table.days.end()));
   }
@@ -211,7 +264,7 @@ int importar(const Arguments& a) {
 
 // ---- ajustar ----------------------------------------------------------------
 
-const CommandSpec ajustar_spec{
+const CommandSyntax ajustar_syntax{
     "flujo ajustar",
     "DESDE HASTA --observado HH:MUF... [opciones]",
     "El número de Wolf (y el flujo) con el que la MUF del modelo a esas horas se ajusta mejor a la observada.",
@@ -313,11 +366,21 @@ int ajustar(const Arguments& a) {
            " a " + whole(propagation::fit_wolf_max) + ": de " + one_decimal(p.lowest_mhz) + " a " +
            one_decimal(p.highest_mhz) + " MHz)\n";
   }
+  // The activity the other programs take now, beside the fitted one.
+  std::string wolf_warning;
+  try {
+    const Activity current = activity_from_wolf_file(folder, WolfFloor::above_zero);
+    out += "WOLF actual: " + current.text + " (Nº de WOLF " + whole(current.wolf) + ")\n";
+    wolf_warning = old_wolf_warning(folder, "flujo ajustar");
+  } catch (const Failure&) {
+    // No WOLF, or none the programs take: nothing to compare with.
+  }
   std::fputs(out.c_str(), stdout);
   std::fflush(stdout);
 
   if (!a.has("--grabar")) {
     if (!any_reachable) throw Failure("ninguna observación se alcanza con la actividad del modelo");
+    say_warning(wolf_warning);
     return status_ok;
   }
   if (!fit.all_reachable()) throw Failure("WOLF no se graba: hay observaciones que el modelo no alcanza");
@@ -325,8 +388,9 @@ int ajustar(const Arguments& a) {
   const float read_back = static_cast<float>(text::round_whole(propagation::wolf_from_flux(flux)));
   if (read_back < 1.0f) throw Failure("WOLF no se graba: el flujo " + number(flux) + " es un Nº de WOLF 0 para muf");
   const std::string field = propagation::flux_field(flux);
+  const files::WriterLock lock = writers_lock(folder, "WOLF está en uso por otro programa; no se graba");
   try {
-    propagation::write_wolf_bare(folder, field, wolf_date());
+    propagation::write_wolf_bare(lock, folder, field, wolf_date());
   } catch (const Fault&) {
     throw Failure("ERROR: NO SE PUDO GRABAR " + std::string(propagation::wolf_file_name));
   }
@@ -361,8 +425,8 @@ int flujo_command(std::span<const std::string> args) {
     return status_ok;
   }
   const auto rest = args.subspan(1);
-  if (args[0] == "importar") return run_command(importar_spec, rest, importar);
-  if (args[0] == "ajustar") return run_command(ajustar_spec, rest, ajustar);
+  if (args[0] == "importar") return run_command(importar_syntax, rest, importar);
+  if (args[0] == "ajustar") return run_command(ajustar_syntax, rest, ajustar);
   if (args[0] == "bajar") return flujo_bajar(rest);
   std::fputs(error_line("flujo", "orden desconocida: " + args[0] + " (importar, ajustar, bajar)").c_str(), stderr);
   return status_usage;

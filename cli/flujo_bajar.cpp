@@ -24,7 +24,7 @@ std::string sources_help() {
   return out;
 }
 
-const CommandSpec bajar_spec{
+const CommandSyntax bajar_syntax{
     "flujo bajar",
     "[--fuente NOMBRE] [--grabar] [opciones]",
     "Baja de donde se publica la tabla del flujo solar de 10,7 cm y la añade a VAL.FS y WOLF como 'flujo "
@@ -93,6 +93,6 @@ int bajar(const Arguments& a) {
 
 }  // namespace
 
-int flujo_bajar(std::span<const std::string> args) { return run_command(bajar_spec, args, bajar); }
+int flujo_bajar(std::span<const std::string> args) { return run_command(bajar_syntax, args, bajar); }
 
 }  // namespace soltraza::cli

@@ -236,7 +236,7 @@ TEST(Estacion, AFailedWriteLeavesBothFilesAsTheyWere) {
 }
 
 TEST(Estacion, AFullDiskLeavesBothFilesAsTheyWere) {
-  if (run_process("/usr/bin/unshare", {"-m", "true"}).status != 0)
+  if (run_command_line({"/usr/bin/unshare", "-m", "true"}).status != 0)
     GTEST_SKIP() << "unshare cannot make a mount namespace here for a small file system of the test's own";
   // In a mount namespace of its own, a file system of 64 KiB filled to the
   // last byte holds the files; what is left in it is copied out.
@@ -245,13 +245,14 @@ TEST(Estacion, AFullDiskLeavesBothFilesAsTheyWere) {
   const std::string script =
       "set -e; d=\"$1\"; o=\"$2\"; mount -t tmpfs -o size=64k soltraza-full \"$d\"; "
       "printf '%s' \"$3\" > \"$d/LATLONG\"; printf '%s' \"$4\" > \"$d/QTH.DAT\"; "
-      "printf '%s' \"$5\" > \"$d/QTH.BAK\"; cat /dev/zero > \"$d/fill\" 2>/dev/null || true; "
-      "SOLTRAZA_DATA_DIR=\"$d\" \"$6\" estacion EA4ABC IN80dk > \"$o/out\" 2> \"$o/err\" "
-      "|| echo $? > \"$o/status\"; rm \"$d/fill\"; "
-      "for f in \"$d\"/* \"$d\"/.[!.]*; do [ -e \"$f\" ] && cp \"$f\" \"$o/kept-${f##*/}\"; done; true";
-  const ProcessResult run =
-      run_process("/usr/bin/unshare", {"-m", "sh", "-c", script, "sh", data.path().string(), out.path().string(),
-                                       latlong, old_station, old_backup, cli_program()});
+      "printf '%s' \"$5\" > \"$d/QTH.BAK\"; cat /dev/zero > \"$d/fill\" 2>/dev/null || true; shift 5; "
+      "SOLTRAZA_DATA_DIR=\"$d\" \"$@\" estacion EA4ABC IN80dk > \"$o/out\" 2> \"$o/err\" || echo $? > \"$o/status\"; "
+      "rm \"$d/fill\"; for f in \"$d\"/* \"$d\"/.[!.]*; do [ -e \"$f\" ] && cp \"$f\" \"$o/kept-${f##*/}\"; done; true";
+  std::vector<std::string> command = {
+      "/usr/bin/unshare",  "-m",    "sh",        "-c",      script, "sh", data.path().string(),
+      out.path().string(), latlong, old_station, old_backup};
+  for (const std::string& word : testing::program_command(cli_program())) command.push_back(word);
+  const ProcessResult run = run_command_line(command);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(out.file("status"), "1\n");
   EXPECT_EQ(out.file("err"), "soltraza estacion: ERROR: NO SE PUDO GRABAR QTH.DAT\n");

@@ -73,7 +73,7 @@ void make_certificate(const fs::path& folder, const std::string& name) {
                               name + ".key -out " + name +
                               ".pem -days 2 -subj /CN=localhost "
                               "-addext subjectAltName=DNS:localhost,IP:127.0.0.1";
-  const ProcessResult made = run_process("/bin/sh", {"-c", command});
+  const ProcessResult made = run_command_line({"/bin/sh", "-c", command});
   if (made.status != 0) throw std::runtime_error("openssl req: " + made.err);
 }
 
@@ -296,13 +296,45 @@ TEST(FlujoBajar, EachFailureIsOneLineNamingTheSourceAndWritesNothing) {
   }
 }
 
+// Another writer holds the writers' lock of the data folder (flock, as the
+// suite's writers take it) for two seconds: bajar waits for it, and writes
+// only after it.
+TEST(FlujoBajar, ItWritesOnlyWhenNoOtherWriterHoldsTheLog) {
+  const TlsServer server;
+  TempFolder data, seen;
+  put_old_files(data);
+  const std::string holder = "echo > '" + (seen.path() / "held").string() + "'; sleep 2; cat '" +
+                             (data.path() / "VAL.FS").string() + "' > '" + (seen.path() / "during").string() + "'";
+  const pid_t other = ::fork();
+  if (other == 0) {
+    ::execl("/usr/bin/flock", "flock", (data.path() / ".soltraza.lock").c_str(), "sh", "-c", holder.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  for (int i = 0; i < 500 && !fs::exists(seen.path() / "held"); ++i) ::usleep(10000);
+  ASSERT_TRUE(fs::exists(seen.path() / "held")) << "flock did not take the lock";
+
+  const ProcessResult run =
+      flujo(data, {"bajar", "--url", server.url("fixture/daily_solar_data.txt"), "--ca", server.ca(), "--grabar"});
+  int status = 0;
+  ::waitpid(other, &status, 0);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(seen.file("during"), old_log);
+  TempFolder imported;
+  put_old_files(imported);
+  ASSERT_EQ(flujo(imported, {"importar", fixtures + "/daily_solar_data.txt"}).status, 0);
+  EXPECT_EQ(data.file("VAL.FS"), imported.file("VAL.FS"));
+  EXPECT_EQ(data.file("WOLF"), imported.file("WOLF"));
+}
+
 // The arguments by which a network namespace of its own is made: as root,
 // or else in a user namespace of its own; none when neither can be.
 std::optional<std::vector<std::string>> namespace_without_network() {
   for (const std::vector<std::string>& way : {std::vector<std::string>{"-n"}, std::vector<std::string>{"-r", "-n"}}) {
     std::vector<std::string> probe = way;
     probe.push_back("true");
-    if (run_process("/usr/bin/unshare", probe).status == 0) return way;
+    probe.insert(probe.begin(), "/usr/bin/unshare");
+    if (run_command_line(probe).status == 0) return way;
   }
   return std::nullopt;
 }
@@ -348,6 +380,7 @@ std::string loaded_libraries(const TempFolder& data, const std::vector<std::stri
 }
 
 TEST(FlujoBajar, OnlyAFetchLoadsLibcurl) {
+  if (testing::emulated()) GTEST_SKIP() << "the loader of an emulated program does not answer LD_DEBUG here";
   const TlsServer server;
   TempFolder data;
   put_old_files(data);
