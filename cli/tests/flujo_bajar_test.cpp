@@ -340,6 +340,7 @@ std::optional<std::vector<std::string>> namespace_without_network() {
 }
 
 TEST(FlujoBajar, WithoutNetworkOrNameServerItSaysSo) {
+  if (testing::emulated()) GTEST_SKIP() << "the emulator here cannot start unshare from an emulated test";
   const auto way = namespace_without_network();
   if (!way) GTEST_SKIP() << "unshare cannot make a network namespace here (neither as root nor in a user namespace)";
   struct Case {
