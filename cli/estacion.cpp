@@ -26,13 +26,16 @@ const CommandSyntax estacion_syntax{
     "Graba en QTH.DAT la estación propia, la que muf y orbica ofrecen y '-' nombra, como la personalización "
     "de muf (el QTH.DAT anterior queda en QTH.BAK); sin argumentos, muestra la grabada.",
     {{"--localidad", "TEXTO", "la localidad (por defecto el nombre del registro de LATLONG, o nada)"},
-     {"--oeste-positivo", "", "longitudes de POSICION con el oeste positivo"}},
+     {"--oeste-positivo", "", "longitudes de POSICION con el oeste positivo"},
+     {"--indicativo", "", "POSICION es un prefijo o indicativo, no un localizador"}},
     0,
     2,
     "POSICION:\n"
-    "  IN80, IN80dk       localizador Maidenhead de 4 o 6 caracteres (su centro)\n"
+    "  IN80, JN58td25     localizador Maidenhead de 4, 6 u 8 caracteres (su\n"
+    "                     centro); con --indicativo, un indicativo (DL50DA)\n"
     "  40.4,-3.7          latitud y longitud en grados, norte y este positivos\n"
     "  EA4, EA4ABC        prefijo o indicativo, buscado en LATLONG como en muf\n"
+    "  EA8/DL1ABC, W1AW/7 indicativo portátil: el país del prefijo, el distrito\n"
     "QTH.DAT guarda la longitud con el oeste positivo, como muf la pide. QTH.DAT y\n"
     "LATLONG están en $SOLTRAZA_DATA_DIR o en la carpeta actual.\n"
     "\nEjemplos:\n"
@@ -63,6 +66,13 @@ std::string number(float value) {
   std::string out = text::number_text(value);
   if (!out.empty() && out[0] == ' ') out.erase(0, 1);
   return out;
+}
+
+// Degrees as the station file's 7 significant digits give them back.
+float as_typed(double degrees) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", degrees);
+  return text::text_to_number(text);
 }
 
 // The Maidenhead locator of 6 characters of a position (east positive).
@@ -122,7 +132,7 @@ int estacion(const Arguments& a) {
 
   const std::filesystem::path folder = data_dir();
   StationFinder finder(folder);
-  const Station place = finder.find(position, a.has("--oeste-positivo"));
+  const Station place = finder.find(position, a.has("--oeste-positivo"), a.has("--indicativo"));
 
   stations::StoredStation fresh;
   fresh.call = call;
@@ -133,6 +143,13 @@ int estacion(const Arguments& a) {
   }
   fresh.lat_deg = place.lat_deg;
   fresh.lon_deg = place.lon_deg;
+  if (place.form == StationForm::locator) {
+    // The centre as the 7 digits one would type at muf's questions (the
+    // float nearest the exact centre may print one digit off).
+    const auto centre = locator_centre(position);
+    fresh.lat_deg = as_typed(centre->lat_deg);
+    fresh.lon_deg = as_typed(-centre->lon_east_deg);
+  }
   // The spare number of the old record stays, as muf keeps it.
   const bool had_station = files::find_file(folder, stations::local_station_file).has_value();
   try {

@@ -61,7 +61,8 @@ class DataFolder {
 };
 
 const std::string latlong =
-    "EA,ESPANA,40.4,3.7\r\nEA8,ISLAS CANARIAS,28.1,15.4\r\nK,ESTADOS UNIDOS,39,98\r\nZZZ,FIN,0,0\r\n";
+    "DL,ALEMANIA,51,-10\r\nEA,ESPANA,40.4,3.7\r\nEA8,ISLAS CANARIAS,28.1,15.4\r\nK,ESTADOS UNIDOS,39,98\r\n"
+    "ZZZ,FIN,0,0\r\n";
 // The spare number 7 is kept by both writers.
 const std::string old_station = "\"EA4XX\",\"MADRID\",40.4,3.7,7\r\n";
 const std::string old_backup = "\"EA4YY\",\"TOLEDO\",39.9,4,0\r\n";
@@ -93,6 +94,11 @@ TEST(Estacion, EachPositionFormWritesWhatMufWritesForTheStationTypedByHand) {
       {{"EA8ABC", "EA8ABC", "--localidad", "LAS PALMAS"},
        "EA8ABC\nLAS PALMAS\n28.1\n15.4\n",
        "\"EA8ABC\",\"LAS PALMAS\",28.1,15.4,7\r\n"},
+      {{"EA8/DL1ABC", "EA8/DL1ABC"},
+       "EA8/DL1ABC\nISLAS CANARIAS\n28.1\n15.4\n",
+       "\"EA8/DL1ABC\",\"ISLAS CANARIAS\",28.1,15.4,7\r\n"},
+      {{"DL50DA", "DL50DA", "--indicativo"}, "DL50DA\nALEMANIA\n51\n-10\n", "\"DL50DA\",\"ALEMANIA\",51,-10,7\r\n"},
+      {{"DL1ABC", "JN58td25"}, "DL1ABC\n\n48.14792\n-11.60417\n", "\"DL1ABC\",\"\",48.14792,-11.60417,7\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -199,7 +205,7 @@ TEST(Estacion, ABadArgumentIsAUsageErrorAndWritesNothing) {
       {{"EA4ABC"}, 2, "falta la POSICION (localizador, LAT,LON o prefijo)"},
       {{"EA4ABC", "-"}, 2, "POSICION no puede ser - (es la estación de QTH.DAT)"},
       {{"EA4ABC", "QQ9"}, 2, "prefijo no encontrado en LATLONG: QQ9"},
-      {{"EA4ABC", "JN11zz"}, 2, "localizador no válido: JN11zz (subcuadros de A a X)"},
+      {{"EA4ABC", "JN11zz"}, 2, "prefijo no encontrado en LATLONG: JN11zz"},
       {{"EA4ABC", "95,3"}, 2, "latitud fuera de -89..89: 95,3"},
       {{"EA4ABC", "40,200"}, 2, "longitud fuera de -180..180: 40,200"},
       {{"EA4€", "IN80"}, 2, "indicativo con un carácter que QTH.DAT no puede guardar: EA4€"},
