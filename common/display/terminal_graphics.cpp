@@ -619,7 +619,7 @@ void show_drawn_words(const Screen& s, const std::array<std::uint8_t, screen::ro
       }
       int end = col;
       bool letters = false;
-      while (end < 80 && drawn[at(end)] != 0) letters = letters || letter_or_digit(drawn[at(end++)]);
+      for (; end < 80 && drawn[at(end)] != 0; ++end) letters = letters || letter_or_digit(drawn[at(end)]);
       if (end - col >= 2 && letters)
         for (int c = col; c < end; ++c) cells[at(c)] = {text::cp437_to_unicode(drawn[at(c)]), look};
       col = end;

@@ -105,7 +105,7 @@ std::string sixel_part(const screen::Screen& s, CellPixels cell, int first_colum
 
 PixelRows pixel_rows_of(int row, int picture_rows) {
   const int first = row * graphics_height / picture_rows;
-  const int last = std::min(graphics_height - 1, ((row + 1) * graphics_height + picture_rows - 1) / picture_rows);
+  const int last = ((row + 1) * graphics_height - 1) / picture_rows;
   return {first, last};
 }
 

@@ -211,25 +211,22 @@ TEST(TerminalGraphics, ACurveThroughPrintedRulesShowsAndLettersUnderAFrameLineSt
   EXPECT_EQ(t.cell(8, 11).ch, U'0');
 }
 
-TEST(TerminalGraphics, ALargeTerminalGivesEachCharacterMoreCellsInItsMiddle) {
+TEST(TerminalGraphics, ALargeTerminalShowsOneCellACharacterInItsMiddle) {
   Screen s;
   s.set_mode(Mode::graphics, 80);
   s.put_char(1, 1, 'A', 0x07);
+  s.put_char(1, 2, 'B', 0x07);
   for (int x = 0; x < 640; ++x) s.set_pixel(x, 199, true);  // the bottom pixel row
   for (int y = 0; y < 200; ++y) s.set_pixel(639, y, true);  // the right pixel column
   EmulatedTerminal t(60, 200);
   shown(t, s, ColourStyle::palette16, {200, 60});
-  // 160 x 50 cells from row 6, column 21.
-  EXPECT_EQ(t.row(6, 23), std::string(20, ' ') + "A  ");
-  EXPECT_EQ(t.row(5, 200), std::string(200, ' '));
-  EXPECT_EQ(t.row(56, 200), std::string(200, ' '));
-  // The bottom pixel row in the lower cells of the last row, finer than at
-  // 80 x 25: the lower dot row of the bottom cells only.
-  EXPECT_EQ(t.cell(55, 30).ch, U'\u28C0');
-  EXPECT_EQ(t.cell(54, 30).ch, U' ');
-  // The right pixel column: the right dots of the last column of cells.
-  EXPECT_EQ(t.cell(30, 180).ch, U'\u28B8');
-  EXPECT_EQ(t.cell(30, 181).ch, U' ');
+  // 80 x 25 cells from row 18, column 61: the text not spread apart.
+  EXPECT_EQ(t.row(18, 63), std::string(60, ' ') + "AB ");
+  EXPECT_EQ(t.row(17, 200), std::string(200, ' '));
+  EXPECT_EQ(t.row(43, 200), std::string(200, ' '));
+  EXPECT_EQ(t.cell(42, 70).ch, U'\u28C0');
+  EXPECT_EQ(t.cell(30, 140).ch, U'\u28B8');
+  EXPECT_EQ(t.cell(30, 141).ch, U' ');
 }
 
 }  // namespace

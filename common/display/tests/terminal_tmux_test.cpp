@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "common/display/tests/standard_palette.h"
 #include "common/testing/checks.h"
 #include "common/testing/headless_run.h"
 #include "common/testing/tmux_pane.h"
@@ -31,9 +32,9 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
-using testing::have_tmux;
-using testing::TmuxPane;
-using testing::trimmed;
+using ::soltraza::testing::have_tmux;
+using ::soltraza::testing::TmuxPane;
+using ::soltraza::testing::trimmed;
 
 const std::string terminal_variables = "SOLTRAZA_DISPLAY=terminal SOLTRAZA_CLOCK='12-21-1994 10:00:00'";
 
@@ -110,7 +111,12 @@ TEST(TerminalTmux, GraphicsScreenIsLegible) {
   EXPECT_EQ(::soltraza::testing::utf8_length(rows[2].substr(0, at)), 29u) << rows[2];
   EXPECT_NE(rows[0].find("⠉⠉⠉"), std::string::npos) << rows[0];
   EXPECT_NE(rows[24].find("⣀⣀⣀"), std::string::npos) << rows[24];  // the bottom line, drawn (no _ read into it)
-  EXPECT_NE(rows[16].find("████"), std::string::npos) << rows[16];
+  // The filled block light, as the PC shows it.
+  const auto cells = pane.cells();
+  for (int c = 61; c <= 70; ++c) {
+    const std::uint32_t rgb = testing::shown_background(cells[16][static_cast<std::size_t>(c - 1)]);
+    EXPECT_TRUE((rgb >> 16) >= 0xC0 && ((rgb >> 8) & 0xFF) >= 0xC0 && (rgb & 0xFF) >= 0xC0) << c << ": " << std::hex << rgb;
+  }
   pane.keys("q");
   ASSERT_TRUE(pane.wait_for_text("pane-done"));
   EXPECT_EQ(pane.mode_after(), pane.mode_before());
