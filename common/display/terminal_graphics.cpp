@@ -94,6 +94,10 @@ const std::vector<Pattern>& shading_patterns() {
 constexpr int least_pattern_pixels = 4;
 constexpr int split_cost = 3;
 constexpr int miss_cost = 4;
+// A shaded block with this many pixels lit, half of them unexplained by
+// its pattern, is mostly lines: which shading is under them is told better
+// by the blocks about it.
+constexpr int dense_pixels = 40;
 
 // The columns of a part of a block: all, the first n, the last 8 - n.
 constexpr std::uint8_t all_columns = 0xFF;
@@ -147,12 +151,12 @@ PartReading read_part(const BlockCounts& counts, int y0, int y1, bool full_possi
   PartReading best{-1, lit};  // nothing: every lit pixel a line
   if (lit == 0) return best;
   const auto& patterns = shading_patterns();
-  // A line crosses every phase of the light and medium shades: one of them
-  // all there is no full block with lines inverted in it, but dense lines
-  // over that shade.
+  // A line crosses every phase of the light shade: one of them all there is
+  // no full block with lines inverted in it, but dense lines over that
+  // shade.
   bool dense_shade_whole = false;
   for (std::size_t h = 0; h < patterns.size(); ++h)
-    if (patterns[h].shading == Shading::light || patterns[h].shading == Shading::medium)
+    if (patterns[h].shading == Shading::light)
       dense_shade_whole = dense_shade_whole ||
                           (counts.miss(h, y0, y1) == 0 && counts.hit(h, y0, y1) >= least_pattern_pixels);
   for (std::size_t h = 0; h < patterns.size(); ++h) {
@@ -167,7 +171,8 @@ PartReading read_part(const BlockCounts& counts, int y0, int y1, bool full_possi
       // The pattern there (but where lines cross it), the lines over it not
       // much more than its pixels unless it is all there.
       const int extra = lit - hit;
-      if (hit < least_pattern_pixels || miss * 4 > hit) continue;
+      // A solid part holds every pattern: it is none of them.
+      if (hit < least_pattern_pixels || miss * 4 > hit || lit * 8 >= area * 7) continue;
       if (extra > 2 * hit && !(miss == 0 && hit >= 2 * least_pattern_pixels)) continue;
       cost = extra + miss_cost * miss;
     }
@@ -395,6 +400,12 @@ BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible) {
   std::array<Part, 4> best_parts{};
   int best_count = 1;
   const BlockCounts whole(rows, all_columns);
+  // The light shade all there (in a block not solid): no full block in any
+  // part (see read_part).
+  const bool solid = whole.lit(0, 8) * 8 >= 64 * 7;
+  for (std::size_t h = 0; h < patterns.size() && full_possible && !solid; ++h)
+    if (patterns[h].shading == Shading::light && whole.miss(h, 0, 8) == 0 && whole.hit(h, 0, 8) >= least_pattern_pixels)
+      full_possible = false;
   best_parts[0] = {all_columns, 0, 8, read_part(whole, 0, 8, full_possible)};
   int best_cost = best_parts[0].reading.cost;
   if (best_cost > 0) {
@@ -404,10 +415,21 @@ BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible) {
       sides.emplace_back(rows, first_columns(n));
       sides.emplace_back(rows, static_cast<std::uint8_t>(~first_columns(n)));
     }
+    // Of two ways as good, the one whose patterns cover more: a tile's edge
+    // is where its pattern ends.
+    auto covered = [](const Part* first, int count) {
+      int area = 0;
+      for (int i = 0; i < count; ++i)
+        if (first[i].reading.pattern >= 0) area += std::popcount(first[i].columns) * (first[i].y1 - first[i].y0);
+      return area;
+    };
     auto consider = [&](std::initializer_list<Part> parts, int splits) {
       int cost = split_cost * splits;
       for (const Part& p : parts) cost += p.reading.cost;
-      if (cost >= best_cost) return;
+      if (cost > best_cost ||
+          (cost == best_cost && covered(parts.begin(), static_cast<int>(parts.size())) <=
+                                    covered(best_parts.data(), best_count)))
+        return;
       best_cost = cost;
       best_count = 0;
       for (const Part& p : parts) best_parts[static_cast<std::size_t>(best_count++)] = p;
@@ -441,6 +463,9 @@ BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible) {
   for (std::size_t s = 1; s < area.size(); ++s)
     if (area[s] > 0 && area[s] >= area[static_cast<std::size_t>(reading.shading)])
       reading.shading = static_cast<Shading>(s);
+  int lit = 0;
+  for (const std::uint8_t r : rows) lit += std::popcount(r);
+  reading.dense = reading.shading != Shading::none && lit >= dense_pixels && best_cost >= dense_pixels / 2;
   if (reading.shading != Shading::none) {
     join_lines(rows, reading.rest, reading.shading != Shading::medium);
     drop_slivers(reading.rest);
@@ -451,9 +476,10 @@ BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible) {
 namespace {
 // Whether the pixels about a block are those of a full block about it: a
 // full block's tile is wider and higher than a block, so lit pixels go on
-// past the block above or below it and left or right of it (where lines
-// are dense over another shading, the pattern shows between them there).
-bool full_about(const Neighbourhood& n) {
+// past the block above or below it and left or right of it, or up to text
+// printed beside it (where lines are dense over another shading, the
+// pattern shows between them there).
+bool full_about(const Neighbourhood& n, bool text_beside = false) {
   auto lit_row = [&](int dy) {
     int lit = 0;
     for (int dx = 0; dx < 8; ++dx) lit += n.at(dx, dy);
@@ -465,7 +491,8 @@ bool full_about(const Neighbourhood& n) {
     return lit;
   };
   constexpr int most = 5;
-  return (lit_row(-1) >= most || lit_row(8) >= most) && (lit_column(-1) >= most || lit_column(8) >= most);
+  return (lit_row(-1) >= most || lit_row(8) >= most) &&
+         (text_beside || lit_column(-1) >= most || lit_column(8) >= most);
 }
 }  // namespace
 
@@ -527,10 +554,19 @@ char32_t graphics_cell_char(const std::uint8_t (&pixel_rows)[8], CellSymbols sym
 }
 
 namespace {
+// Whether text is printed in the cell left or right of a character cell
+// (0-based row and col) of 80 columns.
+bool printed_beside(const Screen& s, int row, int col) {
+  if (s.columns() != 80) return false;
+  return (col > 0 && s.graphics_char_at(row + 1, col) != 0) || (col < 79 && s.graphics_char_at(row + 1, col + 2) != 0);
+}
+
 // The cell of the 8 x 8 pixels of a character cell (0-based row and col),
 // and the character its pixels are the glyph of where nothing was printed.
-TerminalCell block_cell(const Screen& s, GraphicsStyle style, int row, int col, std::uint8_t& drawn_glyph) {
+TerminalCell block_cell(const Screen& s, GraphicsStyle style, int row, int col, std::uint8_t& drawn_glyph,
+                        bool& dense) {
   drawn_glyph = 0;
+  dense = false;
   const int colour = s.display_colour();
   const bool wide = s.columns() == 40;
   CellLook look;
@@ -560,8 +596,9 @@ TerminalCell block_cell(const Screen& s, GraphicsStyle style, int row, int col, 
   if (drawn_glyph != 0 && letter_or_digit(drawn_glyph))
     std::copy(std::begin(pixels), std::end(pixels), std::begin(reading.rest));
   else
-    reading = read_block(pixels, full_about(n));
+    reading = read_block(pixels, full_about(n, printed_beside(s, row, col)));
   look.shading = reading.shading;
+  dense = reading.dense;
   // The full shading, where characters show it, is reversed.
   look.reverse = reading.shading == Shading::full;
   bool empty = true;
@@ -604,15 +641,21 @@ bool text_cell(const TerminalCell& cell) {
 }
 
 // The words drawn into a picture in the font on the character grid: runs of
-// cells whose pixels are glyphs, of two or more, with a letter or a digit
-// among them (a lone glyph may be a drawing's chance).
+// cells whose pixels are glyphs, of two or more with a letter or a digit
+// among them (a lone glyph may be a drawing's chance), and the lone ones a
+// blank apart from such a word ("HORA A HORA", "MUF - FOT").
 void show_drawn_words(const Screen& s, const std::array<std::uint8_t, screen::rows * 80>& drawn,
                       std::vector<TerminalCell>& cells) {
   CellLook look;
   look.foreground = static_cast<std::uint8_t>(s.display_colour());
-  for (int row = 0; row < screen::rows; ++row)
+  for (int row = 0; row < screen::rows; ++row) {
+    auto at = [&](int c) { return static_cast<std::size_t>(row * 80 + c); };
+    struct Run {
+      int first, end;
+      bool word;
+    };
+    std::vector<Run> runs;
     for (int col = 0; col < 80;) {
-      auto at = [&](int c) { return static_cast<std::size_t>(row * 80 + c); };
       if (drawn[at(col)] == 0) {
         ++col;
         continue;
@@ -620,15 +663,50 @@ void show_drawn_words(const Screen& s, const std::array<std::uint8_t, screen::ro
       int end = col;
       bool letters = false;
       for (; end < 80 && drawn[at(end)] != 0; ++end) letters = letters || letter_or_digit(drawn[at(end)]);
-      if (end - col >= 2 && letters)
-        for (int c = col; c < end; ++c) cells[at(c)] = {text::cp437_to_unicode(drawn[at(c)]), look};
+      runs.push_back({col, end, end - col >= 2 && letters});
       col = end;
+    }
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].word || runs[i].end - runs[i].first != 1) continue;
+        const bool after_word = i > 0 && runs[i - 1].word && runs[i - 1].end + 1 == runs[i].first;
+        const bool before_word = i + 1 < runs.size() && runs[i + 1].word && runs[i].end + 1 == runs[i + 1].first;
+        if (after_word || before_word) runs[i].word = grew = true;
+      }
+    }
+    for (const Run& run : runs)
+      if (run.word)
+        for (int c = run.first; c < run.end; ++c) cells[at(c)] = {text::cp437_to_unicode(drawn[at(c)]), look};
+  }
+}
+
+// Where lines are dense over a shading (coasts crowded near the poles), the
+// shading is the one most of the cells about it show.
+void shade_dense_cells(const std::array<bool, screen::rows * 80>& dense, const std::vector<TerminalCell>& cells,
+                       std::vector<TerminalCell>& shown) {
+  for (int row = 0; row < screen::rows; ++row)
+    for (int col = 0; col < 80; ++col) {
+      const auto at = static_cast<std::size_t>(row * 80 + col);
+      if (!dense[at]) continue;
+      std::array<int, 5> votes{};
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+          const int r = row + dr, c = col + dc;
+          if ((dr == 0 && dc == 0) || r < 0 || r >= screen::rows || c < 0 || c >= 80) continue;
+          const auto near = static_cast<std::size_t>(r * 80 + c);
+          if (dense[near]) continue;
+          ++votes[static_cast<std::size_t>(cells[near].look.shading)];
+        }
+      const auto most = std::max_element(votes.begin() + 1, votes.end());
+      if (*most > 0) shown[at].look.shading = static_cast<Shading>(most - votes.begin());
     }
 }
 
 // Text over a shading (the labels of a legend printed over their tiles)
 // has the shading's colours: a run of text whose cells have the pixel rows
-// just above and below them in the rows of one shading's pattern.
+// just above and below them in the rows of one shading's pattern (half of
+// its cells at least, none of another shading).
 void shade_text_on_shadings(const Screen& s, std::vector<TerminalCell>& cells) {
   const auto memory = s.memory();
   auto edge = [&](int y, int col) -> std::optional<Shading> {
@@ -650,11 +728,7 @@ void shade_text_on_shadings(const Screen& s, std::vector<TerminalCell>& cells) {
       for (int c = col; c < end; ++c) {
         const auto above = edge(row * 8 - 1, c);
         const auto below = edge(row * 8 + 8, c);
-        Shading here = Shading::none;
-        if (above && below)
-          here = *above == *below ? *above : Shading::none;
-        else
-          here = above ? *above : *below;
+        const Shading here = above && below && *above == *below ? *above : Shading::none;
         if (here == Shading::none) continue;
         agree = agree && (found == Shading::none || found == here);
         found = here;
@@ -681,7 +755,7 @@ std::vector<TerminalCell> GraphicsCells::cells(const Screen& s, GraphicsStyle st
       const std::uint8_t ch = s.graphics_char_at(row + 1, text_col);
       if (reuse && chars_[at] == ch && same_surroundings(memory, memory_, row, col)) continue;
       chars_[at] = ch;
-      cells_[at] = block_cell(s, style, row, col, drawn_glyphs_[at]);
+      cells_[at] = block_cell(s, style, row, col, drawn_glyphs_[at], dense_[at]);
     }
   std::copy(memory.begin(), memory.end(), memory_.begin());
   valid_ = true;
@@ -689,6 +763,7 @@ std::vector<TerminalCell> GraphicsCells::cells(const Screen& s, GraphicsStyle st
   colour_ = s.display_colour();
   text_columns_ = s.columns();
   std::vector<TerminalCell> shown = cells_;
+  if (style.coloured_shadings) shade_dense_cells(dense_, cells_, shown);
   if (s.display_colour() != 0 && s.columns() == 80) show_drawn_words(s, drawn_glyphs_, shown);
   if (style.coloured_shadings) shade_text_on_shadings(s, shown);
   return shown;

@@ -53,6 +53,8 @@ struct GraphicsStyle {
 struct BlockReading {
   Shading shading = Shading::none;
   std::uint8_t rest[8]{};
+  // Lines so dense over the shading that the blocks about it tell it better.
+  bool dense = false;
 };
 BlockReading read_block(const screen::Screen& screen, int x, int y);
 BlockReading read_block(const std::uint8_t (&pixel_rows)[8], bool full_possible = true);
@@ -87,8 +89,10 @@ class GraphicsCells {
   std::array<std::uint8_t, screen::rows * 80> chars_{};
   std::vector<TerminalCell> cells_;
   // The character each cell's pixels are the glyph of (0: none), for the
-  // words drawn into a picture.
+  // words drawn into a picture; whether its shading is told by the cells
+  // about it.
   std::array<std::uint8_t, screen::rows * 80> drawn_glyphs_{};
+  std::array<bool, screen::rows * 80> dense_{};
 };
 
 }  // namespace soltraza::display

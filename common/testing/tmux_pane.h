@@ -174,10 +174,9 @@ class TmuxPane {
     out.resize(static_cast<std::size_t>(rows_));
     return out;
   }
-  // The cells of the pane with their colours, row by row (a row's blanks
-  // in the terminal's own colours at its end left out).
+  // The cells of the pane with their colours, row by row.
   std::vector<std::vector<PaneCell>> cells() const {
-    auto out = pane_cells(tmux("capture-pane -p -e -t 0"));
+    auto out = pane_cells(tmux("capture-pane -p -e -N -t 0"));
     out.resize(static_cast<std::size_t>(rows_));
     return out;
   }
