@@ -94,6 +94,7 @@ const std::vector<Pattern>& shading_patterns() {
 constexpr int least_pattern_pixels = 4;
 constexpr int split_cost = 3;
 constexpr int miss_cost = 4;
+constexpr int full_block_pixels = 48;
 // A shaded block with this many pixels lit, half of them unexplained by
 // its pattern, is mostly lines: which shading is under them is told better
 // by the blocks about it.
@@ -108,18 +109,33 @@ constexpr std::uint8_t first_columns(int n) { return static_cast<std::uint8_t>(0
 // pixels that are lit in the block.
 class BlockCounts {
  public:
-  BlockCounts(const std::uint8_t (&rows)[8], std::uint8_t columns) : columns_(columns) {
+  BlockCounts(const std::uint8_t (&rows)[8], std::uint8_t columns, const BlockSurround& about) : columns_(columns) {
     const auto& patterns = shading_patterns();
     hit_.assign(patterns.size() * 9, 0);
     miss_.assign(patterns.size() * 9, 0);
+    apart_.assign(patterns.size() * 9, 0);
     for (int y = 0; y < 8; ++y) {
       const std::uint8_t r = rows[y] & columns;
       lit_[static_cast<std::size_t>(y + 1)] = lit_[static_cast<std::size_t>(y)] + std::popcount(r);
       for (std::size_t h = 0; h < patterns.size(); ++h) {
-        const std::uint8_t p = patterns[h].rows[static_cast<std::size_t>(y)] & columns;
-        hit_[h * 9 + static_cast<std::size_t>(y + 1)] = hit_[h * 9 + static_cast<std::size_t>(y)] + std::popcount(static_cast<std::uint8_t>(p & r));
-        miss_[h * 9 + static_cast<std::size_t>(y + 1)] =
-            miss_[h * 9 + static_cast<std::size_t>(y)] + std::popcount(static_cast<std::uint8_t>(p & ~rows[y]));
+        const auto& pattern = patterns[h].rows;
+        const std::uint8_t p = pattern[static_cast<std::size_t>(y)] & columns;
+        // The pattern's pixels with nothing lit beside, above or below them
+        // but the pattern's own (which goes on past the block by eights).
+        auto others = [&](int row) -> unsigned {
+          const std::uint8_t lit = row < 0 ? about.above : row > 7 ? about.below : rows[row];
+          return static_cast<std::uint8_t>(lit & ~pattern[static_cast<std::size_t>((row + 8) % 8)]);
+        };
+        const auto own = pattern[static_cast<std::size_t>(y)];
+        const bool left_other = ((about.left >> (7 - y)) & 1) && !(own & 0x01);
+        const bool right_other = ((about.right >> (7 - y)) & 1) && !(own & 0x80);
+        const unsigned near = (others(y) << 1) | (others(y) >> 1) | others(y - 1) | others(y + 1) |
+                              (left_other ? 0x80u : 0u) | (right_other ? 0x01u : 0u);
+        const auto apart = static_cast<std::uint8_t>(p & r & ~near);
+        const auto at = h * 9 + static_cast<std::size_t>(y);
+        hit_[at + 1] = hit_[at] + std::popcount(static_cast<std::uint8_t>(p & r));
+        miss_[at + 1] = miss_[at] + std::popcount(static_cast<std::uint8_t>(p & ~rows[y]));
+        apart_[at + 1] = apart_[at] + std::popcount(apart);
       }
     }
   }
@@ -131,11 +147,14 @@ class BlockCounts {
   int miss(std::size_t h, int y0, int y1) const {
     return miss_[h * 9 + static_cast<std::size_t>(y1)] - miss_[h * 9 + static_cast<std::size_t>(y0)];
   }
+  int apart(std::size_t h, int y0, int y1) const {
+    return apart_[h * 9 + static_cast<std::size_t>(y1)] - apart_[h * 9 + static_cast<std::size_t>(y0)];
+  }
 
  private:
   std::uint8_t columns_;
   std::array<int, 9> lit_{};
-  std::vector<int> hit_, miss_;
+  std::vector<int> hit_, miss_, apart_;
 };
 
 // The likeliest way a part of a block was made: a pattern (its index) or
@@ -168,12 +187,19 @@ PartReading read_part(const BlockCounts& counts, int y0, int y1, bool full_possi
       if (!full_possible || area < 8 || miss * 4 > area || (dense_shade_whole && miss >= 4)) continue;
       cost = miss + miss_cost * (lit - hit);
     } else {
-      // The pattern there (but where lines cross it), the lines over it not
-      // much more than its pixels unless it is all there.
+      // The pattern there (but where lines cross it), the lines over the
+      // whole block not much more than its pixels unless it is all there.
       const int extra = lit - hit;
-      // A solid part holds every pattern: it is none of them.
+      // A solid part holds every pattern: it is none of them; the squares of
+      // colons, few, stand apart (but where lines cross them) among few
+      // lines, not in the strokes of a drawing.
       if (hit < least_pattern_pixels || miss * 4 > hit || lit * 8 >= area * 7) continue;
-      if (extra > 2 * hit && !(miss == 0 && hit >= 2 * least_pattern_pixels)) continue;
+      if (patterns[h].shading == Shading::sparse && (counts.apart(h, y0, y1) * 2 < hit || lit - hit > hit))
+        continue;
+      if (extra > 2 * hit && !(area == 64 && miss == 0 && hit >= 2 * least_pattern_pixels)) continue;
+      // A part of a block split by the edge of a tile is two pixels wide or
+      // high at least (a line along a block's edge is no shading).
+      if (area < 16) continue;
       cost = extra + miss_cost * miss;
     }
     if (cost < best.cost) best = {static_cast<int>(h), cost};
@@ -388,7 +414,7 @@ Shading row_shading(std::uint8_t row) {
 }
 }  // namespace
 
-BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible) {
+BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible, const BlockSurround& about) {
   const auto& patterns = shading_patterns();
   // The block whole, or split by a column or a row or both into parts each
   // made one way: the reading that leaves the fewest pixels unexplained.
@@ -399,7 +425,7 @@ BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible) {
   };
   std::array<Part, 4> best_parts{};
   int best_count = 1;
-  const BlockCounts whole(rows, all_columns);
+  const BlockCounts whole(rows, all_columns, about);
   // The light shade all there (in a block not solid): no full block in any
   // part (see read_part).
   const bool solid = whole.lit(0, 8) * 8 >= 64 * 7;
@@ -412,8 +438,8 @@ BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible) {
     std::vector<BlockCounts> sides;  // first n columns, last 8 - n, for n = 1..7
     sides.reserve(14);
     for (int n = 1; n < 8; ++n) {
-      sides.emplace_back(rows, first_columns(n));
-      sides.emplace_back(rows, static_cast<std::uint8_t>(~first_columns(n)));
+      sides.emplace_back(rows, first_columns(n), about);
+      sides.emplace_back(rows, static_cast<std::uint8_t>(~first_columns(n)), about);
     }
     // Of two ways as good, the one whose patterns cover more: a tile's edge
     // is where its pattern ends.
@@ -465,7 +491,13 @@ BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible) {
       reading.shading = static_cast<Shading>(s);
   int lit = 0;
   for (const std::uint8_t r : rows) lit += std::popcount(r);
+  // The full block fills most of a block it is read in: three quarters of
+  // its pixels lit (the rest a tile's edge or lines it inverted).
+  if (reading.shading == Shading::full && lit < full_block_pixels) return read_block(rows, false, about);
   reading.dense = reading.shading != Shading::none && lit >= dense_pixels && best_cost >= dense_pixels / 2;
+  int unexplained_pixels = 0;
+  for (int i = 0; i < best_count; ++i) unexplained_pixels += best_parts[static_cast<std::size_t>(i)].reading.cost;
+  reading.clean = unexplained_pixels == 0;
   if (reading.shading != Shading::none) {
     join_lines(rows, reading.rest, reading.shading != Shading::medium);
     drop_slivers(reading.rest);
@@ -494,13 +526,25 @@ bool full_about(const Neighbourhood& n, bool text_beside = false) {
   return (lit_row(-1) >= most || lit_row(8) >= most) &&
          (text_beside || lit_column(-1) >= most || lit_column(8) >= most);
 }
+// The pixels just about a block.
+BlockSurround surround_of(const Neighbourhood& n) {
+  BlockSurround about;
+  about.above = n.row(-1);
+  about.below = n.row(8);
+  for (int dy = 0; dy < 8; ++dy) {
+    if (n.at(-1, dy)) about.left = static_cast<std::uint8_t>(about.left | (0x80 >> dy));
+    if (n.at(8, dy)) about.right = static_cast<std::uint8_t>(about.right | (0x80 >> dy));
+  }
+  return about;
+}
+
 }  // namespace
 
 BlockReading read_block(const Screen& s, int x, int y) {
   const Neighbourhood n(s, x / 8, y);
   std::uint8_t rows[8];
   for (int dy = 0; dy < 8; ++dy) rows[dy] = n.row(dy);
-  return read_block(rows, full_about(n));
+  return read_block(rows, full_about(n), surround_of(n));
 }
 
 std::uint8_t word_glyph(const std::uint8_t (&rows)[8]) {
@@ -561,44 +605,9 @@ bool printed_beside(const Screen& s, int row, int col) {
   return (col > 0 && s.graphics_char_at(row + 1, col) != 0) || (col < 79 && s.graphics_char_at(row + 1, col + 2) != 0);
 }
 
-// The cell of the 8 x 8 pixels of a character cell (0-based row and col),
-// and the character its pixels are the glyph of where nothing was printed.
-TerminalCell block_cell(const Screen& s, GraphicsStyle style, int row, int col, std::uint8_t& drawn_glyph,
-                        bool& dense) {
-  drawn_glyph = 0;
-  dense = false;
-  const int colour = s.display_colour();
-  const bool wide = s.columns() == 40;
-  CellLook look;
-  look.foreground = static_cast<std::uint8_t>(colour);
-  // Colour 0 hides the drawing.
-  if (colour == 0) return {U' ', look};
-  // A cell where text was printed shows its character in its first
-  // terminal cell: as printed, or reversed where the drawing inverted it.
-  // Where a drawing went over part of it, its pixels are shown like any
-  // other drawing's.
-  const Neighbourhood n(s, col, row * 8);
-  const int text_col = wide ? col / 2 + 1 : col + 1;
-  const bool right_half = wide && col % 2 == 1;
-  if (const std::uint8_t ch = s.graphics_char_at(row + 1, text_col); ch != 0) {
-    const PrintedCell printed = printed_cell(n, ch, wide, right_half);
-    if (printed != PrintedCell::drawn_over) {
-      look.reverse = printed == PrintedCell::inverted;
-      return {right_half ? U' ' : text::cp437_to_unicode(ch), look};
-    }
-  }
-  std::uint8_t pixels[8];
-  for (int dy = 0; dy < 8; ++dy) pixels[dy] = n.row(dy);
-  drawn_glyph = word_glyph(pixels);
-  // A letter or a digit drawn is no shading (its strokes may hold the
-  // squares of colons).
-  BlockReading reading;
-  if (drawn_glyph != 0 && letter_or_digit(drawn_glyph))
-    std::copy(std::begin(pixels), std::end(pixels), std::begin(reading.rest));
-  else
-    reading = read_block(pixels, full_about(n, printed_beside(s, row, col)));
+// The cell of the pixels left over by a reading (the shading's look given).
+TerminalCell drawn_cell(const Neighbourhood& n, const BlockReading& reading, CellLook look, GraphicsStyle style) {
   look.shading = reading.shading;
-  dense = reading.dense;
   // The full shading, where characters show it, is reversed.
   look.reverse = reading.shading == Shading::full;
   bool empty = true;
@@ -618,6 +627,55 @@ TerminalCell block_cell(const Screen& s, GraphicsStyle style, int row, int col, 
       ch = thinned(ch, shallow);
   }
   return {ch, look};
+}
+
+// The cell of the 8 x 8 pixels of a character cell (0-based row and col):
+// as read, and as a drawing without shading; and what else the screen's
+// other cells need of it.
+CellReadings block_cell(const Screen& s, GraphicsStyle style, int row, int col) {
+  CellReadings out;
+  const int colour = s.display_colour();
+  const bool wide = s.columns() == 40;
+  CellLook look;
+  look.foreground = static_cast<std::uint8_t>(colour);
+  // Colour 0 hides the drawing.
+  if (colour == 0) {
+    out.read = out.drawn = {U' ', look};
+    return out;
+  }
+  // A cell where text was printed shows its character in its first
+  // terminal cell: as printed, or reversed where the drawing inverted it.
+  // Where a drawing went over part of it, its pixels are shown like any
+  // other drawing's.
+  const Neighbourhood n(s, col, row * 8);
+  const int text_col = wide ? col / 2 + 1 : col + 1;
+  const bool right_half = wide && col % 2 == 1;
+  if (const std::uint8_t ch = s.graphics_char_at(row + 1, text_col); ch != 0) {
+    const PrintedCell printed = printed_cell(n, ch, wide, right_half);
+    if (printed != PrintedCell::drawn_over) {
+      look.reverse = printed == PrintedCell::inverted;
+      out.read = out.drawn = {right_half ? U' ' : text::cp437_to_unicode(ch), look};
+      out.printed = true;
+      return out;
+    }
+  }
+  std::uint8_t pixels[8];
+  for (int dy = 0; dy < 8; ++dy) pixels[dy] = n.row(dy);
+  out.glyph = word_glyph(pixels);
+  BlockReading plain;
+  std::copy(std::begin(pixels), std::end(pixels), std::begin(plain.rest));
+  out.drawn = drawn_cell(n, plain, look, style);
+  // A letter or a digit drawn is no shading (its strokes may hold the
+  // squares of colons).
+  if (out.glyph != 0 && letter_or_digit(out.glyph)) {
+    out.read = out.drawn;
+    return out;
+  }
+  const BlockReading reading = read_block(pixels, full_about(n, printed_beside(s, row, col)), surround_of(n));
+  out.read = drawn_cell(n, reading, look, style);
+  out.dense = reading.dense;
+  out.clean = reading.shading != Shading::none && reading.clean;
+  return out;
 }
 
 // Whether the pixels a character cell's reading is made from (the cell and
@@ -644,25 +702,25 @@ bool text_cell(const TerminalCell& cell) {
 // cells whose pixels are glyphs, of two or more with a letter or a digit
 // among them (a lone glyph may be a drawing's chance), and the lone ones a
 // blank apart from such a word ("HORA A HORA", "MUF - FOT").
-void show_drawn_words(const Screen& s, const std::array<std::uint8_t, screen::rows * 80>& drawn,
-                      std::vector<TerminalCell>& cells) {
+void show_drawn_words(const Screen& s, const std::vector<CellReadings>& readings, std::vector<TerminalCell>& cells) {
   CellLook look;
   look.foreground = static_cast<std::uint8_t>(s.display_colour());
   for (int row = 0; row < screen::rows; ++row) {
     auto at = [&](int c) { return static_cast<std::size_t>(row * 80 + c); };
+    auto drawn = [&](std::size_t i) { return readings[i].glyph; };
     struct Run {
       int first, end;
       bool word;
     };
     std::vector<Run> runs;
     for (int col = 0; col < 80;) {
-      if (drawn[at(col)] == 0) {
+      if (drawn(at(col)) == 0) {
         ++col;
         continue;
       }
       int end = col;
       bool letters = false;
-      for (; end < 80 && drawn[at(end)] != 0; ++end) letters = letters || letter_or_digit(drawn[at(end)]);
+      for (; end < 80 && drawn(at(end)) != 0; ++end) letters = letters || letter_or_digit(drawn(at(end)));
       runs.push_back({col, end, end - col >= 2 && letters});
       col = end;
     }
@@ -677,26 +735,52 @@ void show_drawn_words(const Screen& s, const std::array<std::uint8_t, screen::ro
     }
     for (const Run& run : runs)
       if (run.word)
-        for (int c = run.first; c < run.end; ++c) cells[at(c)] = {text::cp437_to_unicode(drawn[at(c)]), look};
+        for (int c = run.first; c < run.end; ++c) cells[at(c)] = {text::cp437_to_unicode(drawn(at(c))), look};
   }
+}
+
+// A shading is read only where the screen is tiled with it: a screen that
+// holds many cells of its pattern alone (nothing over it), or a cell with
+// two such cells about it (tiles are three cells wide, side by side), or
+// such a cell beside text printed over the tile (a legend's label);
+// elsewhere lines that happen to hold a pattern's pixels are lines.
+void keep_supported_shadings(const std::vector<CellReadings>& readings, std::vector<TerminalCell>& shown) {
+  constexpr int rows_about = 3, columns_about = 8, least_near = 2, tiled_screen = 12;
+  std::array<int, 5> clean{};
+  for (const auto& r : readings)
+    if (r.clean) ++clean[static_cast<std::size_t>(r.read.look.shading)];
+  for (int row = 0; row < screen::rows; ++row)
+    for (int col = 0; col < 80; ++col) {
+      const auto at = static_cast<std::size_t>(row * 80 + col);
+      const Shading shading = readings[at].read.look.shading;
+      if (shading == Shading::none || clean[static_cast<std::size_t>(shading)] >= tiled_screen) continue;
+      int near = 0;
+      for (int r = std::max(0, row - rows_about); r <= std::min(screen::rows - 1, row + rows_about); ++r)
+        for (int c = std::max(0, col - columns_about); c <= std::min(79, col + columns_about); ++c) {
+          const auto& other = readings[static_cast<std::size_t>(r * 80 + c)];
+          near += (r != row || c != col) && other.clean && other.read.look.shading == shading;
+        }
+      const bool labelled = readings[at].clean && ((col > 0 && readings[at - 1].printed) ||
+                                                   (col < 79 && readings[at + 1].printed));
+      if (near < least_near && !labelled) shown[at] = readings[at].drawn;
+    }
 }
 
 // Where lines are dense over a shading (coasts crowded near the poles), the
 // shading is the one most of the cells about it show.
-void shade_dense_cells(const std::array<bool, screen::rows * 80>& dense, const std::vector<TerminalCell>& cells,
-                       std::vector<TerminalCell>& shown) {
+void shade_dense_cells(const std::vector<CellReadings>& readings, std::vector<TerminalCell>& shown) {
   for (int row = 0; row < screen::rows; ++row)
     for (int col = 0; col < 80; ++col) {
       const auto at = static_cast<std::size_t>(row * 80 + col);
-      if (!dense[at]) continue;
+      if (!readings[at].dense || shown[at].look.shading == Shading::none) continue;
       std::array<int, 5> votes{};
       for (int dr = -1; dr <= 1; ++dr)
         for (int dc = -1; dc <= 1; ++dc) {
           const int r = row + dr, c = col + dc;
           if ((dr == 0 && dc == 0) || r < 0 || r >= screen::rows || c < 0 || c >= 80) continue;
           const auto near = static_cast<std::size_t>(r * 80 + c);
-          if (dense[near]) continue;
-          ++votes[static_cast<std::size_t>(cells[near].look.shading)];
+          if (readings[near].dense) continue;
+          ++votes[static_cast<std::size_t>(shown[near].look.shading)];
         }
       const auto most = std::max_element(votes.begin() + 1, votes.end());
       if (*most > 0) shown[at].look.shading = static_cast<Shading>(most - votes.begin());
@@ -746,7 +830,7 @@ void shade_text_on_shadings(const Screen& s, std::vector<TerminalCell>& cells) {
 
 std::vector<TerminalCell> GraphicsCells::cells(const Screen& s, GraphicsStyle style) {
   const bool reuse = valid_ && style == style_ && s.display_colour() == colour_ && s.columns() == text_columns_;
-  if (!reuse) cells_.assign(static_cast<std::size_t>(80 * screen::rows), TerminalCell{});
+  if (!reuse) readings_.assign(static_cast<std::size_t>(80 * screen::rows), CellReadings{});
   const auto memory = s.memory();
   for (int row = 0; row < screen::rows; ++row)
     for (int col = 0; col < 80; ++col) {
@@ -755,16 +839,18 @@ std::vector<TerminalCell> GraphicsCells::cells(const Screen& s, GraphicsStyle st
       const std::uint8_t ch = s.graphics_char_at(row + 1, text_col);
       if (reuse && chars_[at] == ch && same_surroundings(memory, memory_, row, col)) continue;
       chars_[at] = ch;
-      cells_[at] = block_cell(s, style, row, col, drawn_glyphs_[at], dense_[at]);
+      readings_[at] = block_cell(s, style, row, col);
     }
   std::copy(memory.begin(), memory.end(), memory_.begin());
   valid_ = true;
   style_ = style;
   colour_ = s.display_colour();
   text_columns_ = s.columns();
-  std::vector<TerminalCell> shown = cells_;
-  if (style.coloured_shadings) shade_dense_cells(dense_, cells_, shown);
-  if (s.display_colour() != 0 && s.columns() == 80) show_drawn_words(s, drawn_glyphs_, shown);
+  std::vector<TerminalCell> shown(readings_.size());
+  for (std::size_t i = 0; i < readings_.size(); ++i) shown[i] = readings_[i].read;
+  keep_supported_shadings(readings_, shown);
+  if (style.coloured_shadings) shade_dense_cells(readings_, shown);
+  if (s.display_colour() != 0 && s.columns() == 80) show_drawn_words(s, readings_, shown);
   if (style.coloured_shadings) shade_text_on_shadings(s, shown);
   return shown;
 }

@@ -55,9 +55,17 @@ struct BlockReading {
   std::uint8_t rest[8]{};
   // Lines so dense over the shading that the blocks about it tell it better.
   bool dense = false;
+  // Patterns alone, nothing over them.
+  bool clean = false;
+};
+// The pixels just about the block: the rows above and below it, the columns
+// left and right of it (the top pixel in bit 7).
+struct BlockSurround {
+  std::uint8_t above = 0, below = 0, left = 0, right = 0;
 };
 BlockReading read_block(const screen::Screen& screen, int x, int y);
-BlockReading read_block(const std::uint8_t (&pixel_rows)[8], bool full_possible = true);
+BlockReading read_block(const std::uint8_t (&pixel_rows)[8], bool full_possible = true,
+                        const BlockSurround& about = {});
 
 // The character of code page 437 whose glyph the 8 x 8 pixels are, among
 // the letters, digits and signs of written words; 0 for none.
@@ -73,6 +81,19 @@ char32_t graphics_cell_char(const std::uint8_t (&pixel_rows)[8], CellSymbols sym
 // The 80 x 25 cells of the graphics screen, row by row.
 std::vector<TerminalCell> graphics_cells(const screen::Screen& screen, GraphicsStyle style);
 
+// What a character cell of the graphics screen is read as: its cell as
+// read (with its shading) and as a drawing without one; whether it shows a
+// printed character; the character its
+// pixels are the glyph of (0: none); whether its shading is the pattern
+// alone, or under lines so dense that the cells about it tell it better.
+struct CellReadings {
+  TerminalCell read, drawn;
+  bool printed = false;  // a printed character shown as it was printed
+  std::uint8_t glyph = 0;
+  bool clean = false;
+  bool dense = false;
+};
+
 // The same, the reading of the pixels made again only where the pixels
 // about a character cell or its printed character changed since the last
 // screen it was asked for.
@@ -87,12 +108,7 @@ class GraphicsCells {
   int text_columns_ = 80;
   std::array<std::uint8_t, screen::video_memory_bytes> memory_{};
   std::array<std::uint8_t, screen::rows * 80> chars_{};
-  std::vector<TerminalCell> cells_;
-  // The character each cell's pixels are the glyph of (0: none), for the
-  // words drawn into a picture; whether its shading is told by the cells
-  // about it.
-  std::array<std::uint8_t, screen::rows * 80> drawn_glyphs_{};
-  std::array<bool, screen::rows * 80> dense_{};
+  std::vector<CellReadings> readings_;
 };
 
 }  // namespace soltraza::display

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "common/display/tests/standard_palette.h"
 #include "common/screen/font8x8.h"
@@ -252,6 +253,22 @@ TEST(TerminalMap, TheTitlesWordsAreTextIn24Rows) {
     SCOPED_TRACE(line.row);
     EXPECT_NE(shown.find(std::string(line.text)), std::string::npos) << shown;
   }
+  // The picture has no shadings: no cell in a colour of its own but where
+  // three quarters of its pixels are lit or more (a full block with lines
+  // through it, light as the PC shows it). The row left out is the bottom
+  // one, the frame's line.
+  const Pixels picture = pixels_of_picture(file_text(data / "MUF.PRE"));
+  const auto cells = pane.cells();
+  for (int r = 1; r <= 24; ++r)
+    for (int c = 1; c <= 80; ++c) {
+      int lit = 0;
+      for (int dy = 0; dy < 8; ++dy)
+        for (int dx = 0; dx < 8; ++dx) lit += picture.at((c - 1) * 8 + dx, (r - 1) * 8 + dy);
+      if (lit >= 48) continue;
+      EXPECT_EQ(testing::shown_background(cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)]),
+                0x000000u)
+          << r << "," << c;
+    }
   pane.keys("q");
 }
 
