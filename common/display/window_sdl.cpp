@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/display/child_process.h"
+#include "common/display/ending_signals.h"
 #include "common/display/final_text.h"
 #include "common/display/unchanged_screen.h"
 #include "common/display/window.h"
@@ -119,7 +120,6 @@ constexpr std::chrono::milliseconds beep_device_buffer{100};
 constexpr std::chrono::milliseconds pump_interval{4};
 constexpr std::chrono::milliseconds poll_slice{4};
 
-constexpr std::array<int, 3> end_signals{SIGINT, SIGTERM, SIGHUP};
 
 // The title while the last screen of a program that has ended is shown.
 constexpr const char* end_title = "FIN: pulsa una tecla para cerrar";
@@ -198,7 +198,7 @@ class WindowDisplay final : public console::Display {
     struct sigaction action {};
     action.sa_handler = on_end_signal;
     sigemptyset(&action.sa_mask);
-    for (const int sig : end_signals) sigaction(sig, &action, nullptr);
+    for (const int sig : ending_signals()) sigaction(sig, &action, nullptr);
     signals_taken_ = true;
     // Only the window systems of a desktop: where they fail, SDL would go
     // on to windows no one sees (off screen, the bare console).
@@ -367,7 +367,7 @@ class WindowDisplay final : public console::Display {
     window_ = nullptr;
     if (sdl_started_) sdl->SDL_Quit();
     if (signals_taken_)
-      for (const int sig : end_signals) std::signal(sig, SIG_DFL);
+      for (const int sig : ending_signals()) std::signal(sig, SIG_DFL);
     signals_taken_ = false;
     sdl_started_ = false;
   }

@@ -73,6 +73,34 @@ TEST(TerminalTmux, SigtermEndsTheProgramWithTheTerminalGivenBack) {
   EXPECT_EQ(pane.mode_after(), pane.mode_before());
 }
 
+TEST(TerminalTmux, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    int sig;
+    const char* status;  // what the pane's script says of the end
+  };
+  const Case cases[] = {
+      {SIGUSR1, "status=138"}, {SIGALRM, "status=142"}, {SIGVTALRM, "status=154"}, {SIGRTMIN, ""},
+      // Ignored: the program goes on and is ended with its own answer.
+      {SIGXFSZ, "status=0"},   {SIGPIPE, "status=0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.sig));
+    ::soltraza::testing::HeadlessSession folder("fotcalc");
+    TmuxPane pane(folder.work_dir(), fotcalc, terminal_variables);
+    ASSERT_TRUE(pane.wait_for_text("SELECCIONA LA CAPA"));
+    ASSERT_EQ(kill(pane.program_pid(), c.sig), 0);
+    if (c.sig == SIGXFSZ || c.sig == SIGPIPE) pane.keys("E Enter V Enter D Enter 2000 Enter N Enter");
+    ASSERT_TRUE(pane.wait_for_text("pane-done"));
+    const std::string after = pane.capture();
+    EXPECT_NE(after.find(c.sig == SIGRTMIN ? "status=" + std::to_string(128 + SIGRTMIN) : c.status), std::string::npos)
+        << after;
+    EXPECT_EQ(pane.mode_after(), pane.mode_before());
+    // Ended by the signal, its last screen printed on the main screen.
+    if (c.sig != SIGXFSZ && c.sig != SIGPIPE) EXPECT_NE(after.find("SELECCIONA LA CAPA"), std::string::npos) << after;
+  }
+}
+
 TEST(TerminalTmux, FunctionKeysArrowsEscAndSpanishLetters) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   ::soltraza::testing::HeadlessSession folder("fotcalc");
