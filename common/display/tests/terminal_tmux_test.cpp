@@ -97,7 +97,9 @@ TEST(TerminalTmux, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
         << after;
     EXPECT_EQ(pane.mode_after(), pane.mode_before());
     // Ended by the signal, its last screen printed on the main screen.
-    if (c.sig != SIGXFSZ && c.sig != SIGPIPE) EXPECT_NE(after.find("SELECCIONA LA CAPA"), std::string::npos) << after;
+    if (c.sig != SIGXFSZ && c.sig != SIGPIPE) {
+      EXPECT_NE(after.find("SELECCIONA LA CAPA"), std::string::npos) << after;
+    }
   }
 }
 
