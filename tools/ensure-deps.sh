@@ -12,9 +12,10 @@ required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
 [ "${1:-}" = package ] && required="$required dpkg-dev file libsdl2-dev"
 # What each optional package adds, for the line that names the missing ones.
 optional="libsdl2-dev:la_ventana libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal"
-# CI also runs the fuzzers, the window tests, the package check, the
-# format check and the generators of the supplied data.
-ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm"
+# CI also runs the fuzzers, the window tests (with and without a window
+# manager), the package check, the format check and the generators of the
+# supplied data.
+ci="clang libclang-rt-dev xvfb xauth xdotool openbox x11-utils dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm"
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 

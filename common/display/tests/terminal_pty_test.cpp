@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -319,7 +320,7 @@ TEST(TerminalPty, PixelsAsSixelOnlyForATerminalThatSaysItHasThem) {
   const Case cases[] = {
       {"plain terminal", "", 26, 16, false},
       {"sixel terminal", "\x1b[?62;4;22c", 26, 16, true},
-      {"sixel terminal without a row to spare", "\x1b[?62;4;22c", 25, 16, false},
+      {"sixel terminal without a row to spare, the cursor mode unknown", "\x1b[?62;4;22c", 25, 16, false},
       {"sixel terminal that gives no cell size", "\x1b[?62;4;22c", 26, 0, false},
   };
   for (const auto& c : cases) {
@@ -341,6 +342,42 @@ TEST(TerminalPty, PixelsAsSixelOnlyForATerminalThatSaysItHasThem) {
     run.type("t");
     ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 5, "TECLA 116 N=2"); }));
     EXPECT_FALSE(shows(run.terminal(), 3, "GRAFICO"));
+    run.type("q");
+    const int status = run.wait_end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+}
+
+// A sixel terminal of 80 x 24 or 80 x 25 that knows the mode leaving the
+// cursor beside a picture gets the picture over all its rows: the mode set
+// before it and put back after it, the picture from the top left corner,
+// 24 or 25 rows of cells high, and nothing that scrolls (no line feed, no
+// index) while it is shown.
+TEST(TerminalPty, SixelFillsA24Or25RowTerminalWithoutScrolling) {
+  const auto fixture = std::filesystem::path(SOLTRAZA_BIN_DIR).parent_path() / "tests" / "terminal_fixture";
+  for (const int rows : {24, 25}) {
+    SCOPED_TRACE(rows);
+    ::soltraza::testing::HeadlessSession folder("fotcalc");
+    PtyRun run(fixture, folder.work_dir(), terminal_env, rows, 80, 10, 20);
+    run.answer_device_attributes("\x1b[?62;4;22c");
+    run.answer_sixel_cursor_mode("\x1b[?8452;2$y");
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 1, "PRUEBA DE TECLAS"); }));
+    const std::size_t before = run.raw().size();
+    run.type("g");
+    const std::string picture = "\x1b[?8452h\x1bP0;1;0q\"1;1;800;" + std::to_string(rows * 20);
+    ASSERT_TRUE(run.read_until([&](const auto&) { return run.raw().find(picture, before) != std::string::npos; }));
+    ASSERT_TRUE(run.read_until([&](const auto&) { return run.raw().find("\x1b[?8452l", before) != std::string::npos; }));
+    const std::string shown = run.raw().substr(before);
+    const std::size_t at = shown.find(picture);
+    EXPECT_NE(shown.rfind("\x1b[1;1H", at), std::string::npos);
+    const std::size_t end = shown.find("\x1b\\", at);
+    ASSERT_NE(end, std::string::npos);
+    // The sixel bands: one less graphics new line than bands of six.
+    const std::string sixel = shown.substr(at, end - at);
+    EXPECT_EQ(static_cast<int>(std::count(sixel.begin(), sixel.end(), '-')), (rows * 20 + 5) / 6 - 1);
+    for (const std::string scrolls : {"\n", "\x1b" "D", "\x1b" "E", "\x1b[S"})
+      EXPECT_EQ(shown.find(scrolls), std::string::npos) << "scrolls: " << scrolls.substr(1);
     run.type("q");
     const int status = run.wait_end();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
