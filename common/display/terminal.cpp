@@ -126,8 +126,7 @@ void TerminalDisplay::refresh(const screen::Screen& screen) {
 ImagePlace TerminalDisplay::image_place() const {
   const int rows = std::min(size_.rows, screen::rows);
   const bool spare_row = images_.protocol() == ImageProtocol::sixel && !images_.sixel_ends_on_last_row();
-  return {std::max(0, size_.rows - rows - (spare_row ? 1 : 0)) / 2 + 1, std::max(0, size_.columns - 80) / 2 + 1,
-          rows};
+  return {std::max(0, size_.rows - rows - (spare_row ? 1 : 0)) / 2 + 1, std::max(0, size_.columns - 80) / 2 + 1, rows};
 }
 
 bool TerminalDisplay::image_fits() const {

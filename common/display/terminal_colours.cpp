@@ -53,9 +53,7 @@ constexpr std::array<ShadingColours, 4> shading_colours{{
     {0xFFFFFF, 0x000000, 7, 0},
 }};
 
-const ShadingColours& colours_of(Shading shading) {
-  return shading_colours[static_cast<std::size_t>(shading) - 1];
-}
+const ShadingColours& colours_of(Shading shading) { return shading_colours[static_cast<std::size_t>(shading) - 1]; }
 
 void append_rgb(std::string& out, std::uint32_t rgb) {
   out += std::to_string(rgb >> 16);

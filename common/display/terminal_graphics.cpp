@@ -71,14 +71,17 @@ const std::vector<Pattern>& shading_patterns() {
       std::uint8_t glyph;
       bool inverts;
     };
-    constexpr Source sources[] = {
-        {Shading::full, 219, true}, {Shading::medium, 177, false}, {Shading::light, 176, false}, {Shading::sparse, ':', false}};
+    constexpr Source sources[] = {{Shading::full, 219, true},
+                                  {Shading::medium, 177, false},
+                                  {Shading::light, 176, false},
+                                  {Shading::sparse, ':', false}};
     for (const Source& source : sources) {
       const auto glyph = screen::glyph(source.glyph);
       for (int py = 0; py < 8; ++py)
         for (int px = 0; px < 8; ++px) {
           Pattern p{source.shading, source.inverts, {}};
-          for (int dy = 0; dy < 8; ++dy) p.rows[static_cast<std::size_t>(dy)] = rotated(glyph[static_cast<std::size_t>((dy - py + 8) % 8)], px);
+          for (int dy = 0; dy < 8; ++dy)
+            p.rows[static_cast<std::size_t>(dy)] = rotated(glyph[static_cast<std::size_t>((dy - py + 8) % 8)], px);
           const bool known = std::any_of(all.begin(), all.end(), [&](const Pattern& q) { return q.rows == p.rows; });
           if (!known) all.push_back(p);
         }
@@ -176,8 +179,8 @@ PartReading read_part(const BlockCounts& counts, int y0, int y1, bool full_possi
   bool dense_shade_whole = false;
   for (std::size_t h = 0; h < patterns.size(); ++h)
     if (patterns[h].shading == Shading::light)
-      dense_shade_whole = dense_shade_whole ||
-                          (counts.miss(h, y0, y1) == 0 && counts.hit(h, y0, y1) >= least_pattern_pixels);
+      dense_shade_whole =
+          dense_shade_whole || (counts.miss(h, y0, y1) == 0 && counts.hit(h, y0, y1) >= least_pattern_pixels);
   for (std::size_t h = 0; h < patterns.size(); ++h) {
     const int hit = counts.hit(h, y0, y1);
     const int miss = counts.miss(h, y0, y1);
@@ -194,8 +197,7 @@ PartReading read_part(const BlockCounts& counts, int y0, int y1, bool full_possi
       // colons, few, stand apart (but where lines cross them) among few
       // lines, not in the strokes of a drawing.
       if (hit < least_pattern_pixels || miss * 4 > hit || lit * 8 >= area * 7) continue;
-      if (patterns[h].shading == Shading::sparse && (counts.apart(h, y0, y1) * 2 < hit || lit - hit > hit))
-        continue;
+      if (patterns[h].shading == Shading::sparse && (counts.apart(h, y0, y1) * 2 < hit || lit - hit > hit)) continue;
       if (extra > 2 * hit && !(area == 64 && miss == 0 && hit >= 2 * least_pattern_pixels)) continue;
       // A part of a block split by the edge of a tile is two pixels wide or
       // high at least (a line along a block's edge is no shading).
@@ -452,9 +454,8 @@ BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible, const
     auto consider = [&](std::initializer_list<Part> parts, int splits) {
       int cost = split_cost * splits;
       for (const Part& p : parts) cost += p.reading.cost;
-      if (cost > best_cost ||
-          (cost == best_cost && covered(parts.begin(), static_cast<int>(parts.size())) <=
-                                    covered(best_parts.data(), best_count)))
+      if (cost > best_cost || (cost == best_cost && covered(parts.begin(), static_cast<int>(parts.size())) <=
+                                                        covered(best_parts.data(), best_count)))
         return;
       best_cost = cost;
       best_count = 0;
@@ -760,8 +761,8 @@ void keep_supported_shadings(const std::vector<CellReadings>& readings, std::vec
           const auto& other = readings[static_cast<std::size_t>(r * 80 + c)];
           near += (r != row || c != col) && other.clean && other.read.look.shading == shading;
         }
-      const bool labelled = readings[at].clean && ((col > 0 && readings[at - 1].printed) ||
-                                                   (col < 79 && readings[at + 1].printed));
+      const bool labelled =
+          readings[at].clean && ((col > 0 && readings[at - 1].printed) || (col < 79 && readings[at + 1].printed));
       if (near < least_near && !labelled) shown[at] = readings[at].drawn;
     }
 }

@@ -97,8 +97,8 @@ std::string sixel_image(const screen::Screen& s, CellPixels cell, int columns, i
   return sixel_pixels(s, width, height, 0, 0, width, height);
 }
 
-std::string sixel_part(const screen::Screen& s, CellPixels cell, int first_column, int columns, int first_row,
-                       int rows, int picture_rows) {
+std::string sixel_part(const screen::Screen& s, CellPixels cell, int first_column, int columns, int first_row, int rows,
+                       int picture_rows) {
   return sixel_pixels(s, 80 * cell.width, picture_rows * cell.height, first_column * cell.width,
                       first_row * cell.height, columns * cell.width, rows * cell.height);
 }

@@ -81,7 +81,9 @@ TerminalFrame frame_of(const Screen& s, GraphicsStyle style, TerminalSize size, 
                        GraphicsCells* cache) {
   TerminalFrame frame;
   const bool graphics = s.mode() == Mode::graphics;
-  std::vector<TerminalCell> cells = !graphics ? text_cells(s) : cache ? cache->cells(s, style) : graphics_cells(s, style);
+  std::vector<TerminalCell> cells = !graphics ? text_cells(s)
+                                    : cache   ? cache->cells(s, style)
+                                              : graphics_cells(s, style);
   frame.columns = graphics ? 80 : s.columns();
   frame.rows = screen::rows;
   frame.need = {frame.columns, screen::rows - 1};

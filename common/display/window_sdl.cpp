@@ -121,7 +121,6 @@ constexpr std::chrono::milliseconds beep_device_buffer{100};
 constexpr std::chrono::milliseconds pump_interval{4};
 constexpr std::chrono::milliseconds poll_slice{4};
 
-
 // The title while the last screen of a program that has ended is shown.
 constexpr const char* end_title = "FIN: pulsa una tecla para cerrar";
 // The longest wait for the window manager to frame the first window (it

@@ -29,7 +29,7 @@ inline bool have_tmux() { return std::system("command -v tmux > /dev/null 2>&1")
 // 256 of the palette, or 24-bit.
 struct PaneColour {
   enum Kind { standard, palette, rgb } kind = standard;
-  int index = 0;           // palette: 0-255
+  int index = 0;            // palette: 0-255
   std::uint32_t value = 0;  // rgb: 0xRRGGBB
   friend bool operator==(const PaneColour&, const PaneColour&) = default;
 };
@@ -56,8 +56,8 @@ inline std::vector<std::vector<PaneCell>> pane_cells(const std::string& captured
     }
     if (c == 0x1b && i + 1 < captured.size() && captured[i + 1] == '[') {
       std::size_t end = i + 2;
-      while (end < captured.size() && ((captured[end] >= '0' && captured[end] <= '9') || captured[end] == ';' ||
-                                       captured[end] == ':'))
+      while (end < captured.size() &&
+             ((captured[end] >= '0' && captured[end] <= '9') || captured[end] == ';' || captured[end] == ':'))
         ++end;
       if (end < captured.size() && captured[end] == 'm') {
         std::vector<int> p;
@@ -77,8 +77,7 @@ inline std::vector<std::vector<PaneCell>> pane_cells(const std::string& captured
               colour = {PaneColour::palette, p[k + 2], 0};
               k += 2;
             } else if (k + 4 < p.size() && p[k + 1] == 2) {
-              colour = {PaneColour::rgb, 0,
-                        static_cast<std::uint32_t>((p[k + 2] << 16) | (p[k + 3] << 8) | p[k + 4])};
+              colour = {PaneColour::rgb, 0, static_cast<std::uint32_t>((p[k + 2] << 16) | (p[k + 3] << 8) | p[k + 4])};
               k += 4;
             }
           };
@@ -132,9 +131,9 @@ class TmuxPane {
         rows_(rows),
         socket_("soltraza-pane-" + std::to_string(::getpid()) + "-" + std::to_string(next_number())) {
     const auto script = folder_ / "pane.sh";
-    std::ofstream(folder_ / "program.sh") << "echo $$ > program.pid\n"
-                                          << "exec env TERM=" << term << " " << variables << " "
-                                          << quoted(program.string()) << "\n";
+    std::ofstream(folder_ / "program.sh")
+        << "echo $$ > program.pid\n"
+        << "exec env TERM=" << term << " " << variables << " " << quoted(program.string()) << "\n";
     std::ofstream(script) << "trap 'echo interrupted' INT\n"
                           << "cd " << quoted(folder_.string()) << "\n"
                           << "stty -g > stty-before\n"

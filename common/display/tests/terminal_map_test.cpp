@@ -58,7 +58,9 @@ constexpr Palette palettes[] = {
 // 640 x 200 pixels, one bit each.
 struct Pixels {
   std::vector<bool> lit = std::vector<bool>(640 * 200, false);
-  bool at(int x, int y) const { return x >= 0 && x < 640 && y >= 0 && y < 200 && lit[static_cast<std::size_t>(y * 640 + x)]; }
+  bool at(int x, int y) const {
+    return x >= 0 && x < 640 && y >= 0 && y < 200 && lit[static_cast<std::size_t>(y * 640 + x)];
+  }
 };
 
 Pixels pixels_of_pbm(const std::string& pbm) {
@@ -78,7 +80,8 @@ Pixels pixels_of_picture(const std::string& image) {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 640; ++x) {
       const std::size_t at = 7 + static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + x / 8);
-      p.lit[static_cast<std::size_t>(y * 640 + x)] = at < image.size() && ((static_cast<unsigned char>(image[at]) >> (7 - x % 8)) & 1);
+      p.lit[static_cast<std::size_t>(y * 640 + x)] =
+          at < image.size() && ((static_cast<unsigned char>(image[at]) >> (7 - x % 8)) & 1);
     }
   return p;
 }
@@ -114,7 +117,11 @@ std::vector<int> classes_of_map(const Pixels& dump, const Pixels& map) {
         for (int dy = 1; dy < 10; ++dy)
           for (int dx = 0; dx < width; ++dx) {
             const int x = x0 + dx, y = y0 + dy;
-            const bool pattern = band != no_band && ((screen::glyph(glyphs[static_cast<std::size_t>(band)])[static_cast<std::size_t>(dy % 8)] >> (7 - dx % 8)) & 1);
+            const bool pattern =
+                band != no_band &&
+                ((screen::glyph(glyphs[static_cast<std::size_t>(band)])[static_cast<std::size_t>(dy % 8)] >>
+                  (7 - dx % 8)) &
+                 1);
             const bool expected = band == band10 ? !map.at(x, y) : (map.at(x, y) || pattern);
             wrong += expected != dump.at(x, y);
           }
@@ -137,7 +144,9 @@ std::vector<int> classes_of_map(const Pixels& dump, const Pixels& map) {
 int cell_class(const std::vector<int>& classes, int row, int col) {
   std::array<int, bands> count{};
   for (int dy = 0; dy < 8; ++dy)
-    for (int dx = 0; dx < 8; ++dx) ++count[static_cast<std::size_t>(classes[static_cast<std::size_t>(((row - 1) * 8 + dy) * 640 + (col - 1) * 8 + dx)])];
+    for (int dx = 0; dx < 8; ++dx)
+      ++count[static_cast<std::size_t>(
+          classes[static_cast<std::size_t>(((row - 1) * 8 + dy) * 640 + (col - 1) * 8 + dx)])];
   int best = 0;
   for (int b = 1; b < bands; ++b)
     if (count[static_cast<std::size_t>(b)] > count[static_cast<std::size_t>(best)]) best = b;
@@ -149,7 +158,9 @@ int cell_class(const std::vector<int>& classes, int row, int col) {
 bool braille_or_block(const std::string& utf8) {
   if (utf8.size() != 3) return false;
   const auto a = static_cast<unsigned char>(utf8[0]), b = static_cast<unsigned char>(utf8[1]);
-  return (a == 0xE2 && b >= 0xA0 && b <= 0xA3) || (a == 0xE2 && b == 0x96 && static_cast<unsigned char>(utf8[2]) >= 0x80 && static_cast<unsigned char>(utf8[2]) <= 0x9F);
+  return (a == 0xE2 && b >= 0xA0 && b <= 0xA3) ||
+         (a == 0xE2 && b == 0x96 && static_cast<unsigned char>(utf8[2]) >= 0x80 &&
+          static_cast<unsigned char>(utf8[2]) <= 0x9F);
 }
 
 std::string row_text(const std::vector<PaneCell>& row) {
@@ -205,7 +216,9 @@ TEST(TerminalMap, EachBandOfOrbicasMapHasItsOwnColourAndTheCoastsAreDrawnOverIt)
           ++counted;
           const bool same = testing::shown_background(cell) == palette.colours[static_cast<std::size_t>(band)];
           right += same;
-          if (!same) wrong[std::to_string(band) + "/" + std::to_string(testing::shown_background(cell))] += " " + std::to_string(r) + "," + std::to_string(c);
+          if (!same)
+            wrong[std::to_string(band) + "/" + std::to_string(testing::shown_background(cell))] +=
+                " " + std::to_string(r) + "," + std::to_string(c);
           // A cell a coastline crosses (three pixels of it or more, still on
           // the screen: not under text) shows it.
           int coast_pixels = 0;
@@ -224,13 +237,24 @@ TEST(TerminalMap, EachBandOfOrbicasMapHasItsOwnColourAndTheCoastsAreDrawnOverIt)
       for (const auto& [what, where] : wrong) wrongs += what + ":" + where + "  ";
       EXPECT_GE(right * 100, counted * 98) << right << " of " << counted << " cells in their class's colour; "
                                            << "class/shown: " << wrongs;
-      EXPECT_GE(coast_drawn * 100, coast * 98) << coast_drawn << " of " << coast << " coastline cells drawn; not:" << coast_lost;
+      EXPECT_GE(coast_drawn * 100, coast * 98)
+          << coast_drawn << " of " << coast << " coastline cells drawn; not:" << coast_lost;
 
       // The legend: each label on its band's colour, beside a piece of it.
       const auto legend = cells[21];
-      for (const auto& [col, band] : std::vector<std::pair<int, int>>{
-               {7, band10}, {8, band10}, {9, band10}, {11, band15}, {12, band15}, {13, band15},
-               {15, band20}, {16, band20}, {17, band20}, {19, band40}, {20, band40}, {21, band40}, {22, band40}})
+      for (const auto& [col, band] : std::vector<std::pair<int, int>>{{7, band10},
+                                                                      {8, band10},
+                                                                      {9, band10},
+                                                                      {11, band15},
+                                                                      {12, band15},
+                                                                      {13, band15},
+                                                                      {15, band20},
+                                                                      {16, band20},
+                                                                      {17, band20},
+                                                                      {19, band40},
+                                                                      {20, band40},
+                                                                      {21, band40},
+                                                                      {22, band40}})
         EXPECT_EQ(testing::shown_background(legend[static_cast<std::size_t>(col - 1)]),
                   palette.colours[static_cast<std::size_t>(band)])
             << "legend column " << col;
@@ -245,7 +269,8 @@ TEST(TerminalMap, EachBandOfOrbicasMapHasItsOwnColourAndTheCoastsAreDrawnOverIt)
 TEST(TerminalMap, TheTitlesWordsAreTextIn24Rows) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
   ::soltraza::testing::HeadlessSession folder("muf");
-  for (const char* name : {"MUF.PRE", "MUF.hlp", "LATLONG", "QTH.DAT", "WOLF"}) folder.put_file(name, file_text(data / name));
+  for (const char* name : {"MUF.PRE", "MUF.hlp", "LATLONG", "QTH.DAT", "WOLF"})
+    folder.put_file(name, file_text(data / name));
   TmuxPane pane(folder.work_dir(), bin / "muf", clock_variables, false, 80, 24);
   ASSERT_TRUE(pane.wait_for_text("OTRA TECLA"));
   const std::string shown = pane.capture();

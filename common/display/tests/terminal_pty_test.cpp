@@ -163,11 +163,10 @@ TEST(TerminalPty, EndSignalsGiveTheTerminalBack) {
     bool crash;  // a fault of the program: no last screen printed
   };
   const Case cases[] = {
-      {SIGTERM, false}, {SIGINT, false},  {SIGHUP, false},   {SIGUSR1, false},   {SIGUSR2, false},
-      {SIGALRM, false}, {SIGVTALRM, false}, {SIGPROF, false}, {SIGXCPU, false},  {SIGIO, false},
-      {SIGPWR, false},  {SIGRTMIN, false}, {SIGRTMAX, false}, {SIGSEGV, true},   {SIGABRT, true},
-      {SIGQUIT, true},  {SIGBUS, true},    {SIGFPE, true},    {SIGILL, true},    {SIGTRAP, true},
-      {SIGSYS, true},
+      {SIGTERM, false},   {SIGINT, false},  {SIGHUP, false},  {SIGUSR1, false}, {SIGUSR2, false}, {SIGALRM, false},
+      {SIGVTALRM, false}, {SIGPROF, false}, {SIGXCPU, false}, {SIGIO, false},   {SIGPWR, false},  {SIGRTMIN, false},
+      {SIGRTMAX, false},  {SIGSEGV, true},  {SIGABRT, true},  {SIGQUIT, true},  {SIGBUS, true},   {SIGFPE, true},
+      {SIGILL, true},     {SIGTRAP, true},  {SIGSYS, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.sig));
@@ -367,7 +366,8 @@ TEST(TerminalPty, SixelFillsA24Or25RowTerminalWithoutScrolling) {
     run.type("g");
     const std::string picture = "\x1b[?8452h\x1bP0;1;0q\"1;1;800;" + std::to_string(rows * 20);
     ASSERT_TRUE(run.read_until([&](const auto&) { return run.raw().find(picture, before) != std::string::npos; }));
-    ASSERT_TRUE(run.read_until([&](const auto&) { return run.raw().find("\x1b[?8452l", before) != std::string::npos; }));
+    ASSERT_TRUE(
+        run.read_until([&](const auto&) { return run.raw().find("\x1b[?8452l", before) != std::string::npos; }));
     const std::string shown = run.raw().substr(before);
     const std::size_t at = shown.find(picture);
     EXPECT_NE(shown.rfind("\x1b[1;1H", at), std::string::npos);
@@ -376,7 +376,12 @@ TEST(TerminalPty, SixelFillsA24Or25RowTerminalWithoutScrolling) {
     // The sixel bands: one less graphics new line than bands of six.
     const std::string sixel = shown.substr(at, end - at);
     EXPECT_EQ(static_cast<int>(std::count(sixel.begin(), sixel.end(), '-')), (rows * 20 + 5) / 6 - 1);
-    for (const std::string scrolls : {"\n", "\x1b" "D", "\x1b" "E", "\x1b[S"})
+    for (const std::string scrolls : {"\n",
+                                      "\x1b"
+                                      "D",
+                                      "\x1b"
+                                      "E",
+                                      "\x1b[S"})
       EXPECT_EQ(shown.find(scrolls), std::string::npos) << "scrolls: " << scrolls.substr(1);
     run.type("q");
     const int status = run.wait_end();

@@ -103,14 +103,15 @@ void check_in_24_rows(const HeadlessSession& session, const std::string& name) {
     const auto glyph = screen::glyph(*code);
     for (int dy = 0; dy < 8; ++dy)
       for (int dx = 0; dx < 8; ++dx)
-        if (s.pixel((col - 1) * 8 + dx, (row - 1) * 8 + dy) != (((glyph[static_cast<std::size_t>(dy)] >> (7 - dx)) & 1) != 0))
+        if (s.pixel((col - 1) * 8 + dx, (row - 1) * 8 + dy) !=
+            (((glyph[static_cast<std::size_t>(dy)] >> (7 - dx)) & 1) != 0))
           return false;
     return true;
   };
   auto same_text = [&](int terminal_row, int dump_row) {
     // A screen of 40 columns in the middle of the 80.
-    const auto shown = characters(t.row(terminal_row, 80)).substr(static_cast<std::size_t>((80 - columns) / 2),
-                                                                   static_cast<std::size_t>(columns));
+    const auto shown = characters(t.row(terminal_row, 80))
+                           .substr(static_cast<std::size_t>((80 - columns) / 2), static_cast<std::size_t>(columns));
     const auto printed = characters(dump.row(dump_row));
     if (printed.size() > shown.size()) return false;
     for (std::size_t c = 0; c < shown.size(); ++c) {

@@ -80,9 +80,13 @@ TEST(TerminalTmux, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
     const char* status;  // what the pane's script says of the end
   };
   const Case cases[] = {
-      {SIGUSR1, "status=138"}, {SIGALRM, "status=142"}, {SIGVTALRM, "status=154"}, {SIGRTMIN, ""},
+      {SIGUSR1, "status=138"},
+      {SIGALRM, "status=142"},
+      {SIGVTALRM, "status=154"},
+      {SIGRTMIN, ""},
       // Ignored: the program goes on and is ended with its own answer.
-      {SIGXFSZ, "status=0"},   {SIGPIPE, "status=0"},
+      {SIGXFSZ, "status=0"},
+      {SIGPIPE, "status=0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.sig));
@@ -145,7 +149,8 @@ TEST(TerminalTmux, GraphicsScreenIsLegible) {
   const auto cells = pane.cells();
   for (int c = 61; c <= 70; ++c) {
     const std::uint32_t rgb = testing::shown_background(cells[16][static_cast<std::size_t>(c - 1)]);
-    EXPECT_TRUE((rgb >> 16) >= 0xC0 && ((rgb >> 8) & 0xFF) >= 0xC0 && (rgb & 0xFF) >= 0xC0) << c << ": " << std::hex << rgb;
+    EXPECT_TRUE((rgb >> 16) >= 0xC0 && ((rgb >> 8) & 0xFF) >= 0xC0 && (rgb & 0xFF) >= 0xC0)
+        << c << ": " << std::hex << rgb;
   }
   pane.keys("q");
   ASSERT_TRUE(pane.wait_for_text("pane-done"));

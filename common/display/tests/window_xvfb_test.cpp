@@ -92,7 +92,8 @@ pid_t start_program(const std::string& program, const fs::path& work, const std:
     const int log = open("program.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(output >= 0 ? output : log, STDOUT_FILENO);
     dup2(log, STDERR_FILENO);
-    const std::string path = program.find('/') != std::string::npos ? program : std::string(SOLTRAZA_BIN_DIR) + "/" + program;
+    const std::string path =
+        program.find('/') != std::string::npos ? program : std::string(SOLTRAZA_BIN_DIR) + "/" + program;
     execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -333,8 +334,8 @@ class WindowManager {
       _exit(127);
     }
     // Ready once it names itself on the root window.
-    for (int i = 0; i < 200 && root_property(display, "_NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos;
-         ++i)
+    for (int i = 0;
+         i < 200 && root_property(display, "_NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos; ++i)
       std::this_thread::sleep_for(25ms);
   }
   ~WindowManager() {
