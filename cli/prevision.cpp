@@ -13,6 +13,7 @@
 #include "cli/compute.h"
 #include "cli/inputs.h"
 #include "cli/output.h"
+#include "cli/wolf_age.h"
 
 namespace soltraza::cli {
 
@@ -20,23 +21,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const OptionSpec fecha_option{"--fecha", "AAAA-MM-DD", "día de la previsión (por defecto hoy, UTC)"};
-const OptionSpec actividad_option{"--actividad", "N|FNNN",
-                                  "número de Wolf N o flujo solar FNNN (por defecto el fichero WOLF)"};
-const OptionSpec largo_option{"--largo", "", "camino largo (por defecto el corto)"};
-const OptionSpec oeste_option{"--oeste-positivo", "", "longitudes con el oeste positivo, al entrar y al salir"};
+const OptionSyntax fecha_option{"--fecha", "AAAA-MM-DD", "día de la previsión (por defecto hoy, UTC)"};
+const OptionSyntax actividad_option{"--actividad", "N|FNNN",
+                                    "número de Wolf N o flujo solar FNNN (por defecto el fichero WOLF)"};
+const OptionSyntax largo_option{"--largo", "", "camino largo (por defecto el corto)"};
+const OptionSyntax oeste_option{"--oeste-positivo", "", "longitudes con el oeste positivo, al entrar y al salir"};
+const OptionSyntax indicativo_option{"--indicativo", "", "DESDE y HASTA son indicativos, no localizadores"};
 
 const std::string station_forms =
     "DESDE y HASTA:\n"
     "  EA, W2, EA4ABC     prefijo o indicativo, buscado en LATLONG como en muf\n"
-    "                     (si nada empieza así, el texto con una letra menos)\n"
+    "  EA8/DL1ABC, W1AW/7 indicativo portátil: el país del prefijo, el distrito\n"
     "  40.4,-3.7          latitud y longitud en grados, norte y este positivos\n"
-    "  IN80, IN80dk       localizador Maidenhead de 4 o 6 caracteres (su centro)\n"
+    "  IN80, JN58td25     localizador Maidenhead de 4, 6 u 8 caracteres (su\n"
+    "                     centro); con --indicativo, un indicativo (DL50DA)\n"
     "  -                  la estación de QTH.DAT (solo DESDE)\n"
     "Los ficheros QTH.DAT, WOLF y LATLONG se leen de $SOLTRAZA_DATA_DIR o de la\n"
     "carpeta actual.\n";
 
-const CommandSpec prevision_spec{
+const CommandSyntax prevision_syntax{
     "prevision",
     "DESDE HASTA [opciones]  |  --lote FICHERO [opciones]",
     "MUF, FOT y LUF de cada hora del día entre dos estaciones, con los números de la gráfica de muf.",
@@ -44,6 +47,7 @@ const CommandSpec prevision_spec{
      actividad_option,
      largo_option,
      oeste_option,
+     indicativo_option,
      {"--csv", "", "salida CSV: cabecera y una línea por hora (0 a 23 UTC)"},
      {"--json", "", "salida JSON (esquema soltraza-prevision/1)"},
      {"--lote", "FICHERO", "un circuito por línea (DESDE HASTA [opciones]); - es la entrada estándar"},
@@ -58,8 +62,10 @@ const CommandSpec prevision_spec{
 
 // The options a line of a batch may carry; the command line's stand where a
 // line has none.
-const CommandSpec line_spec{
-    "prevision", "DESDE HASTA [opciones]", "", {fecha_option, actividad_option, largo_option, oeste_option}, 2, 2};
+const CommandSyntax line_syntax{
+    "prevision", "DESDE HASTA [opciones]",
+    "",          {fecha_option, actividad_option, largo_option, oeste_option, indicativo_option},
+    2,           2};
 
 enum class Form { table, csv, json };
 
@@ -73,8 +79,9 @@ class Forecaster {
   // One circuit of the arguments, appended to the output.
   void circuit(const Arguments& a) {
     const bool west = a.has("--oeste-positivo");
-    const Station from = finder_.find(a.positional()[0], west);
-    const Station to = finder_.find(a.positional()[1], west);
+    const bool calls = a.has("--indicativo");
+    const Station from = finder_.find(a.positional()[0], west, calls);
+    const Station to = finder_.find(a.positional()[1], west, calls);
     if (to.form == StationForm::stored) throw UsageError("HASTA no puede ser - (QTH.DAT es la estación de origen)");
     const Date date = a.value("--fecha") ? parse_date(*a.value("--fecha")) : today();
     const Activity activity =
@@ -102,6 +109,7 @@ class Forecaster {
   void finish() {
     if (form_ == Form::csv && circuits_ == 0) append_csv_header(out_.text());
     out_.finish();
+    say_warning(wolf_warning_);
   }
 
  private:
@@ -110,7 +118,10 @@ class Forecaster {
     return *today_;
   }
   Activity wolf_file_activity() {
-    if (!wolf_) wolf_ = activity_from_wolf_file(folder_, WolfFloor::above_zero);
+    if (!wolf_) {
+      wolf_ = activity_from_wolf_file(folder_, WolfFloor::above_zero);
+      wolf_warning_ = old_wolf_warning(folder_, "prevision");
+    }
     return *wolf_;
   }
 
@@ -122,6 +133,7 @@ class Forecaster {
   long circuits_ = 0;
   std::optional<Date> today_;
   std::optional<Activity> wolf_;
+  std::string wolf_warning_;
 };
 
 // The words of a batch line (blanks and tabs between them).
@@ -158,7 +170,7 @@ int run_batch(const Arguments& command_line, const std::string& source, Forecast
     const auto words = words_of(line);
     if (words.empty() || words[0].starts_with('#')) continue;
     try {
-      Arguments a = parse_arguments(line_spec, words);
+      Arguments a = parse_arguments(line_syntax, words);
       a.add_defaults(command_line);
       forecaster.circuit(a);
     } catch (const UsageError& e) {
@@ -195,6 +207,6 @@ int prevision(const Arguments& a) {
 
 }  // namespace
 
-int prevision_command(std::span<const std::string> args) { return run_command(prevision_spec, args, prevision); }
+int prevision_command(std::span<const std::string> args) { return run_command(prevision_syntax, args, prevision); }
 
 }  // namespace soltraza::cli

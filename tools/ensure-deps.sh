@@ -14,8 +14,10 @@ required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
 optional="libsdl2-dev:la_ventana libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal"
 # CI also runs the fuzzers, the window tests (with and without a window
 # manager), the package check, the format check and the generators of the
-# supplied data.
+# supplied data, and builds the tree for arm64 (the cross compiler, qemu to
+# run its tests, the arm64 libraries).
 ci="clang libclang-rt-dev xvfb xauth xdotool openbox x11-utils dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm"
+ci="$ci g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64"
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
@@ -54,6 +56,15 @@ else
 fi
 echo "soltraza: instalando$missing" >&2
 export DEBIAN_FRONTEND=noninteractive
+# The arm64 libraries come from Debian's multiarch: the architecture first.
+case "$missing" in
+  *:arm64*)
+    if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+      $as_root dpkg --add-architecture arm64
+      $as_root apt-get update -q > /dev/null 2>&1 || true
+    fi
+    ;;
+esac
 apt_install() { $as_root apt-get install -y -q "$@" > /dev/null 2>&1; }
 apt_install $missing && exit 0
 $as_root apt-get update -q > /dev/null 2>&1 || true
