@@ -430,7 +430,7 @@ BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible, const
   const BlockCounts whole(rows, all_columns, about);
   // The light shade all there (in a block not solid): no full block in any
   // part (see read_part).
-  const bool solid = whole.lit(0, 8) * 8 >= 64 * 7;
+  const bool solid = whole.lit(0, 8) >= 52;
   for (std::size_t h = 0; h < patterns.size() && full_possible && !solid; ++h)
     if (patterns[h].shading == Shading::light && whole.miss(h, 0, 8) == 0 && whole.hit(h, 0, 8) >= least_pattern_pixels)
       full_possible = false;
@@ -666,6 +666,12 @@ CellReadings block_cell(const Screen& s, GraphicsStyle style, int row, int col) 
   BlockReading plain;
   std::copy(std::begin(pixels), std::end(pixels), std::begin(plain.rest));
   out.drawn = drawn_cell(n, plain, look, style);
+  // As a full block with lines inverted in it, for a cell amid full blocks.
+  BlockReading inverted;
+  inverted.shading = Shading::full;
+  for (int dy = 0; dy < 8; ++dy) inverted.rest[dy] = static_cast<std::uint8_t>(~pixels[dy]);
+  out.inverted = drawn_cell(n, inverted, look, style);
+  for (const std::uint8_t r : pixels) out.lit += std::popcount(r);
   // A letter or a digit drawn is no shading (its strokes may hold the
   // squares of colons).
   if (out.glyph != 0 && letter_or_digit(out.glyph)) {
@@ -788,6 +794,27 @@ void shade_dense_cells(const std::vector<CellReadings>& readings, std::vector<Te
     }
 }
 
+// A cell amid full blocks (most of the cells about it), its pixels lit
+// but where lines cross it densely, is a full block with those lines
+// inverted in it.
+void fill_amid_full_blocks(const std::vector<CellReadings>& readings, std::vector<TerminalCell>& shown) {
+  constexpr int least_lit = 24, most_about = 5;
+  std::vector<TerminalCell> before = shown;
+  for (int row = 0; row < screen::rows; ++row)
+    for (int col = 0; col < 80; ++col) {
+      const auto at = static_cast<std::size_t>(row * 80 + col);
+      if (before[at].look.shading != Shading::none || readings[at].printed || readings[at].lit < least_lit) continue;
+      int full = 0;
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+          const int r = row + dr, c = col + dc;
+          if ((dr == 0 && dc == 0) || r < 0 || r >= screen::rows || c < 0 || c >= 80) continue;
+          full += before[static_cast<std::size_t>(r * 80 + c)].look.shading == Shading::full;
+        }
+      if (full >= most_about) shown[at] = readings[at].inverted;
+    }
+}
+
 // Text over a shading (the labels of a legend printed over their tiles)
 // has the shading's colours: a run of text whose cells have the pixel rows
 // just above and below them in the rows of one shading's pattern (half of
@@ -850,7 +877,10 @@ std::vector<TerminalCell> GraphicsCells::cells(const Screen& s, GraphicsStyle st
   std::vector<TerminalCell> shown(readings_.size());
   for (std::size_t i = 0; i < readings_.size(); ++i) shown[i] = readings_[i].read;
   keep_supported_shadings(readings_, shown);
-  if (style.coloured_shadings) shade_dense_cells(readings_, shown);
+  if (style.coloured_shadings) {
+    shade_dense_cells(readings_, shown);
+    fill_amid_full_blocks(readings_, shown);
+  }
   if (s.display_colour() != 0 && s.columns() == 80) show_drawn_words(s, readings_, shown);
   if (style.coloured_shadings) shade_text_on_shadings(s, shown);
   return shown;

@@ -82,13 +82,16 @@ char32_t graphics_cell_char(const std::uint8_t (&pixel_rows)[8], CellSymbols sym
 std::vector<TerminalCell> graphics_cells(const screen::Screen& screen, GraphicsStyle style);
 
 // What a character cell of the graphics screen is read as: its cell as
-// read (with its shading) and as a drawing without one; whether it shows a
+// read (with its shading), as a drawing without one, and as a full block;
+// whether it shows a
 // printed character; the character its
 // pixels are the glyph of (0: none); whether its shading is the pattern
 // alone, or under lines so dense that the cells about it tell it better.
 struct CellReadings {
   TerminalCell read, drawn;
-  bool printed = false;  // a printed character shown as it was printed
+  TerminalCell inverted;  // as a full block with lines inverted in it
+  int lit = 0;            // its pixels lit
+  bool printed = false;   // a printed character shown as it was printed
   std::uint8_t glyph = 0;
   bool clean = false;
   bool dense = false;

@@ -90,8 +90,9 @@ Pixels pixels_of_picture(const std::string& image) {
 // 26 x 11 pixels (11 x 11 at the two edges) at the place the map program
 // puts it, and its class is the one whose pattern, put on the map picture
 // (OR; the full block XOR), is nearest the dump's pixels there. Later tiles
-// cover earlier ones where they meet.
-std::vector<int> classes_of_map(const Pixels& dump, const Pixels& map) {
+// cover earlier ones where they meet. Also where the patterns light their
+// pixels (a coastline under one of them is not seen there).
+std::vector<int> classes_of_map(const Pixels& dump, const Pixels& map, Pixels* patterns = nullptr) {
   std::vector<int> classes(640 * 200, no_band);
   const std::array<std::uint8_t, bands> glyphs{0, ':', 176, 177, 219};
   for (int row = 0; row < 12; ++row) {
@@ -132,8 +133,16 @@ std::vector<int> classes_of_map(const Pixels& dump, const Pixels& map) {
       }
       for (int dy = 0; dy < 11; ++dy)
         for (int dx = 0; dx < width; ++dx)
-          if (x0 + dx >= 0 && x0 + dx < 640 && y0 + dy < 200)
-            classes[static_cast<std::size_t>((y0 + dy) * 640 + x0 + dx)] = best;
+          if (x0 + dx >= 0 && x0 + dx < 640 && y0 + dy < 200) {
+            const auto at = static_cast<std::size_t>((y0 + dy) * 640 + x0 + dx);
+            classes[at] = best;
+            if (patterns)
+              patterns->lit[at] =
+                  best != no_band && best != band10 &&
+                  ((screen::glyph(glyphs[static_cast<std::size_t>(best)])[static_cast<std::size_t>(dy % 8)] >>
+                    (7 - dx % 8)) &
+                   1);
+          }
     }
   }
   return classes;
@@ -175,19 +184,31 @@ void put_orbica_files(::soltraza::testing::HeadlessSession& session) {
   session.put_file("mapab.pic", file_text(data / "mapab.pic"));
 }
 
+void check_map_in_tmux(const std::string& hour, const std::string& flux);
+
 TEST(TerminalMap, EachBandOfOrbicasMapHasItsOwnColourAndTheCoastsAreDrawnOverIt) {
   if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  // The maps of 21 December at 10 UTC with a flux of 150 (no 10 m band) and
+  // at 13 UTC with 250 (the 10 m band over most of the day side).
+  for (const auto& [hour, flux] : std::vector<std::pair<std::string, std::string>>{{"10", "F150"}, {"13", "F250"}}) {
+    SCOPED_TRACE(hour + " UTC " + flux);
+    check_map_in_tmux(hour, flux);
+  }
+}
+
+void check_map_in_tmux(const std::string& hour, const std::string& flux) {
   ::soltraza::testing::HeadlessSession headless("orbica");
   put_orbica_files(headless);
-  ASSERT_EQ(headless.run("\n12\n21\n10\n1\nF150\n<dump map>"), 0) << headless.error_output();
+  ASSERT_EQ(headless.run("\n12\n21\n" + hour + "\n1\n" + flux + "\n<dump map>"), 0) << headless.error_output();
   const Pixels map = pixels_of_picture(file_text(data / "mapab.pic"));
   const Pixels dump = pixels_of_pbm(headless.dump_file("map.pbm"));
-  const std::vector<int> classes = classes_of_map(dump, map);
+  Pixels patterns;
+  const std::vector<int> classes = classes_of_map(dump, map, &patterns);
   std::array<int, bands> cells_of{};
   for (int r = 1; r <= 17; ++r)
     for (int c = 1; c <= 80; ++c)
       if (const int b = cell_class(classes, r, c); b >= 0) ++cells_of[static_cast<std::size_t>(b)];
-  // The day's map holds three of the bands at least (the test means something).
+  // The map holds three of the bands at least (the test means something).
   EXPECT_GE(std::count_if(cells_of.begin() + 1, cells_of.end(), [](int n) { return n > 20; }), 3);
 
   for (const Palette& palette : palettes)
@@ -197,7 +218,7 @@ TEST(TerminalMap, EachBandOfOrbicasMapHasItsOwnColourAndTheCoastsAreDrawnOverIt)
       put_orbica_files(folder);
       TmuxPane pane(folder.work_dir(), bin / "orbica", clock_variables, false, 80, rows, palette.term);
       ASSERT_TRUE(pane.wait_for_text("INDICATIVO LOCAL"));
-      pane.keys("Enter 12 Enter 21 Enter 10 Enter 1 Enter F150 Enter");
+      pane.keys("Enter 12 Enter 21 Enter " + hour + " Enter 1 Enter " + flux + " Enter");
       ASSERT_TRUE(pane.wait_for_text("Esc ?"));
       const auto cells = pane.cells();
       // The blank bottom row is the one left out of 24.
@@ -219,13 +240,14 @@ TEST(TerminalMap, EachBandOfOrbicasMapHasItsOwnColourAndTheCoastsAreDrawnOverIt)
           if (!same)
             wrong[std::to_string(band) + "/" + std::to_string(testing::shown_background(cell))] +=
                 " " + std::to_string(r) + "," + std::to_string(c);
-          // A cell a coastline crosses (three pixels of it or more, still on
-          // the screen: not under text) shows it.
+          // A cell a coastline crosses (three pixels of it or more that can
+          // be seen: not under text, not where a pattern lights the pixel
+          // anyway) shows it.
           int coast_pixels = 0;
           for (int dy = 0; dy < 8; ++dy)
             for (int dx = 0; dx < 8; ++dx) {
               const int x = (c - 1) * 8 + dx, y = (r - 1) * 8 + dy;
-              coast_pixels += map.at(x, y) && dump.at(x, y) == (band != band10);
+              coast_pixels += map.at(x, y) && !patterns.at(x, y) && dump.at(x, y) == (band != band10);
             }
           if (coast_pixels >= 3) {
             ++coast;
