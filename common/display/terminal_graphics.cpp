@@ -61,6 +61,10 @@ std::uint8_t rotated(std::uint8_t row, int right) {
   return right == 0 ? row : static_cast<std::uint8_t>((row >> right) | (row << (8 - right)));
 }
 
+// The patterns at all their phases: the full block, two of the medium
+// shade, four of the light one and 32 of the colons.
+constexpr std::size_t most_patterns = 48;
+
 // Every pattern of the shadings at every phase, each once, from the glyphs
 // the map program prints for its tiles.
 const std::vector<Pattern>& shading_patterns() {
@@ -88,6 +92,7 @@ const std::vector<Pattern>& shading_patterns() {
     }
     return all;
   }();
+  static_assert(most_patterns >= 1 + 2 + 4 + 32, "the full block, two medium, four light and 32 colon phases");
   return patterns;
 }
 
@@ -114,9 +119,6 @@ class BlockCounts {
  public:
   BlockCounts(const std::uint8_t (&rows)[8], std::uint8_t columns, const BlockSurround& about) : columns_(columns) {
     const auto& patterns = shading_patterns();
-    hit_.assign(patterns.size() * 9, 0);
-    miss_.assign(patterns.size() * 9, 0);
-    apart_.assign(patterns.size() * 9, 0);
     for (int y = 0; y < 8; ++y) {
       const std::uint8_t r = rows[y] & columns;
       lit_[static_cast<std::size_t>(y + 1)] = lit_[static_cast<std::size_t>(y)] + std::popcount(r);
@@ -136,9 +138,9 @@ class BlockCounts {
                               (left_other ? 0x80u : 0u) | (right_other ? 0x01u : 0u);
         const auto apart = static_cast<std::uint8_t>(p & r & ~near);
         const auto at = h * 9 + static_cast<std::size_t>(y);
-        hit_[at + 1] = hit_[at] + std::popcount(static_cast<std::uint8_t>(p & r));
-        miss_[at + 1] = miss_[at] + std::popcount(static_cast<std::uint8_t>(p & ~rows[y]));
-        apart_[at + 1] = apart_[at] + std::popcount(apart);
+        hit_[at + 1] = static_cast<std::int16_t>(hit_[at] + std::popcount(static_cast<std::uint8_t>(p & r)));
+        miss_[at + 1] = static_cast<std::int16_t>(miss_[at] + std::popcount(static_cast<std::uint8_t>(p & ~rows[y])));
+        apart_[at + 1] = static_cast<std::int16_t>(apart_[at] + std::popcount(apart));
       }
     }
   }
@@ -157,7 +159,8 @@ class BlockCounts {
  private:
   std::uint8_t columns_;
   std::array<int, 9> lit_{};
-  std::vector<int> hit_, miss_, apart_;
+  // By pattern, nine sums each (the patterns are fewer than most_patterns).
+  std::array<std::int16_t, most_patterns * 9> hit_{}, miss_{}, apart_{};
 };
 
 // The likeliest way a part of a block was made: a pattern (its index) or
