@@ -333,10 +333,13 @@ class WindowManager {
       execlp("openbox", "openbox", "--config-file", config.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    // Ready once it names itself on the root window.
-    for (int i = 0;
-         i < 200 && root_property(display, "_NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos; ++i)
-      std::this_thread::sleep_for(25ms);
+    // Ready once it names itself on the root window and has said where
+    // the work area is.
+    const auto ready = [&] {
+      return root_property(display, "_NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos &&
+             root_property(display, "_NET_WORKAREA").find(" = ") != std::string::npos;
+    };
+    for (int i = 0; i < 200 && !ready(); ++i) std::this_thread::sleep_for(25ms);
   }
   ~WindowManager() {
     if (pid_ > 0) {
