@@ -15,12 +15,12 @@ required="$required libcurl4-openssl-dev python3 openssl"
 [ "${1:-}" = package ] && required="$required dpkg-dev file libsdl2-dev"
 # What each optional package adds, for the line that names the missing ones.
 optional="libsdl2-dev:la_ventana libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal"
-# CI also runs the fuzzers, the window tests, the package check, the
-# format check, the generators of the supplied data, the tests against peer
-# libraries (GeographicLib, libnova) and the check of the daily refresh's
-# systemd units, and builds the tree for arm64 (the cross compiler, qemu to
-# run its tests, the arm64 libraries).
-ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm systemd"
+# CI also runs the fuzzers, the window tests (with and without a window
+# manager), the package check, the format check, the generators of the
+# supplied data, the tests against peer libraries (GeographicLib, libnova)
+# and the check of the daily refresh's systemd units, and builds the tree for
+# arm64 (the cross compiler, qemu to run its tests, the arm64 libraries).
+ci="clang libclang-rt-dev xvfb xauth xdotool openbox x11-utils dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm systemd"
 ci="$ci libgeographiclib-dev libnova-dev"
 ci="$ci g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcurl4-openssl-dev:arm64"
 
