@@ -11,6 +11,7 @@ int prevision_command(std::span<const std::string> args);
 int mapa_command(std::span<const std::string> args);
 int flujo_command(std::span<const std::string> args);
 int ahora_command(std::span<const std::string> args);
+int estacion_command(std::span<const std::string> args);
 
 // soltraza-cli COMMAND ARGUMENTS...: the command named by the first argument
 // (argv[1]), --help or --version; the process status.

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "cli/command_line.h"
 #include "common/files/supplied_files.h"
+#include "common/terminal/terminal_kind.h"
 
 namespace soltraza::cli {
 
@@ -61,9 +63,10 @@ Output::Output(const std::optional<std::string>& file) {
       throw write_failure(shown_, fault.error_number());
     }
   } else {
-    const char* no_colour = std::getenv("NO_COLOR");
-    const char* term = std::getenv("TERM");
-    colour_ = ::isatty(STDOUT_FILENO) && !(no_colour && *no_colour) && !(term && std::strcmp(term, "dumb") == 0);
+    colour_ = ::isatty(STDOUT_FILENO) && terminal::terminal_kind().has_colours();
+    // Output into a pipe closed at its other end is a failed write, said
+    // as one, not an end without a word.
+    std::signal(SIGPIPE, SIG_IGN);
   }
 }
 

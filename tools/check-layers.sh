@@ -16,12 +16,12 @@ import re, sys
 # The layers from the bottom; a library may link only layers below its own.
 layers = [
     ["soltraza_text"],
-    ["soltraza_files"],
+    ["soltraza_files", "soltraza_terminal"],
     ["soltraza_propagation", "soltraza_screen"],
     ["soltraza_console", "soltraza_render", "soltraza_fluxlog", "soltraza_stations"],
     ["soltraza_display", "soltraza_fluximport"],
     ["soltraza_muf_program", "soltraza_orbica", "soltraza_sfilog", "soltraza_fluxmean", "soltraza_fotcalc",
-     "soltraza_pictures"],
+     "soltraza_pictures", "soltraza_fluxdownload"],
     ["soltraza_cli"],
     ["soltraza_cli_commands"],
     ["soltraza_launcher"],

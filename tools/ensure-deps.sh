@@ -18,20 +18,29 @@ say_only=""
 [ "$purpose" = --say ] && { say_only=1; purpose=""; }
 
 required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev"
+# libcurl's header for `flujo bajar` (the library itself is loaded when it runs).
+required="$required libcurl4-openssl-dev"
 # What the other packages add, for the line that names the missing ones.
 product="libsdl2-dev:la_ventana"
-tests="libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal xvfb:las_pruebas_de_la_ventana xauth:las_pruebas_de_la_ventana xdotool:las_pruebas_de_la_ventana"
-# The tests against peer libraries (GeographicLib's geodesics, libnova's
-# almanac) and against the country file's own rules for calls.
+tests="libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal"
+# The window's, with and without a window manager.
+tests="$tests xvfb:las_pruebas_de_la_ventana xauth:las_pruebas_de_la_ventana xdotool:las_pruebas_de_la_ventana"
+tests="$tests openbox:las_pruebas_de_la_ventana x11-utils:las_pruebas_de_la_ventana"
+# Those against peer libraries (GeographicLib's geodesics, libnova's
+# almanac) and the country file's own rules for calls, flujo bajar's HTTPS
+# server, and the check of the daily refresh's systemd units.
 tests="$tests libgeographiclib-dev:las_pruebas_de_referencia libnova-dev:las_pruebas_de_referencia"
 tests="$tests hamradio-files:las_pruebas_de_los_indicativos"
+tests="$tests python3:las_pruebas_de_flujo_bajar openssl:las_pruebas_de_flujo_bajar"
+tests="$tests systemd:la_prueba_del_refresco_diario"
 # The package is built with the window, and by Debian's tools.
 package="dpkg-dev file"
 # CI also runs the fuzzers, the package check, the format check and the
 # generators of the supplied data, and builds the tree for arm64 (the cross
 # compiler, qemu to run its tests, the arm64 libraries).
-ci="clang libclang-rt-dev dpkg-dev file lintian clang-format console-setup-linux python3 nodejs npm"
+ci="clang libclang-rt-dev dpkg-dev file lintian clang-format console-setup-linux nodejs npm"
 ci="$ci g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64"
+ci="$ci libcurl4-openssl-dev:arm64"
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
