@@ -2,7 +2,7 @@
 # The README's two commands on a fresh minimal Debian, as a new user meets
 # them: a Debian root made by debootstrap (the minimal variant) from the
 # mirror and release this machine's apt uses, with only git and make added;
-# /proc, /dev/pts and /dev/shm mounted in it; this tree's committed HEAD
+# the root a mount point, /proc, /dev/pts and /dev/shm mounted in it; this tree's committed HEAD
 # cloned into it; then `make` and `make test` run in it as its root user, so
 # that they install what they need themselves. Fails when either fails or
 # when a test was skipped or not run. The root is kept for a look (its path is
@@ -29,7 +29,7 @@ release=$(. /etc/os-release && echo "$VERSION_CODENAME")
 echo "debian-root-check: $release from $mirror into $root"
 
 unmount_all() {
-  for m in "$root/dev/shm" "$root/dev/pts" "$root/proc"; do
+  for m in "$root/dev/shm" "$root/dev/pts" "$root/proc" "$root"; do
     mountpoint -q "$m" 2> /dev/null && umount "$m"
   done
   return 0
@@ -41,6 +41,9 @@ mkdir -p "$root"
 
 debootstrap --variant=minbase --include=git,make "$release" "$root" "$mirror" > "$root.debootstrap.log" 2>&1 ||
   { tail -n 20 "$root.debootstrap.log"; echo "debian-root-check: debootstrap failed" >&2; exit 1; }
+# The root a mount point of its own, as a machine's is (a test makes a mount
+# namespace, which wants / to be one).
+mount --bind "$root" "$root"
 mount -t proc proc "$root/proc"
 mount --bind /dev/pts "$root/dev/pts"
 mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
