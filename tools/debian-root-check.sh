@@ -2,8 +2,9 @@
 # The README's two commands on a fresh minimal Debian, as a new user meets
 # them: a Debian root made by debootstrap (the minimal variant) from the
 # mirror and release this machine's apt uses, with only git and make added;
-# the root a mount point, /proc, /dev/pts and /dev/shm mounted in it; this tree's committed HEAD
-# cloned into it; then `make` and `make test` run in it as its root user, so
+# the root a mount point, /proc, /dev/pts and /dev/shm mounted in it; this
+# tree's committed HEAD cloned into it; then `make` and `make test` run in it
+# as its root user, so
 # that they install what they need themselves. Fails when either fails or
 # when a test was skipped or not run. The root is kept for a look (its path is
 # said at the end); a second run with the same folder starts afresh.
