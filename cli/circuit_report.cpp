@@ -74,6 +74,8 @@ void append_csv_field(std::string& out, std::string_view utf8) {
   out += '"';
 }
 
+}  // namespace
+
 void append_json_utf8(std::string& out, std::string_view utf8) {
   out += '"';
   for (const char c : utf8) {
@@ -91,8 +93,6 @@ void append_json_utf8(std::string& out, std::string_view utf8) {
   }
   out += '"';
 }
-
-}  // namespace
 
 const char* form_name(StationForm form) {
   switch (form) {

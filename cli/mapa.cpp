@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/inputs.h"
+#include "cli/map_report.h"
 #include "cli/output.h"
 #include "common/console/console.h"
 #include "common/display/headless.h"
@@ -73,15 +74,6 @@ std::string station_label(const Station& st) {
   // The operator's call as typed, as orbica asks for it; else the name.
   return st.form == StationForm::prefix ? stations::upper_case(st.input) : st.name;
 }
-
-struct MapRequest {
-  Station station;
-  Date date;
-  float hour_utc = 0.0f;
-  bool long_path = false;
-  Activity activity;
-  bool west_positive = false;
-};
 
 // The map drawn as orbica draws it, up to its prompt.
 void draw(const MapRequest& q, orbica::MapRun& run, screen::Screen& screen) {
@@ -247,6 +239,24 @@ int mapa(const Arguments& a) {
 }
 
 }  // namespace
+
+std::string map_json(const MapRequest& q) {
+  orbica::MapRun run;
+  screen::Screen screen;
+  draw(q, run, screen);
+  std::string out;
+  append_json_map(out, q, run);
+  return out;
+}
+
+std::string map_png(const MapRequest& q, int scale) {
+  orbica::MapRun run;
+  screen::Screen screen;
+  draw(q, run, screen);
+  std::string bytes = render::screen_png(screen, {.scale = scale});
+  if (bytes.empty()) throw Failure("no se pudo hacer la imagen PNG");
+  return bytes;
+}
 
 int mapa_command(std::span<const std::string> args) { return run_command(mapa_spec, args, mapa); }
 

@@ -1,0 +1,360 @@
+#include "web/api.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "cli/circuit_report.h"
+#include "cli/command_line.h"
+#include "cli/compute.h"
+#include "cli/inputs.h"
+#include "cli/map_report.h"
+#include "common/files/field_reader.h"
+#include "common/files/file_names.h"
+#include "common/text/fault.h"
+#include "fluxlog/flux_log.h"
+#include "propagation/wolf_file.h"
+#include "stations/station_files.h"
+#include "web/query.h"
+
+namespace soltraza::web {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* json_type = "application/json; charset=utf-8";
+// The records of LATLONG a search lists at most, and the days of the log.
+constexpr int max_offers = 12;
+constexpr long log_days = 8;
+// The largest whole-number scale of the map picture.
+constexpr int max_scale = 8;
+
+// A parser of the command line run for one parameter: its usage error
+// becomes the parameter's.
+template <class F>
+auto for_parameter(std::string_view name, F parse) {
+  try {
+    return parse();
+  } catch (const cli::UsageError& e) {
+    throw BadParameter(std::string(name), e.what());
+  }
+}
+
+std::string number_text(float value) {
+  std::string s;
+  cli::append_number(s, value);
+  return s;
+}
+
+// The modification time and size of a file of the folder, to see it change.
+struct FileStamp {
+  long long mtime_ns = -1;
+  long long size = -1;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stamp_of(const fs::path& folder, std::string_view name) {
+  const auto file = files::find_file(folder, name);
+  struct stat st {};
+  if (!file || ::stat(file->c_str(), &st) != 0) return {};
+  return {static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+          static_cast<long long>(st.st_size)};
+}
+
+}  // namespace
+
+std::string error_json(std::string_view message, std::string_view parameter) {
+  std::string out = "{\"error\":";
+  cli::append_json_utf8(out, message);
+  out += ",\"parametro\":";
+  if (parameter.empty())
+    out += "null";
+  else
+    cli::append_json_utf8(out, parameter);
+  out += "}\n";
+  return out;
+}
+
+Answer error_answer(int status, std::string_view message, std::string_view parameter) {
+  return {status, json_type, error_json(message, parameter)};
+}
+
+// The stations found for the texts of the requests, kept while LATLONG and
+// QTH.DAT stay as they were (a search reads LATLONG through). A text that
+// names no station is kept too; a file that cannot be read is not.
+class StationCache {
+ public:
+  explicit StationCache(fs::path folder) : folder_(std::move(folder)) {}
+
+  cli::Station find(std::string_view text, bool west_positive) {
+    refresh();
+    std::string key = (west_positive ? "O" : "E") + std::string(text);
+    {
+      std::shared_lock lock(mutex_);
+      if (const auto it = entries_.find(key); it != entries_.end()) return it->second.get();
+    }
+    Entry entry;
+    try {
+      cli::StationFinder finder(folder_);
+      entry.station = finder.find(text, west_positive);
+    } catch (const cli::UsageError& e) {
+      entry.refusal = e.what();
+    }
+    std::unique_lock lock(mutex_);
+    // A bound on what many different texts can take.
+    if (entries_.size() >= max_entries) entries_.clear();
+    return entries_.emplace(std::move(key), std::move(entry)).first->second.get();
+  }
+
+ private:
+  struct Entry {
+    std::optional<cli::Station> station;
+    std::string refusal;
+    cli::Station get() const {
+      if (!station) throw cli::UsageError(refusal);
+      return *station;
+    }
+  };
+  static constexpr std::size_t max_entries = 4096;
+
+  // The files are looked at no more than once a second.
+  void refresh() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    auto last = checked_.load(std::memory_order_relaxed);
+    if (now - last < std::chrono::steady_clock::duration(std::chrono::seconds(1)).count()) return;
+    if (!checked_.compare_exchange_strong(last, now)) return;
+    const FileStamp latlong = stamp_of(folder_, "LATLONG"), qth = stamp_of(folder_, "QTH.DAT");
+    std::unique_lock lock(mutex_);
+    if (latlong == latlong_ && qth == qth_) return;
+    latlong_ = latlong;
+    qth_ = qth;
+    entries_.clear();
+  }
+
+  fs::path folder_;
+  std::shared_mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+  FileStamp latlong_, qth_;
+  std::atomic<std::chrono::steady_clock::rep> checked_{std::chrono::steady_clock::rep{0} - (1LL << 62)};
+};
+
+struct Api::State {
+  explicit State(const fs::path& data_folder) : folder(data_folder), stations(data_folder) {}
+  fs::path folder;
+  StationCache stations;
+
+  cli::Station station(const Query& q, std::string_view name, bool west) {
+    const std::string_view text = q.required(name);
+    return for_parameter(name, [&] { return stations.find(text, west); });
+  }
+  cli::Date date(const Query& q) {
+    const auto text = q.value("fecha");
+    if (!text || text->empty()) return cli::today_utc();
+    return for_parameter("fecha", [&] { return cli::parse_date(*text, "fecha"); });
+  }
+  cli::Activity activity(const Query& q, cli::WolfFloor floor) {
+    const auto text = q.value("actividad");
+    if (text && !text->empty()) return for_parameter("actividad", [&] { return cli::parse_activity(*text, floor, "actividad"); });
+    try {
+      return cli::activity_from_wolf_file(folder, floor);
+    } catch (const cli::Failure&) {
+      throw BadParameter("actividad", "WOLF no se pudo leer o no tiene una actividad válida: indique actividad");
+    }
+  }
+  // A parameter of a feature this version has not.
+  static void refuse_unbuilt(const Query& q, std::string_view name) {
+    if (q.value(name))
+      throw BadParameter(std::string(name), std::string(name) + ": esta versión aún no lo tiene");
+  }
+
+  Answer prevision(std::string_view raw) {
+    const Query q = parse_query(raw, {"desde", "hasta", "fecha", "actividad", "largo", "oeste-positivo", "bandas"});
+    const bool west = q.flag("oeste-positivo");
+    const bool long_path = q.flag("largo");
+    refuse_unbuilt(q, "bandas");
+    const cli::Station from = station(q, "desde", west);
+    const cli::Station to = station(q, "hasta", west);
+    if (to.form == cli::StationForm::stored)
+      throw BadParameter("hasta", "hasta no puede ser - (QTH.DAT es la estación de origen)");
+    const cli::Date day = date(q);
+    const cli::Activity act = activity(q, cli::WolfFloor::above_zero);
+    const cli::CircuitReport report = cli::compute_report(from, to, day, act, long_path);
+    Answer a{200, json_type, {}};
+    cli::append_json(a.body, report, {.colour = false, .west_positive = west});
+    return a;
+  }
+
+  cli::MapRequest map_request(const Query& q) {
+    cli::MapRequest r;
+    r.west_positive = q.flag("oeste-positivo");
+    r.long_path = q.flag("largo");
+    refuse_unbuilt(q, "azimutal");
+    r.station = station(q, "desde", r.west_positive);
+    r.date = date(q);
+    const auto hour = q.value("hora");
+    r.hour_utc = hour && !hour->empty() ? for_parameter("hora", [&] { return cli::parse_hour(*hour, "hora"); })
+                                        : cli::hour_now_utc();
+    r.activity = activity(q, cli::WolfFloor::at_least_one);
+    return r;
+  }
+
+  Answer mapa(std::string_view raw) {
+    const Query q = parse_query(raw, {"desde", "fecha", "hora", "actividad", "largo", "oeste-positivo", "azimutal"});
+    return {200, json_type, cli::map_json(map_request(q))};
+  }
+
+  Answer mapa_png(std::string_view raw) {
+    const Query q =
+        parse_query(raw, {"desde", "fecha", "hora", "actividad", "largo", "oeste-positivo", "azimutal", "escala"});
+    int scale = 1;
+    if (const auto e = q.value("escala"); e && !e->empty()) {
+      if (e->size() != 1 || (*e)[0] < '1' || (*e)[0] > '0' + max_scale)
+        throw BadParameter("escala", "escala no válida: " + shown_text(*e) + " (de 1 a 8)");
+      scale = (*e)[0] - '0';
+    }
+    return {200, "image/png", cli::map_png(map_request(q), scale)};
+  }
+
+  Answer buscar(std::string_view raw) {
+    const Query q = parse_query(raw, {"q", "oeste-positivo"});
+    const bool west = q.flag("oeste-positivo");
+    const std::string_view text = q.required("q");
+    std::string out = "{\"entrada\":";
+    cli::append_json_utf8(out, text);
+    out += ",\"estacion\":";
+    std::optional<cli::Station> found;
+    std::string refusal;
+    try {
+      found = stations.find(text, west);
+    } catch (const cli::UsageError& e) {
+      refusal = e.what();
+    }
+    if (found) {
+      out += "{\"forma\":\"";
+      out += cli::form_name(found->form);
+      out += "\",\"nombre\":";
+      cli::append_json_string(out, found->name);
+      out += ",\"lugar\":";
+      cli::append_json_string(out, found->locality);
+      out += ",\"lat\":" + number_text(found->lat_deg) +
+             ",\"lon\":" + number_text(west ? found->lon_deg : -found->lon_deg) + "}";
+    } else {
+      out += "null,\"mensaje\":";
+      cli::append_json_utf8(out, refusal);
+    }
+    out += ",\"ofertas\":[";
+    if (found && found->form == cli::StationForm::prefix) append_offers(out, text, west);
+    out += "]}\n";
+    return {200, json_type, out};
+  }
+
+  // The records muf's DX search offers for the text, in its order.
+  void append_offers(std::string& out, std::string_view text, bool west) {
+    stations::PrefixSearch search(stations::upper_case(text), folder);
+    stations::PrefixRecord rec;
+    for (int n = 0; n < max_offers && search.next_offer(rec) && rec.prefix != stations::end_prefix; ++n) {
+      if (n > 0) out += ',';
+      out += "{\"prefijo\":";
+      cli::append_json_string(out, rec.prefix);
+      out += ",\"nombre\":";
+      cli::append_json_string(out, rec.name);
+      out += ",\"lat\":" + number_text(rec.lat_deg) + ",\"lon\":" + number_text(west ? rec.lon_deg : -rec.lon_deg) +
+             "}";
+    }
+  }
+
+  Answer actividad(std::string_view raw) {
+    parse_query(raw, {});
+    std::string out = "{\"wolf\":";
+    try {
+      const propagation::WolfFields fields = propagation::read_wolf_fields(folder);
+      const propagation::SolarActivity read = propagation::interpret_wolf_field(fields.field1);
+      out += number_text(read.wolf) + ",\"flujo\":" + number_text(propagation::flux_from_wolf(read.wolf)) +
+             ",\"entrada\":";
+      cli::append_json_string(out, fields.field1);
+      out += ",\"fecha\":";
+      cli::append_json_string(out, fields.date);
+    } catch (const Fault&) {
+      out += "null,\"flujo\":null,\"entrada\":null,\"fecha\":null";
+    }
+    append_age(out);
+    out += ",\"registro\":[";
+    append_log_days(out);
+    out += "]}\n";
+    return {200, json_type, out};
+  }
+
+  // When WOLF was last written, UTC, and how many whole days ago.
+  void append_age(std::string& out) {
+    const auto file = files::find_file(folder, "WOLF");
+    struct stat st {};
+    if (!file || ::stat(file->c_str(), &st) != 0) {
+      out += ",\"escrito_utc\":null,\"edad_dias\":null";
+      return;
+    }
+    std::tm tm{};
+    const std::time_t written = st.st_mtim.tv_sec;
+    ::gmtime_r(&written, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%MZ", &tm);
+    const auto now = std::chrono::system_clock::to_time_t(cli::now_utc());
+    const long days = now >= written ? static_cast<long>((now - written) / 86400) : 0;
+    out += ",\"escrito_utc\":\"" + std::string(buf) + "\",\"edad_dias\":" + std::to_string(days);
+  }
+
+  // The last days of the flux log, oldest first.
+  void append_log_days(std::string& out) {
+    const auto file = files::find_file(folder, sfilog::log_file_name);
+    if (!file) return;
+    std::vector<sfilog::LogRecord> last;
+    try {
+      files::FieldReader reader(*file);
+      sfilog::LogRecord rec;
+      while (sfilog::read_log_record(reader, rec)) {
+        if (static_cast<long>(last.size()) == log_days) last.erase(last.begin());
+        last.push_back(rec);
+      }
+    } catch (const Fault&) {
+      return;
+    }
+    bool first = true;
+    for (const auto& rec : last) {
+      if (!first) out += ',';
+      first = false;
+      out += "{\"fecha\":";
+      cli::append_json_string(out, rec.date);
+      out += ",\"flujo\":" + number_text(rec.flux) + "}";
+    }
+  }
+};
+
+Api::Api(fs::path data_folder) : state_(std::make_unique<State>(std::move(data_folder))) {}
+Api::~Api() = default;
+
+std::optional<Answer> Api::answer(std::string_view path, std::string_view query) {
+  try {
+    if (path == "/api/prevision") return state_->prevision(query);
+    if (path == "/api/mapa") return state_->mapa(query);
+    if (path == "/api/mapa.png") return state_->mapa_png(query);
+    if (path == "/api/buscar") return state_->buscar(query);
+    if (path == "/api/actividad") return state_->actividad(query);
+    if (path == "/api/ahora") return error_answer(501, "soltraza ahora: esta versión aún no lo tiene");
+    return std::nullopt;
+  } catch (const BadParameter& e) {
+    return error_answer(400, e.what(), e.parameter);
+  } catch (const cli::UsageError& e) {
+    return error_answer(400, e.what());
+  } catch (const std::exception& e) {
+    return error_answer(500, e.what());
+  }
+}
+
+}  // namespace soltraza::web

@@ -1,0 +1,55 @@
+#pragma once
+// The JSON API of soltraza web: the command line's answers for a query.
+//
+//   /api/prevision  desde, hasta, fecha, actividad, largo, oeste-positivo:
+//                   the soltraza prevision --json object
+//   /api/mapa       desde, fecha, hora, actividad, largo, oeste-positivo:
+//                   the soltraza mapa --json object
+//   /api/mapa.png   the same and escala: orbica's picture, as mapa --png
+//   /api/buscar     q: the station the text stands for, and the LATLONG
+//                   records muf offers for it
+//   /api/actividad  WOLF (its activity and age) and the last days of VAL.FS
+//   /api/ahora      not in this version: 501
+//
+// A parameter the answer cannot be given with is status 400 and one line
+// of JSON, {"error":"...","parametro":"..."}. The API reads the suite's
+// files and writes none.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace soltraza::web {
+
+struct Answer {
+  int status = 200;
+  std::string content_type;
+  std::string body;
+};
+
+// The one-line JSON of an error; parameter empty when the error is of no
+// parameter.
+std::string error_json(std::string_view message, std::string_view parameter = {});
+Answer error_answer(int status, std::string_view message, std::string_view parameter = {});
+
+class Api {
+ public:
+  // The suite's files are read from data_folder; the map needs it to be
+  // the process's current folder too (orbica reads its picture there).
+  explicit Api(std::filesystem::path data_folder);
+  ~Api();
+  Api(const Api&) = delete;
+  Api& operator=(const Api&) = delete;
+
+  // The answer for a path under /api/ and the raw query (the part after
+  // "?"); nullopt when the path is none of the API's. Safe to call from
+  // many threads at once.
+  std::optional<Answer> answer(std::string_view path, std::string_view query);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace soltraza::web
