@@ -271,6 +271,14 @@ struct Api::State {
     }
   }
 
+  // The version and what it answers, so that a page offers only that.
+  static Answer version(std::string_view raw) {
+    parse_query(raw, {});
+    return {200, json_type,
+            "{\"version\":\"" + std::string(SOLTRAZA_VERSION) +
+                "\",\"prevision\":\"" + cli::prevision_schema + "\",\"azimutal\":false,\"ahora\":false,\"bandas\":false}\n"};
+  }
+
   Answer actividad(std::string_view raw) {
     parse_query(raw, {});
     std::string out = "{\"wolf\":";
@@ -346,6 +354,7 @@ std::optional<Answer> Api::answer(std::string_view path, std::string_view query)
     if (path == "/api/mapa.png") return state_->mapa_png(query);
     if (path == "/api/buscar") return state_->buscar(query);
     if (path == "/api/actividad") return state_->actividad(query);
+    if (path == "/api/version") return state_->version(query);
     if (path == "/api/ahora") return error_answer(501, "soltraza ahora: esta versión aún no lo tiene");
     return std::nullopt;
   } catch (const BadParameter& e) {

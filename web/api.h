@@ -9,6 +9,7 @@
 //   /api/buscar     q: the station the text stands for, and the LATLONG
 //                   records muf offers for it
 //   /api/actividad  WOLF (its activity and age) and the last days of VAL.FS
+//   /api/version    the version and which of the answers it has
 //   /api/ahora      not in this version: 501
 //
 // A parameter the answer cannot be given with is status 400 and one line
