@@ -7,14 +7,15 @@
 # Usage: tools/ensure-deps.sh [package]   (package: also what `make package` needs)
 set -eu
 
-required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev"
+required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev libcpp-httplib-dev"
 # The package is built with the window, and by Debian's tools.
 [ "${1:-}" = package ] && required="$required dpkg-dev file libsdl2-dev"
 # What each optional package adds, for the line that names the missing ones.
-optional="libsdl2-dev:la_ventana libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal"
+optional="libsdl2-dev:la_ventana libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal chromium:las_pruebas_de_la_página wrk:las_pruebas_de_carga"
 # CI also runs the fuzzers, the window tests, the package check, the
-# format check and the generators of the supplied data.
-ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm"
+# format check, the generators of the supplied data, and the web page's tests
+# in chromium and under wrk's load.
+ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm chromium wrk"
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 

@@ -33,7 +33,9 @@ dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; /\/$/d' | sort > "$scr
 /usr/share/doc/soltraza/guia.md
 /usr/share/lintian/overrides/soltraza
 /usr/share/man/man1/soltraza.1.gz
+/usr/lib/systemd/user/soltraza-web.service
 LIST
+  for f in "$source"/web/page/*; do echo "/usr/share/soltraza/web/${f##*/}"; done
   # The programs of the build (packaging/programs.txt of its build folder).
   sed 's|^|/usr/libexec/soltraza/|' "$programs"
   for size in 16 22 24 32 48 64 128 256; do echo "/usr/share/icons/hicolor/${size}x${size}/apps/soltraza.png"; done

@@ -278,16 +278,21 @@ function drawChart() {
   svg.append(node('desc', { id: 'grafica-d' },
     `La MUF llega a ${peak.muf} MHz a las ${peak.utc} UTC. Los valores de cada hora están en la tabla hora a hora.`));
   // The bands, then the hours.
-  for (const b of CHART_BANDS) {
-    svg.append(node('line', { class: 'banda', x1: CHART.left, x2: CHART.right, y1: y(b), y2: y(b) }));
+  // Each band's line; its label where it does not run into the one below
+  // (the labels are larger on a phone).
+  const gap = window.matchMedia('(max-width: 600px)').matches ? 26 : 13;
+  let lastLabel = Infinity;
+  for (const b of [...CHART_BANDS, top]) {
+    if (b !== top) svg.append(node('line', { class: 'banda', x1: CHART.left, x2: CHART.right, y1: y(b), y2: y(b) }));
+    if (lastLabel - y(b) < gap) continue;
     svg.append(node('text', { class: 'eje', x: CHART.left - 6, y: y(b) + 4, 'text-anchor': 'end' }, String(b)));
+    lastLabel = y(b);
   }
-  svg.append(node('text', { class: 'eje', x: CHART.left - 6, y: CHART.top + 4, 'text-anchor': 'end' }, `${top}`));
   for (let h = 0; h <= 24; h += 3) {
     svg.append(node('line', { class: 'rejilla', x1: chartX(h), x2: chartX(h), y1: CHART.top, y2: CHART.bottom }));
     svg.append(node('text', { class: 'eje', x: chartX(h), y: CHART.bottom + 18, 'text-anchor': 'middle' }, two(h % 24)));
   }
-  svg.append(node('text', { class: 'eje', x: CHART.right, y: CHART.height - 2, 'text-anchor': 'end' }, 'UTC'));
+  svg.append(node('text', { class: 'eje', x: CHART.left - 6, y: CHART.height - 2, 'text-anchor': 'end' }, 'UTC'));
   for (const curve of ['luf', 'fot', 'muf']) {
     const points = hours.map((h) => `${chartX(h.utc).toFixed(2)},${y(h[curve]).toFixed(3)}`).join(' ');
     svg.append(node('polyline', { class: `curva ${curve}`, points, 'data-curva': curve }));
