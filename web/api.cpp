@@ -162,7 +162,8 @@ struct Api::State {
   }
   cli::Activity activity(const Query& q, cli::WolfFloor floor) {
     const auto text = q.value("actividad");
-    if (text && !text->empty()) return for_parameter("actividad", [&] { return cli::parse_activity(*text, floor, "actividad"); });
+    if (text && !text->empty())
+      return for_parameter("actividad", [&] { return cli::parse_activity(*text, floor, "actividad"); });
     try {
       return cli::activity_from_wolf_file(folder, floor);
     } catch (const cli::Failure&) {
@@ -171,8 +172,7 @@ struct Api::State {
   }
   // A parameter of a feature this version has not.
   static void refuse_unbuilt(const Query& q, std::string_view name) {
-    if (q.value(name))
-      throw BadParameter(std::string(name), std::string(name) + ": esta versión aún no lo tiene");
+    if (q.value(name)) throw BadParameter(std::string(name), std::string(name) + ": esta versión aún no lo tiene");
   }
 
   Answer prevision(std::string_view raw) {
@@ -266,8 +266,8 @@ struct Api::State {
       cli::append_json_string(out, rec.prefix);
       out += ",\"nombre\":";
       cli::append_json_string(out, rec.name);
-      out += ",\"lat\":" + number_text(rec.lat_deg) + ",\"lon\":" + number_text(west ? rec.lon_deg : -rec.lon_deg) +
-             "}";
+      out +=
+          ",\"lat\":" + number_text(rec.lat_deg) + ",\"lon\":" + number_text(west ? rec.lon_deg : -rec.lon_deg) + "}";
     }
   }
 
@@ -275,8 +275,8 @@ struct Api::State {
   static Answer version(std::string_view raw) {
     parse_query(raw, {});
     return {200, json_type,
-            "{\"version\":\"" + std::string(SOLTRAZA_VERSION) +
-                "\",\"prevision\":\"" + cli::prevision_schema + "\",\"azimutal\":false,\"ahora\":false,\"bandas\":false}\n"};
+            "{\"version\":\"" + std::string(SOLTRAZA_VERSION) + "\",\"prevision\":\"" + cli::prevision_schema +
+                "\",\"azimutal\":false,\"ahora\":false,\"bandas\":false}\n"};
   }
 
   Answer actividad(std::string_view raw) {

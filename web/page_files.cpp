@@ -28,8 +28,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kinds = {
 }};
 
 bool name_character(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-         c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
 }
 
 // "/a/b.js" as "a/b.js" when every segment is a plain name.

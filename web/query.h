@@ -22,7 +22,8 @@ inline constexpr std::size_t max_value_bytes = 256;
 // A parameter the request cannot be answered with; the message is one
 // Spanish line that names it.
 struct BadParameter : std::runtime_error {
-  BadParameter(std::string name, const std::string& message) : std::runtime_error(message), parameter(std::move(name)) {}
+  BadParameter(std::string name, const std::string& message)
+      : std::runtime_error(message), parameter(std::move(name)) {}
   std::string parameter;  // as given (decoded), cut to a readable length
 };
 

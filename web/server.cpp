@@ -202,10 +202,8 @@ bool is_loopback_address(const std::string& address) {
 }
 
 struct WebServer::Impl final : httplib::Server {
-  explicit Impl(ServerSettings s)
-      : settings(std::move(s)), api(settings.data_folder), page(settings.page_folder) {
-    if (settings.workers == 0)
-      settings.workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 32);
+  explicit Impl(ServerSettings s) : settings(std::move(s)), api(settings.data_folder), page(settings.page_folder) {
+    if (settings.workers == 0) settings.workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 4, 32);
     loopback_only = is_loopback_address(settings.address);
     new_task_queue = [] { return new HandOver; };
     set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
@@ -254,7 +252,8 @@ struct WebServer::Impl final : httplib::Server {
     const std::string_view target = req.target;
     const std::size_t question = target.find('?');
     const std::string_view path = target.substr(0, question);
-    const std::string_view query = question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+    const std::string_view query =
+        question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
     if (path.starts_with("/api/")) {
       res.set_header("Cache-Control", "no-store");
       const auto a = api.answer(path, query);
@@ -320,8 +319,10 @@ struct WebServer::Impl final : httplib::Server {
       return false;
     }
     std::string_view why;
-    if (const int status = head_refusal(std::string_view(c.buffer).substr(0, end + 4), settings.max_header_lines, why)) {
-      send_now(c.fd, plain_answer(status, status == 413 ? "Payload Too Large" : "Request Header Fields Too Large", why));
+    if (const int status =
+            head_refusal(std::string_view(c.buffer).substr(0, end + 4), settings.max_header_lines, why)) {
+      send_now(c.fd,
+               plain_answer(status, status == 413 ? "Payload Too Large" : "Request Header Fields Too Large", why));
       return false;
     }
     c.head_end = end + 4;

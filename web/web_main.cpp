@@ -27,7 +27,8 @@ const cli::CommandSpec web_spec{
     "Sirve la página de soltraza (la previsión del circuito, la gráfica de bandas, el mapa) y su API JSON en este "
     "equipo, hasta Ctrl-C.",
     {{"--puerto", "N", "el puerto TCP (por defecto 8073)"},
-     {"--direccion", "IP", "la dirección en que escucha (por defecto 127.0.0.1, solo este equipo; 0.0.0.0 la red local)"}},
+     {"--direccion", "IP",
+      "la dirección en que escucha (por defecto 127.0.0.1, solo este equipo; 0.0.0.0 la red local)"}},
     0,
     0,
     "La página: http://127.0.0.1:8073/ (con los parámetros en la dirección:\n"

@@ -76,10 +76,10 @@ TEST_F(ApiTest, PrevisionValuesAreMufsChart) {
   // EA4 to W2 on 15 December at Wolf 100: the hours of muf's chart
   // (as its table shows them) at 0, 10 and 14 UTC.
   const Answer a = get("/api/prevision", "desde=EA4&hasta=W2&fecha=2026-12-15&actividad=100");
-  for (const char* hour : {
-           R"j({"utc":0,"hora_local":0,"hora_local_dx":19,"muf":10,"fot":7,"luf":1.8,"bandas":[1.8,3.5,7]})j",
-           R"j({"utc":10,"hora_local":10,"hora_local_dx":5,"muf":17,"fot":13,"luf":5.6,"bandas":[7,14]})j",
-           R"j({"utc":14,"hora_local":14,"hora_local_dx":9,"muf":24,"fot":19,"luf":6.4,"bandas":[7,14,21]})j"}) {
+  for (const char* hour :
+       {R"j({"utc":0,"hora_local":0,"hora_local_dx":19,"muf":10,"fot":7,"luf":1.8,"bandas":[1.8,3.5,7]})j",
+        R"j({"utc":10,"hora_local":10,"hora_local_dx":5,"muf":17,"fot":13,"luf":5.6,"bandas":[7,14]})j",
+        R"j({"utc":14,"hora_local":14,"hora_local_dx":9,"muf":24,"fot":19,"luf":6.4,"bandas":[7,14,21]})j"}) {
     SCOPED_TRACE(hour);
     EXPECT_NE(a.body.find(hour), std::string::npos);
   }
@@ -96,8 +96,10 @@ TEST_F(ApiTest, MapaIsTheCommandsJsonAndPicture) {
     std::vector<std::string> args;
   };
   const Case cases[] = {
-      {"desde=EA4&fecha=2026-12-15&hora=14&actividad=100", {"EA4", "--fecha", "2026-12-15", "--hora", "14", "--actividad", "100"}},
-      {"desde=JN11&fecha=2026-06-21&hora=18:30&largo&escala=2", {"JN11", "--fecha", "2026-06-21", "--hora", "18:30", "--largo", "--escala", "2"}},
+      {"desde=EA4&fecha=2026-12-15&hora=14&actividad=100",
+       {"EA4", "--fecha", "2026-12-15", "--hora", "14", "--actividad", "100"}},
+      {"desde=JN11&fecha=2026-06-21&hora=18:30&largo&escala=2",
+       {"JN11", "--fecha", "2026-06-21", "--hora", "18:30", "--largo", "--escala", "2"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);
@@ -130,10 +132,11 @@ std::vector<std::string> prefixes_beginning(const fs::path& latlong, const std::
 TEST_F(ApiTest, BuscarGivesTheStationAndTheOffers) {
   const Answer a = get("/api/buscar", "q=EA4");
   EXPECT_EQ(a.status, 200);
-  EXPECT_EQ(a.body,
-            R"j({"entrada":"EA4","estacion":{"forma":"prefijo","nombre":"EA4","lugar":"España 4 (Centro)","lat":40.42,"lon":-3.7},)j"
-            R"j("ofertas":[{"prefijo":"EA4","nombre":"España 4 (Centro)","lat":40.42,"lon":-3.7}]})j"
-            "\n");
+  EXPECT_EQ(
+      a.body,
+      R"j({"entrada":"EA4","estacion":{"forma":"prefijo","nombre":"EA4","lugar":"España 4 (Centro)","lat":40.42,"lon":-3.7},)j"
+      R"j("ofertas":[{"prefijo":"EA4","nombre":"España 4 (Centro)","lat":40.42,"lon":-3.7}]})j"
+      "\n");
 
   // A prefix that many records begin: the first twelve, in file order.
   const Answer w = get("/api/buscar", "q=w");
@@ -149,13 +152,15 @@ TEST_F(ApiTest, BuscarGivesTheStationAndTheOffers) {
   EXPECT_EQ(offered, expected);
 
   const Answer locator = get("/api/buscar", "q=IN80dk");
-  EXPECT_EQ(locator.body,
-            R"j({"entrada":"IN80dk","estacion":{"forma":"localizador","nombre":"IN80dk","lugar":"","lat":40.4375,"lon":-3.708333},"ofertas":[]})j"
-            "\n");
+  EXPECT_EQ(
+      locator.body,
+      R"j({"entrada":"IN80dk","estacion":{"forma":"localizador","nombre":"IN80dk","lugar":"","lat":40.4375,"lon":-3.708333},"ofertas":[]})j"
+      "\n");
   const Answer west = get("/api/buscar", "q=40.4,3.7&oeste-positivo");
-  EXPECT_EQ(west.body,
-            R"j({"entrada":"40.4,3.7","estacion":{"forma":"coordenadas","nombre":"40.4,3.7","lugar":"","lat":40.4,"lon":3.7},"ofertas":[]})j"
-            "\n");
+  EXPECT_EQ(
+      west.body,
+      R"j({"entrada":"40.4,3.7","estacion":{"forma":"coordenadas","nombre":"40.4,3.7","lugar":"","lat":40.4,"lon":3.7},"ofertas":[]})j"
+      "\n");
   const Answer none = get("/api/buscar", "q=95,0");
   EXPECT_EQ(none.status, 200);
   EXPECT_EQ(none.body, R"j({"entrada":"95,0","estacion":null,"mensaje":"latitud fuera de -89..89: 95,0","ofertas":[]})j"
@@ -165,8 +170,8 @@ TEST_F(ApiTest, BuscarGivesTheStationAndTheOffers) {
 TEST_F(ApiTest, ActividadIsWolfAndTheLastDaysOfTheLog) {
   std::string log;
   for (int day = 1; day <= 10; ++day)
-    log += " " + std::to_string(100 + day) + "           12-" + (day < 10 ? "0" : "") + std::to_string(day) +
-           "-2026\r\n";
+    log +=
+        " " + std::to_string(100 + day) + "           12-" + (day < 10 ? "0" : "") + std::to_string(day) + "-2026\r\n";
   folder_.write("VAL.FS", log);
   const Answer a = get("/api/actividad", "");
   EXPECT_EQ(a.status, 200);
@@ -181,9 +186,10 @@ TEST_F(ApiTest, ActividadIsWolfAndTheLastDaysOfTheLog) {
 
   fs::remove(folder_.path() / "WOLF");
   fs::remove(folder_.path() / "VAL.FS");
-  EXPECT_EQ(get("/api/actividad", "").body,
-            R"j({"wolf":null,"flujo":null,"entrada":null,"fecha":null,"escrito_utc":null,"edad_dias":null,"registro":[]})j"
-            "\n");
+  EXPECT_EQ(
+      get("/api/actividad", "").body,
+      R"j({"wolf":null,"flujo":null,"entrada":null,"fecha":null,"escrito_utc":null,"edad_dias":null,"registro":[]})j"
+      "\n");
 }
 
 TEST_F(ApiTest, TheRestOfThePaths) {
@@ -251,9 +257,10 @@ TEST_F(ApiTest, AMissingWolfAsksForTheActivity) {
   fs::remove(folder_.path() / "WOLF");
   const Answer a = get("/api/prevision", "desde=EA4&hasta=W2");
   EXPECT_EQ(a.status, 400);
-  EXPECT_EQ(a.body,
-            R"j({"error":"WOLF no se pudo leer o no tiene una actividad válida: indique actividad","parametro":"actividad"})j"
-            "\n");
+  EXPECT_EQ(
+      a.body,
+      R"j({"error":"WOLF no se pudo leer o no tiene una actividad válida: indique actividad","parametro":"actividad"})j"
+      "\n");
   EXPECT_EQ(get("/api/prevision", "desde=EA4&hasta=W2&actividad=100").status, 200);
 }
 

@@ -89,9 +89,9 @@ TEST(Query, BoundsTheNumberOfParameters) {
 }
 
 TEST(Query, FlagsAndRequiredValues) {
-  const std::pair<std::string, bool> flags[] = {{"", false},         {"largo", true},      {"largo=", true},
-                                                {"largo=1", true},   {"largo=si", true},   {"largo=true", true},
-                                                {"largo=0", false},  {"largo=no", false},  {"largo=false", false}};
+  const std::pair<std::string, bool> flags[] = {{"", false},        {"largo", true},     {"largo=", true},
+                                                {"largo=1", true},  {"largo=si", true},  {"largo=true", true},
+                                                {"largo=0", false}, {"largo=no", false}, {"largo=false", false}};
   for (const auto& [raw, on] : flags) {
     SCOPED_TRACE(raw);
     EXPECT_EQ(parse_query(raw, {"largo"}).flag("largo"), on);
@@ -117,7 +117,9 @@ TEST(Query, FlagsAndRequiredValues) {
 
 TEST(Query, ShownTextIsShortAndPrintable) {
   EXPECT_EQ(shown_text("EA4"), "EA4");
-  EXPECT_EQ(shown_text("a\x01" "b\x7f"), "a?b?");
+  EXPECT_EQ(shown_text("a\x01"
+                       "b\x7f"),
+            "a?b?");
   EXPECT_EQ(shown_text("\xff\xfe"), "??");
   EXPECT_EQ(shown_text("ñandú"), "ñandú");
   EXPECT_EQ(shown_text(std::string(50, 'x')), std::string(40, 'x'));

@@ -50,15 +50,16 @@ TEST_F(ServerTest, RefusesBadArgumentsInOneLine) {
   const Case cases[] = {
       {{"--puerto", "70000"}, 2, "soltraza web: puerto no válido: 70000 (--puerto de 0 a 65535)\n"},
       {{"--puerto", "-1"}, 2, "soltraza web: puerto no válido: -1 (--puerto de 0 a 65535)\n"},
-      {{"--direccion", "localhost"}, 2,
+      {{"--direccion", "localhost"},
+       2,
        "soltraza web: dirección no válida: localhost (--direccion IP, como 127.0.0.1 o 0.0.0.0)\n"},
       {{"--otra"}, 2, ""},
       {{"extra"}, 2, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
-    const auto r = cli_test::run_process(web_program(), c.args, folder_.path(),
-                                         {{"SOLTRAZA_DATA_DIR", folder_.path().string()}});
+    const auto r =
+        cli_test::run_process(web_program(), c.args, folder_.path(), {{"SOLTRAZA_DATA_DIR", folder_.path().string()}});
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, "");
     if (!c.error.empty()) {
@@ -198,8 +199,8 @@ TEST_F(ServerTest, ClosesIdleAndUnfinishedConnections) {
 TEST_F(ServerTest, ListensOnTheAddressGiven) {
   WebProcess web(folder_.path(), {"--direccion", "::1"});
   ASSERT_GT(web.port(), 0) << web.first_line();
-  EXPECT_EQ(web.first_line(), "soltraza web: escuchando en http://[::1]:" + std::to_string(web.port()) +
-                                  "/ (Ctrl-C para terminar)");
+  EXPECT_EQ(web.first_line(),
+            "soltraza web: escuchando en http://[::1]:" + std::to_string(web.port()) + "/ (Ctrl-C para terminar)");
   // Not on 127.0.0.1.
   Client v4(web.port());
   EXPECT_FALSE(v4.connected());
