@@ -69,6 +69,11 @@ FileStamp stamp_of(const fs::path& folder, std::string_view name) {
           static_cast<long long>(st.st_size)};
 }
 
+// A parameter well given of something this version does not do.
+struct Unbuilt : BadParameter {
+  using BadParameter::BadParameter;
+};
+
 }  // namespace
 
 std::string error_json(std::string_view message, std::string_view parameter) {
@@ -170,9 +175,9 @@ struct Api::State {
       throw BadParameter("actividad", "WOLF no se pudo leer o no tiene una actividad válida: indique actividad");
     }
   }
-  // A parameter of a feature this version has not.
+  // A parameter of a feature this version has not: status 501.
   static void refuse_unbuilt(const Query& q, std::string_view name) {
-    if (q.value(name)) throw BadParameter(std::string(name), std::string(name) + ": esta versión aún no lo tiene");
+    if (q.value(name)) throw Unbuilt(std::string(name), std::string(name) + ": esta versión aún no lo tiene");
   }
 
   Answer prevision(std::string_view raw) {
@@ -357,6 +362,8 @@ std::optional<Answer> Api::answer(std::string_view path, std::string_view query)
     if (path == "/api/version") return state_->version(query);
     if (path == "/api/ahora") return error_answer(501, "soltraza ahora: esta versión aún no lo tiene");
     return std::nullopt;
+  } catch (const Unbuilt& e) {
+    return error_answer(501, e.what(), e.parameter);
   } catch (const BadParameter& e) {
     return error_answer(400, e.what(), e.parameter);
   } catch (const cli::UsageError& e) {

@@ -13,7 +13,8 @@
 //   /api/ahora      not in this version: 501
 //
 // A parameter the answer cannot be given with is status 400 and one line
-// of JSON, {"error":"...","parametro":"..."}. The API reads the suite's
+// of JSON, {"error":"...","parametro":"..."}; one of a feature this version
+// has not built (azimutal, bandas) is 501 in the same form. The API reads the suite's
 // files and writes none.
 #include <filesystem>
 #include <memory>

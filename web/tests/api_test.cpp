@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/tests/cli_process.h"
@@ -199,6 +200,17 @@ TEST_F(ApiTest, TheRestOfThePaths) {
   const Answer v = get("/api/version", "");
   EXPECT_EQ(v.status, 200);
   EXPECT_NE(v.body.find(R"j("azimutal":false)j"), std::string::npos);
+  const std::tuple<std::string, std::string, std::string> unbuilt[] = {
+      {"/api/prevision", "desde=EA4&hasta=W2&bandas=14", "bandas"},
+      {"/api/mapa", "desde=EA4&azimutal", "azimutal"},
+      {"/api/mapa.png", "desde=EA4&azimutal=1", "azimutal"}};
+  for (const auto& [path, query, parameter] : unbuilt) {
+    SCOPED_TRACE(path + "?" + query);
+    const Answer a = get(path, query);
+    EXPECT_EQ(a.status, 501);
+    EXPECT_EQ(a.body,
+              "{\"error\":\"" + parameter + ": esta versión aún no lo tiene\",\"parametro\":\"" + parameter + "\"}\n");
+  }
   EXPECT_EQ(get("/api/otra", "").status, -1);
   EXPECT_EQ(get("/api/prevision/", "").status, -1);
 }
@@ -227,14 +239,12 @@ TEST_F(ApiTest, EveryRefusalNamesItsParameter) {
       {"/api/prevision", "desde=95,0&hasta=W2", "desde", "latitud fuera de -89..89: 95,0"},
       {"/api/prevision", "desde=EA4&hasta=ZZ99", "hasta", "localizador no válido: ZZ99 (campos de A a R)"},
       {"/api/prevision", "desde=EA4&hasta=W2&hora=12", "hora", "parámetro desconocido: hora"},
-      {"/api/prevision", "desde=EA4&hasta=W2&bandas=14", "bandas", "bandas: esta versión aún no lo tiene"},
       {"/api/prevision", "desde=EA4&desde=W2", "desde", "parámetro repetido: desde"},
       {"/api/mapa", "fecha=2026-12-15", "desde", "falta el parámetro desde"},
       {"/api/mapa", "desde=EA4&hora=24", "hora", "hora no válida: 24 (hora HH o HH:MM, UTC)"},
       {"/api/mapa", "desde=EA4&hora=12:5", "hora", "hora no válida: 12:5 (hora HH o HH:MM, UTC)"},
       {"/api/mapa", "desde=EA4&actividad=0.5", "actividad",
        "actividad no válida: 0.5 (el número de Wolf ha de ser al menos 1)"},
-      {"/api/mapa", "desde=EA4&azimutal", "azimutal", "azimutal: esta versión aún no lo tiene"},
       {"/api/mapa", "desde=EA4&escala=2", "escala", "parámetro desconocido: escala"},
       {"/api/mapa.png", "desde=EA4&escala=9", "escala", "escala no válida: 9 (de 1 a 8)"},
       {"/api/mapa.png", "desde=EA4&escala=0", "escala", "escala no válida: 0 (de 1 a 8)"},
