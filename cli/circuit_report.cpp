@@ -1,10 +1,10 @@
 #include "cli/circuit_report.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "cli/writer.h"
 #include "common/text/cp437.h"
 
 namespace soltraza::cli {
@@ -15,12 +15,6 @@ namespace {
 constexpr const char* bold = "\x1b[1m";
 constexpr const char* green = "\x1b[32m";
 constexpr const char* reset = "\x1b[0m";
-
-void append_int(std::string& out, long value) {
-  char buf[24];
-  const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-  out.append(buf, end);
-}
 
 // An hour, 0..23 (or any whole number below 100), without leading zero.
 void append_hour(std::string& out, int value) {
@@ -49,50 +43,12 @@ std::string clock_or(const std::optional<ClockTime>& t, const char* none) {
 // Longitude in the output's convention.
 float shown_lon(const Station& st, const ReportStyle& style) { return style.west_positive ? st.lon_deg : -st.lon_deg; }
 
-std::string number_string(float value) {
-  std::string s;
-  append_number(s, value);
-  return s;
-}
-
 // Right-aligned in width columns.
 std::string pad_left(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
-// One CSV field: quoted when it holds a comma, a quote or a line end.
-void append_csv_field(std::string& out, std::string_view utf8) {
-  if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += utf8;
-    return;
-  }
-  out += '"';
-  for (const char c : utf8) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
 }  // namespace
-
-void append_json_utf8(std::string& out, std::string_view utf8) {
-  out += '"';
-  for (const char c : utf8) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20 || u == 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
 
 const char* form_name(StationForm form) {
   switch (form) {
@@ -108,13 +64,13 @@ namespace {
 
 void append_json_station(std::string& out, const Station& st, const SunRiseSet& sun, const ReportStyle& style) {
   out += "{\"entrada\":";
-  append_json_utf8(out, st.input);
+  append_json_text(out, st.input);
   out += ",\"forma\":\"";
   out += form_name(st.form);
   out += "\",\"nombre\":";
-  append_json_string(out, st.name);
+  append_json_cp437(out, st.name);
   out += ",\"lugar\":";
-  append_json_string(out, st.locality);
+  append_json_cp437(out, st.locality);
   out += ",\"lat\":";
   append_number(out, st.lat_deg);
   out += ",\"lon\":";
@@ -168,81 +124,16 @@ bool band_open(const HourRow& row, float band_mhz) {
   return row.luf_mhz < row.muf_mhz && row.luf_mhz <= band_mhz && band_mhz <= row.muf_mhz;
 }
 
-void append_number(std::string& out, float value) {
-  // The values of a forecast are whole numbers or have a decimal or two;
-  // they are written directly. Any other goes through to_chars, which is
-  // exact but slow.
-  // Whole MHz first, the commonest.
-  if (value == std::floor(value) && std::fabs(value) < 1e6f && !(value == 0.0f && std::signbit(value))) {
-    append_int(out, static_cast<long>(value));
-    return;
-  }
-  const double v = static_cast<double>(value);
-  const double magnitude = std::fabs(v);
-  if (magnitude < 1e6) {
-    // Whole numbers (the MUF and FOT), and one decimal (the LUF, 0.8 MHz
-    // steps) where the float lies closer to it than half the 7th digit.
-    const double tenths = std::nearbyint(v * 10.0);
-    if (std::fabs(v * 10.0 - tenths) < 5e-6) {
-      const auto t = static_cast<long long>(tenths);
-      if (t < 0 && t > -10) out += '-';  // -0.5: the whole part has no sign of its own
-      append_int(out, static_cast<long>(t / 10));
-      if (t % 10 != 0) {
-        out += '.';
-        out += static_cast<char>('0' + (t < 0 ? -(t % 10) : t % 10));
-      }
-      return;
-    }
-  }
-  if (magnitude >= 1.0 && magnitude < 1e6) {
-    const auto whole = static_cast<long long>(magnitude);
-    int digits = 1;
-    for (long long w = whole; w >= 10; w /= 10) ++digits;
-    long long scale = 1;
-    for (int i = digits; i < 7; ++i) scale *= 10;
-    const double scaled = magnitude * static_cast<double>(scale);
-    const double rounded = std::floor(scaled + 0.5);
-    // Away from a half in the 7th digit the rounding of the double is the
-    // rounding of the exact value.
-    if (std::fabs(scaled - std::floor(scaled) - 0.5) > 1e-3 && rounded < 1e7) {
-      auto fraction = static_cast<long long>(rounded) - whole * scale;
-      if (fraction >= 0 && fraction < scale) {
-        if (v < 0) out += '-';
-        append_int(out, whole);
-        if (fraction != 0) {
-          int decimals = 7 - digits;
-          while (fraction % 10 == 0) {
-            fraction /= 10;
-            --decimals;
-          }
-          char buf[8];
-          for (int i = decimals - 1; i >= 0; --i, fraction /= 10) buf[i] = static_cast<char>('0' + fraction % 10);
-          out += '.';
-          out.append(buf, static_cast<std::size_t>(decimals));
-        }
-        return;
-      }
-    }
-  }
-  char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7).ptr;
-  out.append(buf, end);
-}
-
-void append_json_string(std::string& out, std::string_view cp437_text) {
-  append_json_utf8(out, text::cp437_to_utf8(cp437_text));
-}
-
 void append_table(std::string& out, const CircuitReport& r, const ReportStyle& style) {
   const auto strong = [&](const std::string& s) { return style.colour ? bold + s + reset : s; };
   out += station_line("Desde  ", r.from, r.sun_from, style);
   out += station_line("Hasta  ", r.to, r.sun_to, style);
   out += "Fecha  " + date_text(r.date) + "  camino " + (r.long_path ? "largo" : "corto") + "  Wolf " +
-         number_string(r.activity.wolf) + "  flujo " + number_string(r.flux_sfu) + "\n";
+         number_text(r.activity.wolf) + "  flujo " + number_text(r.flux_sfu) + "\n";
   out += "Distancia " + std::to_string(r.distance_km) + " km  azimut " + std::to_string(r.azimuth_deg) +
          "\xc2\xb0  saltos F " + std::to_string(r.hops) + "\n\n";
   std::string head = " UTC  HSL HSDX   MUF   FOT   LUF ";
-  for (const float band : chart_bands_mhz) head += pad_left(number_string(band), 5);
+  for (const float band : chart_bands_mhz) head += pad_left(number_text(band), 5);
   out += strong(head) + "\n";
   for (const HourRow& row : r.hours) {
     std::string line;
@@ -252,14 +143,13 @@ void append_table(std::string& out, const CircuitReport& r, const ReportStyle& s
     append_two_digits(line, row.local);
     line += "   ";
     append_two_digits(line, row.local_dx);
-    line += pad_left(number_string(row.muf_mhz), 6);
-    line +=
-        style.colour ? bold + pad_left(number_string(row.fot_mhz), 6) + reset : pad_left(number_string(row.fot_mhz), 6);
-    line += pad_left(number_string(row.luf_mhz), 6);
+    line += pad_left(number_text(row.muf_mhz), 6);
+    line += style.colour ? bold + pad_left(number_text(row.fot_mhz), 6) + reset : pad_left(number_text(row.fot_mhz), 6);
+    line += pad_left(number_text(row.luf_mhz), 6);
     line += ' ';
     for (const float band : chart_bands_mhz) {
       if (band_open(row, band)) {
-        const std::string label = pad_left(number_string(band), 5);
+        const std::string label = pad_left(number_text(band), 5);
         line += style.colour ? green + label + reset : label;
       } else {
         line += "    \xc2\xb7";

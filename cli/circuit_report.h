@@ -75,11 +75,4 @@ void append_json(std::string& out, const CircuitReport& r, const ReportStyle& st
 // "localizador" or "qth".
 const char* form_name(StationForm form);
 
-// A number as the chart has it, at most 7 significant digits ("7.2", "-2", "23").
-void append_number(std::string& out, float value);
-// A UTF-8 text quoted for JSON.
-void append_json_utf8(std::string& out, std::string_view utf8);
-// A code page 437 text as UTF-8, quoted for JSON.
-void append_json_string(std::string& out, std::string_view cp437_text);
-
 }  // namespace soltraza::cli

@@ -9,8 +9,8 @@ namespace soltraza::cli {
 
 namespace {
 
-const OptionSpec* find_option(const CommandSpec& spec, std::string_view name) {
-  for (const auto& option : spec.options)
+const OptionSyntax* find_option(const CommandSyntax& syntax, std::string_view name) {
+  for (const auto& option : syntax.options)
     if (option.name == name || (!option.short_name.empty() && option.short_name == name)) return &option;
   return nullptr;
 }
@@ -82,7 +82,7 @@ void Arguments::add_defaults(const Arguments& other) {
     if (!has(option.first)) options_.push_back(option);
 }
 
-Arguments parse_arguments(const CommandSpec& spec, std::span<const std::string> args) {
+Arguments parse_arguments(const CommandSyntax& syntax, std::span<const std::string> args) {
   Arguments parsed;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -103,7 +103,7 @@ Arguments parse_arguments(const CommandSpec& spec, std::span<const std::string> 
       name = arg.substr(0, eq);
       value = arg.substr(eq + 1);
     }
-    const OptionSpec* option = find_option(spec, name);
+    const OptionSyntax* option = find_option(syntax, name);
     if (!option) throw UsageError("opción desconocida: " + name);
     if (option->value_name.empty()) {
       if (value) throw UsageError("la opción " + option->name + " no lleva valor");
@@ -116,18 +116,18 @@ Arguments parse_arguments(const CommandSpec& spec, std::span<const std::string> 
     parsed.options_.emplace_back(option->name, value);
   }
   const std::size_t n = parsed.positional_.size();
-  if (n < spec.min_positional)
-    throw UsageError("faltan argumentos: " + spec.usage + " (" + count_words(n) + " de " +
-                     std::to_string(spec.min_positional) + ")");
-  if (n > spec.max_positional) throw UsageError("sobra el argumento: " + parsed.positional_[spec.max_positional]);
+  if (n < syntax.min_positional)
+    throw UsageError("faltan argumentos: " + syntax.usage + " (" + count_words(n) + " de " +
+                     std::to_string(syntax.min_positional) + ")");
+  if (n > syntax.max_positional) throw UsageError("sobra el argumento: " + parsed.positional_[syntax.max_positional]);
   return parsed;
 }
 
-std::string help_text(const CommandSpec& spec) {
+std::string help_text(const CommandSyntax& syntax) {
   std::string out =
-      "Uso: soltraza " + spec.name + " " + spec.usage + "\n" + wrapped("", spec.summary, 0) + "\nOpciones:\n";
+      "Uso: soltraza " + syntax.name + " " + syntax.usage + "\n" + wrapped("", syntax.summary, 0) + "\nOpciones:\n";
   std::vector<std::pair<std::string, std::string>> rows;
-  for (const auto& option : spec.options) {
+  for (const auto& option : syntax.options) {
     std::string left = "  " + (option.short_name.empty() ? "" : option.short_name + ", ") + option.name;
     if (!option.value_name.empty()) left += " " + option.value_name;
     rows.emplace_back(left, option.help);
@@ -138,7 +138,7 @@ std::string help_text(const CommandSpec& spec) {
   for (const auto& row : rows) width = std::max(width, row.first.size());
   for (const auto& row : rows)
     out += wrapped(row.first + std::string(width + 2 - row.first.size(), ' '), row.second, width + 2);
-  if (!spec.details.empty()) out += "\n" + spec.details;
+  if (!syntax.details.empty()) out += "\n" + syntax.details;
   if (!out.ends_with('\n')) out += "\n";
   return out;
 }
@@ -151,12 +151,12 @@ std::string error_line(std::string_view command, std::string_view message) {
   return line + "\n";
 }
 
-int run_command(const CommandSpec& spec, std::span<const std::string> args,
+int run_command(const CommandSyntax& syntax, std::span<const std::string> args,
                 const std::function<int(const Arguments&)>& body) {
   for (const auto& arg : args) {
     if (arg == "--") break;
     if (arg == "--help") {
-      std::fputs(help_text(spec).c_str(), stdout);
+      std::fputs(help_text(syntax).c_str(), stdout);
       return std::fflush(stdout) == 0 && !std::ferror(stdout) ? status_ok : status_failure;
     }
     if (arg == "--version") {
@@ -165,16 +165,16 @@ int run_command(const CommandSpec& spec, std::span<const std::string> args,
     }
   }
   try {
-    return body(parse_arguments(spec, args));
+    return body(parse_arguments(syntax, args));
   } catch (const UsageError& e) {
-    write_stderr(error_line(spec.name, e.what()));
+    write_stderr(error_line(syntax.name, e.what()));
     return status_usage;
   } catch (const Failure& e) {
-    write_stderr(error_line(spec.name, e.what()));
+    write_stderr(error_line(syntax.name, e.what()));
     return status_failure;
   } catch (const std::exception& e) {
     // Nothing else should arrive here; if it does, it is still one line.
-    write_stderr(error_line(spec.name, std::string("fallo: ") + e.what()));
+    write_stderr(error_line(syntax.name, std::string("fallo: ") + e.what()));
     return status_failure;
   }
 }

@@ -6,12 +6,12 @@
 // standard error with status 2, a failed computation or write as one line
 // with status 1.
 //
-// A command is a CommandSpec and a function of the parsed Arguments:
+// A command is its CommandSyntax and a function of the parsed Arguments:
 //
-//   const cli::CommandSpec spec{"prevision", "DESDE HASTA [opciones]", "...", {
+//   const cli::CommandSyntax syntax{"prevision", "DESDE HASTA [opciones]", "...", {
 //       {"--fecha", "AAAA-MM-DD", "fecha (por defecto hoy, UTC)"},
 //       {"--largo", "", "camino largo"}}, 2, 2};
-//   return cli::run_command(spec, args, [&](const cli::Arguments& a) { ...; return 0; });
+//   return cli::run_command(syntax, args, [&](const cli::Arguments& a) { ...; return 0; });
 //
 // Inside, throw UsageError for a bad argument (the message names it) and
 // Failure for a computation or a write that failed.
@@ -45,18 +45,18 @@ struct Failure : std::runtime_error {
 // One option: "--fecha" with the value name "AAAA-MM-DD", or a flag
 // ("--largo") when the value name is empty. A short alias ("-o") may stand
 // for it. The help text is one line.
-struct OptionSpec {
+struct OptionSyntax {
   std::string name;
   std::string value_name;
   std::string help;
   std::string short_name = {};
 };
 
-struct CommandSpec {
+struct CommandSyntax {
   std::string name;     // "prevision": the line "soltraza prevision ..." and the error prefix
   std::string usage;    // "DESDE HASTA [opciones]"
   std::string summary;  // what the command does, a sentence (the help breaks it into lines)
-  std::vector<OptionSpec> options;
+  std::vector<OptionSyntax> options;
   std::size_t min_positional = 0;
   std::size_t max_positional = 0;
   std::string details = {};  // further help text after the options (forms of the arguments, examples)
@@ -79,7 +79,7 @@ class Arguments {
   void add_defaults(const Arguments& other);
 
  private:
-  friend Arguments parse_arguments(const CommandSpec&, std::span<const std::string>);
+  friend Arguments parse_arguments(const CommandSyntax&, std::span<const std::string>);
   std::vector<std::pair<std::string, std::optional<std::string>>> options_;
   std::vector<std::string> positional_;
 };
@@ -89,10 +89,10 @@ class Arguments {
 // argument (and as an option value). --help and --version are left to
 // run_command. Throws UsageError for an unknown option, a missing or an
 // unexpected value, or a wrong number of positional arguments.
-Arguments parse_arguments(const CommandSpec& spec, std::span<const std::string> args);
+Arguments parse_arguments(const CommandSyntax& syntax, std::span<const std::string> args);
 
 // The --help text of a command (Spanish, ends with a line feed).
-std::string help_text(const CommandSpec& spec);
+std::string help_text(const CommandSyntax& syntax);
 
 // "soltraza 1.0.0" and a line feed.
 std::string version_text();
@@ -102,7 +102,7 @@ std::string version_text();
 // written as "soltraza NAME: message" (one line) and gives 2, a Failure the
 // same line and 1; any other exception is a Failure. Returns body's status
 // otherwise.
-int run_command(const CommandSpec& spec, std::span<const std::string> args,
+int run_command(const CommandSyntax& syntax, std::span<const std::string> args,
                 const std::function<int(const Arguments&)>& body);
 
 // The one-line message of an error for a command: "soltraza NAME: message".

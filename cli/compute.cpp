@@ -27,7 +27,7 @@ propagation::CircuitInputs circuit_inputs(const Station& from, const Station& to
   in.lon_dx_deg = to.lon_deg;
   in.month = static_cast<float>(date.month);
   in.day = static_cast<float>(date.day);
-  in.path = long_path ? propagation::long_path : propagation::short_path;
+  in.path = long_path ? propagation::Path::long_path : propagation::Path::short_path;
   return in;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,15 @@
 #include "cli/commands.h"
 #include "cli/compute.h"
 #include "cli/inputs.h"
+#include "cli/wolf_age.h"
+#include "common/files/writer_lock.h"
 #include "common/text/cp437.h"
 #include "common/text/fault.h"
 #include "common/text/number_text.h"
 #include "fluxlog/flux_log.h"
 #include "fluxlog/import/flux_files.h"
 #include "fluxlog/import/log_import.h"
+#include "fluxlog/log_files.h"
 #include "propagation/activity_fit.h"
 #include "propagation/wolf_file.h"
 
@@ -53,7 +57,7 @@ std::string wolf_date() {
 
 // ---- importar ---------------------------------------------------------------
 
-const CommandSpec importar_spec{
+const CommandSyntax importar_syntax{
     "flujo importar",
     "FICHERO... [--reemplazar]",
     "Añade a VAL.FS los días de tablas publicadas de flujo solar de 10,7 cm y deja en WOLF la media de los "
@@ -75,7 +79,9 @@ const CommandSpec importar_spec{
     "Cada día entra una vez, con la fecha MM-DD-AAAA de sfilog; los días nuevos van\n"
     "en orden de fecha. Un día ya registrado con el mismo valor se deja y se cuenta;\n"
     "con otro valor se avisa. VAL.FS y WOLF están en $SOLTRAZA_DATA_DIR o en la\n"
-    "carpeta actual; si algo falla, quedan como estaban.\n"
+    "carpeta actual; si algo falla, quedan como estaban. Se escriben de uno en uno:\n"
+    "con otro programa escribiéndolos se espera hasta 10 s. Un WOLF más antiguo\n"
+    "que VAL.FS (escritura interrumpida) se rehace de VAL.FS.\n"
     "\nEjemplo:\n"
     "  soltraza flujo importar fluxtable.txt DSD.txt\n"};
 
@@ -113,6 +119,21 @@ std::string plural(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// The writers' lock of the data folder, waiting up to 10 s for another
+// writer of VAL.FS or WOLF; a Failure saying in_use when that one is still
+// at it.
+files::WriterLock writers_lock(const std::filesystem::path& folder, const std::string& in_use) {
+  std::optional<files::WriterLock> lock;
+  try {
+    lock = files::take_writer_lock(folder);
+  } catch (const Fault&) {
+    // No lock file can be made there: nor could the files be written.
+    throw Failure("no se pudo bloquear VAL.FS y WOLF en " + folder.string() + " para escribirlos; no se cambia nada");
+  }
+  if (!lock) throw Failure(in_use);
+  return std::move(*lock);
+}
+
 int importar(const Arguments& a) {
   const bool replace = a.has("--reemplazar");
   // Every table is read before anything is written: one that cannot be read
@@ -121,6 +142,13 @@ int importar(const Arguments& a) {
   std::vector<fluxfiles::DailyFlux> days;
   for (const std::string& name : a.positional()) {
     fluxfiles::FluxFile table = read_table(name);
+    // A table without a single day is no table of the flux.
+    if (table.days.empty())
+      throw Failure(name + ": ningún día con flujo" +
+                    (table.days_without_value > 0
+                         ? " (" + plural(table.days_without_value, "día", "días") + " sin valor)"
+                         : std::string()) +
+                    "; no se cambia nada");
     report += name + ": " + fluxfiles::kind_description(table.kind) + ": " +
               plural(static_cast<long>(table.days.size()), "día", "días");
     if (table.days_without_value > 0) report += " (" + plural(table.days_without_value, "día", "días") + " sin valor)";
@@ -128,7 +156,10 @@ int importar(const Arguments& a) {
     days.insert(days.end(), std::make_move_iterator(table.days.begin()), std::make_move_iterator(table.days.end()));
   }
 
+  // The log is read, changed and written with the writers' lock held, so
+  // that no other writer's days are lost in between.
   const std::filesystem::path folder = data_dir();
+  const files::WriterLock lock = writers_lock(folder, "VAL.FS está en uso por otro programa; no se cambia nada");
   fluximport::LoggedFile before;
   try {
     before = fluximport::read_logged_file(folder);
@@ -152,14 +183,28 @@ int importar(const Arguments& a) {
               (replace ? " (cambiado)\n" : " (se deja; --reemplazar lo cambia)\n");
   }
 
+  const std::string date = wolf_date();
   if (!merged.changed()) {
-    report += "VAL.FS y WOLF no cambian.\n";
+    // The log stands; WOLF only when a writer stopped before it left it behind.
+    bool repaired = false;
+    try {
+      repaired = sfilog::repair_wolf(lock, folder, log, date);
+    } catch (const sfilog::WriteFailed& failed) {
+      std::fputs(report.c_str(), stdout);
+      throw Failure(failed.what());
+    }
+    if (repaired) {
+      const float mean8 = sfilog::eight_day_mean(log);
+      report += "VAL.FS no cambia. WOLF, anterior a VAL.FS, se rehace de él: " + propagation::flux_field(mean8) +
+                " del " + date + " (media de los 8 últimos días: " + one_decimal(mean8) + ").\n";
+    } else {
+      report += "VAL.FS y WOLF no cambian.\n";
+    }
     std::fputs(report.c_str(), stdout);
     return status_ok;
   }
-  const std::string date = wolf_date();
   try {
-    fluximport::write_log_and_wolf(folder, before, log, date);
+    fluximport::write_log_and_wolf(lock, folder, before, log, date);
   } catch (const fluximport::WriteFailed& failed) {
     std::fputs(report.c_str(), stdout);
     throw Failure(failed.what());
@@ -173,7 +218,7 @@ int importar(const Arguments& a) {
 
 // ---- ajustar ----------------------------------------------------------------
 
-const CommandSpec ajustar_spec{
+const CommandSyntax ajustar_syntax{
     "flujo ajustar",
     "DESDE HASTA --observado HH:MUF... [opciones]",
     "El número de Wolf (y el flujo) con el que la MUF del modelo a esas horas se ajusta mejor a la observada.",
@@ -275,11 +320,21 @@ int ajustar(const Arguments& a) {
            " a " + whole(propagation::fit_wolf_max) + ": de " + one_decimal(p.lowest_mhz) + " a " +
            one_decimal(p.highest_mhz) + " MHz)\n";
   }
+  // The activity the other programs take now, beside the fitted one.
+  std::string wolf_warning;
+  try {
+    const Activity current = activity_from_wolf_file(folder, WolfFloor::above_zero);
+    out += "WOLF actual: " + current.text + " (Nº de WOLF " + whole(current.wolf) + ")\n";
+    wolf_warning = old_wolf_warning(folder, "flujo ajustar");
+  } catch (const Failure&) {
+    // No WOLF, or none the programs take: nothing to compare with.
+  }
   std::fputs(out.c_str(), stdout);
   std::fflush(stdout);
 
   if (!a.has("--grabar")) {
     if (!any_reachable) throw Failure("ninguna observación se alcanza con la actividad del modelo");
+    say_warning(wolf_warning);
     return status_ok;
   }
   if (!fit.all_reachable()) throw Failure("WOLF no se graba: hay observaciones que el modelo no alcanza");
@@ -287,8 +342,9 @@ int ajustar(const Arguments& a) {
   const float read_back = static_cast<float>(text::round_whole(propagation::wolf_from_flux(flux)));
   if (read_back < 1.0f) throw Failure("WOLF no se graba: el flujo " + number(flux) + " es un Nº de WOLF 0 para muf");
   const std::string field = propagation::flux_field(flux);
+  const files::WriterLock lock = writers_lock(folder, "WOLF está en uso por otro programa; no se graba");
   try {
-    propagation::write_wolf_bare(folder, field, wolf_date());
+    propagation::write_wolf_bare(lock, folder, field, wolf_date());
   } catch (const Fault&) {
     throw Failure("ERROR: NO SE PUDO GRABAR " + std::string(propagation::wolf_file_name));
   }
@@ -322,8 +378,8 @@ int flujo_command(std::span<const std::string> args) {
     return status_ok;
   }
   const auto rest = args.subspan(1);
-  if (args[0] == "importar") return run_command(importar_spec, rest, importar);
-  if (args[0] == "ajustar") return run_command(ajustar_spec, rest, ajustar);
+  if (args[0] == "importar") return run_command(importar_syntax, rest, importar);
+  if (args[0] == "ajustar") return run_command(ajustar_syntax, rest, ajustar);
   std::fputs(error_line("flujo", "orden desconocida: " + args[0] + " (importar, ajustar)").c_str(), stderr);
   return status_usage;
 }

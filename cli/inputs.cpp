@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "cli/command_line.h"
+#include "cli/writer.h"
 #include "common/display/environment.h"
 #include "common/files/file_names.h"
 #include "common/text/cp437.h"
@@ -248,11 +249,6 @@ Activity interpret(std::string_view t) {
 
 bool wolf_taken(float wolf, WolfFloor floor) { return floor == WolfFloor::at_least_one ? wolf >= 1.0f : wolf > 0.0f; }
 std::string wolf_limit(WolfFloor floor) { return floor == WolfFloor::at_least_one ? "al menos 1" : "mayor que 0"; }
-std::string number(float value) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
-  return buf;
-}
 }  // namespace
 
 Activity parse_activity(std::string_view t, WolfFloor floor, std::string_view option) {
@@ -276,7 +272,7 @@ Activity parse_activity(std::string_view t, WolfFloor floor, std::string_view op
   }
   // A flux is named with the Wolf number it gives, which is what is refused.
   if (!wolf_taken(a.wolf, floor))
-    throw bad((flux ? "el flujo " + std::string(t.substr(1)) + " da el número de Wolf " + number(a.wolf) + ", que"
+    throw bad((flux ? "el flujo " + std::string(t.substr(1)) + " da el número de Wolf " + number_text(a.wolf) + ", que"
                     : std::string("el número de Wolf")) +
               " ha de ser " + wolf_limit(floor));
   // Its solar flux must be a number the programs can show.

@@ -1,8 +1,7 @@
 #pragma once
 // The map of soltraza mapa for one request, as the command writes it: the
-// cells in JSON (schema soltraza-mapa/1) and orbica's picture. orbica reads
-// its map picture (mapab.pic) from the current folder, which must be the
-// suite's folder.
+// cells in JSON (schema soltraza-mapa/1) and orbica's picture.
+#include <filesystem>
 #include <string>
 
 #include "cli/inputs.h"
@@ -20,7 +19,8 @@ struct MapRequest {
 
 // The JSON object of the map, on one line.
 std::string map_json(const MapRequest& request);
-// The PNG of orbica's finished map, 640 x 400 pixels times scale (1 to 8).
-std::string map_png(const MapRequest& request, int scale);
+// The PNG of orbica's finished map, 640 x 400 pixels times scale (1 to 8),
+// drawn on the world map of the folder (mapab.pic).
+std::string map_png(const MapRequest& request, int scale, const std::filesystem::path& folder);
 
 }  // namespace soltraza::cli

@@ -1,6 +1,6 @@
-// soltraza mapa: the MUF map of orbica without its screens. The map is drawn
-// by orbica's own drawing onto an emulated screen with no display; the
-// picture is that screen as the headless display dumps it.
+// soltraza mapa: the MUF map of orbica without its screens. The numbers are
+// predict_map's; only the picture (--png) is drawn, by orbica's own drawing
+// of that map.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,13 +11,12 @@
 #include "cli/inputs.h"
 #include "cli/map_report.h"
 #include "cli/output.h"
-#include "common/console/console.h"
-#include "common/display/headless.h"
+#include "cli/wolf_age.h"
+#include "cli/writer.h"
 #include "common/render/png.h"
 #include "common/text/cp437.h"
-#include "map/commands.h"
-#include "map/draw_map.h"
-#include "propagation/wolf_file.h"
+#include "map/map_picture.h"
+#include "propagation/map_prediction.h"
 
 namespace soltraza::cli {
 
@@ -29,7 +28,7 @@ inline constexpr const char* mapa_schema = "soltraza-mapa/1";
 // The largest whole-number scale of the picture (640 x 400 times it).
 inline constexpr int max_scale = 8;
 
-const CommandSpec mapa_spec{
+const CommandSyntax mapa_syntax{
     "mapa",
     "DESDE [opciones]",
     "Mapa mundial de la MUF desde una estación, el mismo de orbica, en texto, PNG, CSV o JSON.",
@@ -64,37 +63,22 @@ char class_char(int band) {
   }
 }
 
-std::string number(float value) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
-  return buf;
-}
-
 std::string station_label(const Station& st) {
   // The operator's call as typed, as orbica asks for it; else the name.
   return st.form == StationForm::prefix ? stations::upper_case(st.input) : st.name;
 }
 
-// The map drawn as orbica draws it, up to its prompt.
-void draw(const MapRequest& q, orbica::MapRun& run, screen::Screen& screen) {
-  display::Settings settings;
-  settings.display = "headless";
-  settings.clock_start = now_utc();
-  display::HeadlessDisplay display(settings, "mapa");
-  console::Console con(display, screen);
-  orbica::MapSession& s = run.session;
-  s.station_label = station_label(q.station);
-  s.lat_station_deg = q.station.lat_deg;
-  s.lon_station_deg = q.station.lon_deg;
-  s.month = static_cast<float>(q.date.month);
-  s.day = static_cast<float>(q.date.day);
-  s.hour_utc = q.hour_utc;
-  s.path = q.long_path ? orbica::long_path : 1.0f;
-  s.solar_entry = q.activity.text;
-  s.flux_given = q.activity.flux_given;
-  s.wolf = q.activity.wolf;
-  orbica::draw_map(con, run);
-  orbica::command_prompt(con, s);
+// The map of the request, as orbica computes it for the same entries.
+propagation::MapInputs map_inputs(const MapRequest& q) {
+  propagation::MapInputs in;
+  in.lat_station_deg = q.station.lat_deg;
+  in.lon_station_deg = q.station.lon_deg;
+  in.month = static_cast<float>(q.date.month);
+  in.day = static_cast<float>(q.date.day);
+  in.hour_utc = q.hour_utc;
+  in.wolf = q.activity.wolf;
+  in.path = q.long_path ? propagation::Path::long_path : propagation::Path::short_path;
+  return in;
 }
 
 std::string hour_text(float hour_utc) {
@@ -109,15 +93,15 @@ float shown_lon(float lon_west_deg, bool west_positive) { return west_positive ?
 // The text map fits a terminal of 80 columns.
 constexpr std::size_t text_width = 80;
 
-void append_text_map(std::string& out, const MapRequest& q, const orbica::MapRun& run) {
-  const auto& s = run.session;
+void append_text_map(std::string& out, const MapRequest& q, const propagation::MapPrediction& map) {
   std::string place = text::cp437_to_utf8(q.station.name);
   if (!q.station.locality.empty()) place += " (" + text::cp437_to_utf8(q.station.locality) + ")";
   // The station, then the inputs as prevision gives them: each line within a
   // terminal of 80 columns, whatever the station's name.
   out += "Mapa de la MUF desde " + place + "\n";
   out += "Fecha  " + date_text(q.date) + " " + hour_text(q.hour_utc) + " UTC  camino " +
-         (q.long_path ? "largo" : "corto") + "  Wolf " + number(s.wolf) + "  flujo " + number(s.flux_sfu) + "\n";
+         (q.long_path ? "largo" : "corto") + "  Wolf " + number_text(q.activity.wolf) + "  flujo " +
+         number_text(map.flux_sfu) + "\n";
   // The longitude labels over the columns of 180 W, 0 and 180 E.
   std::string labels(text_width, ' ');
   labels.replace(5, 5, "180 O");
@@ -125,59 +109,73 @@ void append_text_map(std::string& out, const MapRequest& q, const orbica::MapRun
   labels.replace(75, 5, "180 E");
   out += labels + "\n";
   // North at the top: the grid rows from the last (75 N) to the first (90 S).
-  for (int row = orbica::map_grid_rows - 1; row >= 0; --row) {
-    const auto& first = run.cells[static_cast<std::size_t>(row * orbica::map_grid_columns)];
+  for (int row = propagation::map_grid_rows - 1; row >= 0; --row) {
+    const auto& first = map.cells[static_cast<std::size_t>(row * propagation::map_grid_columns)];
     char label[16];
     std::snprintf(label, sizeof label, "%3.0f %s ", std::fabs(std::round(first.lat_deg)),
                   first.lat_deg >= 0 ? "N" : "S");
     out += label;
-    for (int col = 0; col < orbica::map_grid_columns; ++col) {
+    for (int col = 0; col < propagation::map_grid_columns; ++col) {
       out += ' ';
-      out += class_char(run.cells[static_cast<std::size_t>(row * orbica::map_grid_columns + col)].band);
-      out += col + 1 < orbica::map_grid_columns ? " " : "";
+      out += class_char(map.cells[static_cast<std::size_t>(row * propagation::map_grid_columns + col)].band);
+      out += col + 1 < propagation::map_grid_columns ? " " : "";
     }
     out += "\n";
   }
   out += "# 28 MHz (10 m)   = 21 MHz (15 m)   - 14 MHz (20 m)   : 7 MHz (40 m)   . ninguna\n";
 }
 
-void append_csv_map(std::string& out, const MapRequest& q, const orbica::MapRun& run) {
+void append_csv_map(std::string& out, const MapRequest& q, const propagation::MapPrediction& map) {
   out += "lat,lon,muf,banda\n";
-  for (const auto& cell : run.cells)
-    out += number(cell.lat_deg) + "," + number(shown_lon(cell.lon_deg, q.west_positive)) + "," +
-           number(cell.value_mhz) + "," + std::to_string(cell.band) + "\n";
-}
-
-std::string json_text(std::string_view utf8) {
-  std::string out = "\"";
-  for (const char c : utf8) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
-      out += buf;
-      continue;
-    }
-    out += c;
+  for (const auto& cell : map.cells) {
+    append_number(out, cell.lat_deg);
+    out += ',';
+    append_number(out, shown_lon(cell.lon_deg, q.west_positive));
+    out += ',';
+    append_number(out, cell.value_mhz);
+    out += ',';
+    append_int(out, cell.band);
+    out += '\n';
   }
-  return out + "\"";
 }
 
-void append_json_map(std::string& out, const MapRequest& q, const orbica::MapRun& run) {
+void append_json_map(std::string& out, const MapRequest& q, const propagation::MapPrediction& map) {
   const auto& st = q.station;
-  out += "{\"esquema\":\"" + std::string(mapa_schema) + "\",\"desde\":{\"entrada\":" + json_text(st.input) +
-         ",\"forma\":\"" + form_name(st.form) + "\",\"nombre\":" + json_text(text::cp437_to_utf8(st.name)) +
-         ",\"lugar\":" + json_text(text::cp437_to_utf8(st.locality)) + ",\"lat\":" + number(st.lat_deg) +
-         ",\"lon\":" + number(shown_lon(st.lon_deg, q.west_positive)) + "},\"fecha\":\"" + date_text(q.date) +
-         "\",\"hora_utc\":\"" + hour_text(q.hour_utc) + "\",\"camino\":\"" + (q.long_path ? "largo" : "corto") +
-         "\",\"wolf\":" + number(run.session.wolf) + ",\"flujo\":" + number(run.session.flux_sfu) +
-         ",\"oeste_positivo\":" + (q.west_positive ? "true" : "false") + ",\"celdas\":[";
-  bool first = true;
-  for (const auto& cell : run.cells) {
-    if (!first) out += ',';
-    first = false;
-    out += "{\"lat\":" + number(cell.lat_deg) + ",\"lon\":" + number(shown_lon(cell.lon_deg, q.west_positive)) +
-           ",\"muf\":" + number(cell.value_mhz) + ",\"banda\":" + std::to_string(cell.band) + "}";
+  out += "{\"esquema\":\"";
+  out += mapa_schema;
+  out += "\",\"desde\":{\"entrada\":";
+  append_json_text(out, st.input);
+  out += ",\"forma\":\"";
+  out += form_name(st.form);
+  out += "\",\"nombre\":";
+  append_json_cp437(out, st.name);
+  out += ",\"lugar\":";
+  append_json_cp437(out, st.locality);
+  out += ",\"lat\":";
+  append_number(out, st.lat_deg);
+  out += ",\"lon\":";
+  append_number(out, shown_lon(st.lon_deg, q.west_positive));
+  out += "},\"fecha\":\"" + date_text(q.date) + "\",\"hora_utc\":\"" + hour_text(q.hour_utc) + "\",\"camino\":\"";
+  out += q.long_path ? "largo" : "corto";
+  out += "\",\"wolf\":";
+  append_number(out, q.activity.wolf);
+  out += ",\"flujo\":";
+  append_number(out, map.flux_sfu);
+  out += ",\"oeste_positivo\":";
+  out += q.west_positive ? "true" : "false";
+  out += ",\"celdas\":[";
+  for (std::size_t i = 0; i < map.cells.size(); ++i) {
+    const auto& cell = map.cells[i];
+    if (i != 0) out += ',';
+    out += "{\"lat\":";
+    append_number(out, cell.lat_deg);
+    out += ",\"lon\":";
+    append_number(out, shown_lon(cell.lon_deg, q.west_positive));
+    out += ",\"muf\":";
+    append_number(out, cell.value_mhz);
+    out += ",\"banda\":";
+    append_int(out, cell.band);
+    out += '}';
   }
   out += "]}\n";
 }
@@ -198,10 +196,11 @@ int mapa(const Arguments& a) {
   q.hour_utc = a.value("--hora") ? parse_hour(*a.value("--hora")) : hour_now_utc();
   q.long_path = a.has("--largo");
   q.activity = activity_option(a.value("--actividad"), folder, WolfFloor::at_least_one);
+  const std::string wolf_warning = a.value("--actividad") ? std::string() : old_wolf_warning(folder, "mapa");
   StationFinder finder(folder);
   q.station = finder.find(a.positional()[0], q.west_positive);
 
-  // The outputs are opened before the drawing, so that an unwritable one
+  // The outputs are opened before the map, so that an unwritable one
   // fails at once; both appear only when everything is done.
   const auto png = a.value("--png");
   const bool text_out = !png || a.has("--csv") || a.has("--json") || a.has("--salida");
@@ -210,54 +209,44 @@ int mapa(const Arguments& a) {
   std::optional<Output> picture;
   if (png) picture.emplace(*png);
 
-  // orbica reads its map picture (mapab.pic) from the suite's folder.
-  if (folder != fs::path(".")) {
-    std::error_code error;
-    fs::current_path(folder, error);
-    if (error) throw Failure("no se pudo entrar en " + folder.string() + ": " + failure_reason(error.value()));
-  }
-  orbica::MapRun run;
-  screen::Screen screen;
-  draw(q, run, screen);
+  const propagation::MapPrediction map = propagation::predict_map(map_inputs(q));
 
   if (picture) {
-    std::string bytes = render::screen_png(screen, {.scale = scale});
+    const orbica::MapPicture drawn{station_label(q.station), map_inputs(q), folder};
+    std::string bytes = render::screen_png(orbica::draw_map_picture(drawn, map), {.scale = scale});
     if (bytes.empty()) throw Failure("no se pudo hacer la imagen PNG");
     picture->text() = std::move(bytes);
     picture->finish();
   }
   if (out) {
     if (a.has("--csv"))
-      append_csv_map(out->text(), q, run);
+      append_csv_map(out->text(), q, map);
     else if (a.has("--json"))
-      append_json_map(out->text(), q, run);
+      append_json_map(out->text(), q, map);
     else
-      append_text_map(out->text(), q, run);
+      append_text_map(out->text(), q, map);
     out->finish();
   }
+  say_warning(wolf_warning);
   return status_ok;
 }
 
 }  // namespace
 
 std::string map_json(const MapRequest& q) {
-  orbica::MapRun run;
-  screen::Screen screen;
-  draw(q, run, screen);
   std::string out;
-  append_json_map(out, q, run);
+  append_json_map(out, q, propagation::predict_map(map_inputs(q)));
   return out;
 }
 
-std::string map_png(const MapRequest& q, int scale) {
-  orbica::MapRun run;
-  screen::Screen screen;
-  draw(q, run, screen);
-  std::string bytes = render::screen_png(screen, {.scale = scale});
+std::string map_png(const MapRequest& q, int scale, const fs::path& folder) {
+  const propagation::MapPrediction map = propagation::predict_map(map_inputs(q));
+  const orbica::MapPicture drawn{station_label(q.station), map_inputs(q), folder};
+  std::string bytes = render::screen_png(orbica::draw_map_picture(drawn, map), {.scale = scale});
   if (bytes.empty()) throw Failure("no se pudo hacer la imagen PNG");
   return bytes;
 }
 
-int mapa_command(std::span<const std::string> args) { return run_command(mapa_spec, args, mapa); }
+int mapa_command(std::span<const std::string> args) { return run_command(mapa_syntax, args, mapa); }
 
 }  // namespace soltraza::cli

@@ -13,6 +13,7 @@
 #include "cli/compute.h"
 #include "cli/inputs.h"
 #include "cli/output.h"
+#include "cli/wolf_age.h"
 
 namespace soltraza::cli {
 
@@ -20,11 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const OptionSpec fecha_option{"--fecha", "AAAA-MM-DD", "día de la previsión (por defecto hoy, UTC)"};
-const OptionSpec actividad_option{"--actividad", "N|FNNN",
-                                  "número de Wolf N o flujo solar FNNN (por defecto el fichero WOLF)"};
-const OptionSpec largo_option{"--largo", "", "camino largo (por defecto el corto)"};
-const OptionSpec oeste_option{"--oeste-positivo", "", "longitudes con el oeste positivo, al entrar y al salir"};
+const OptionSyntax fecha_option{"--fecha", "AAAA-MM-DD", "día de la previsión (por defecto hoy, UTC)"};
+const OptionSyntax actividad_option{"--actividad", "N|FNNN",
+                                    "número de Wolf N o flujo solar FNNN (por defecto el fichero WOLF)"};
+const OptionSyntax largo_option{"--largo", "", "camino largo (por defecto el corto)"};
+const OptionSyntax oeste_option{"--oeste-positivo", "", "longitudes con el oeste positivo, al entrar y al salir"};
 
 const std::string station_forms =
     "DESDE y HASTA:\n"
@@ -36,7 +37,7 @@ const std::string station_forms =
     "Los ficheros QTH.DAT, WOLF y LATLONG se leen de $SOLTRAZA_DATA_DIR o de la\n"
     "carpeta actual.\n";
 
-const CommandSpec prevision_spec{
+const CommandSyntax prevision_syntax{
     "prevision",
     "DESDE HASTA [opciones]  |  --lote FICHERO [opciones]",
     "MUF, FOT y LUF de cada hora del día entre dos estaciones, con los números de la gráfica de muf.",
@@ -58,7 +59,7 @@ const CommandSpec prevision_spec{
 
 // The options a line of a batch may carry; the command line's stand where a
 // line has none.
-const CommandSpec line_spec{
+const CommandSyntax line_syntax{
     "prevision", "DESDE HASTA [opciones]", "", {fecha_option, actividad_option, largo_option, oeste_option}, 2, 2};
 
 enum class Form { table, csv, json };
@@ -102,6 +103,7 @@ class Forecaster {
   void finish() {
     if (form_ == Form::csv && circuits_ == 0) append_csv_header(out_.text());
     out_.finish();
+    say_warning(wolf_warning_);
   }
 
  private:
@@ -110,7 +112,10 @@ class Forecaster {
     return *today_;
   }
   Activity wolf_file_activity() {
-    if (!wolf_) wolf_ = activity_from_wolf_file(folder_, WolfFloor::above_zero);
+    if (!wolf_) {
+      wolf_ = activity_from_wolf_file(folder_, WolfFloor::above_zero);
+      wolf_warning_ = old_wolf_warning(folder_, "prevision");
+    }
     return *wolf_;
   }
 
@@ -122,6 +127,7 @@ class Forecaster {
   long circuits_ = 0;
   std::optional<Date> today_;
   std::optional<Activity> wolf_;
+  std::string wolf_warning_;
 };
 
 // The words of a batch line (blanks and tabs between them).
@@ -158,7 +164,7 @@ int run_batch(const Arguments& command_line, const std::string& source, Forecast
     const auto words = words_of(line);
     if (words.empty() || words[0].starts_with('#')) continue;
     try {
-      Arguments a = parse_arguments(line_spec, words);
+      Arguments a = parse_arguments(line_syntax, words);
       a.add_defaults(command_line);
       forecaster.circuit(a);
     } catch (const UsageError& e) {
@@ -195,6 +201,6 @@ int prevision(const Arguments& a) {
 
 }  // namespace
 
-int prevision_command(std::span<const std::string> args) { return run_command(prevision_spec, args, prevision); }
+int prevision_command(std::span<const std::string> args) { return run_command(prevision_syntax, args, prevision); }
 
 }  // namespace soltraza::cli

@@ -97,10 +97,16 @@ std::string log_text(const FluxLog& log) {
 
 float eight_day_mean(const FluxLog& log) {
   float sum = 0.0f;
+  long records = 0;
   for (long i = log.count() - 7; i <= log.count(); ++i) {
-    if (i >= 1) sum += log.flux[static_cast<std::size_t>(i)];
+    if (i < 1) continue;
+    sum += log.flux[static_cast<std::size_t>(i)];
+    ++records;
   }
-  return sum * 0.125f;
+  // A log of eight or more: the sum times 0.125. A shorter one is the mean of
+  // the records there are, not of eight with the missing ones as 0.
+  if (records == 8) return sum * 0.125f;
+  return records == 0 ? 0.0f : sum / static_cast<float>(records);
 }
 
 std::string bulletin_line(float newest_flux) {

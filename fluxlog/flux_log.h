@@ -90,8 +90,8 @@ std::string log_line(float flux, std::string_view date);
 // The whole file for records 1 to count.
 std::string log_text(const FluxLog& log);
 
-// The sum of the last eight values times 0.125; records that do not exist
-// count as 0.
+// The mean of the last eight values (their sum times 0.125); of a log of
+// fewer than eight, the mean of the records there are; 0 for no record.
 float eight_day_mean(const FluxLog& log);
 
 // One line of the bulletin with the newest value in its three positions

@@ -13,10 +13,12 @@
 #include "common/files/field_reader.h"
 #include "common/files/file_names.h"
 #include "common/files/file_ops.h"
+#include "common/files/writer_lock.h"
 #include "common/text/checked_arithmetic.h"
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
 #include "fluxlog/flux_log.h"
+#include "fluxlog/log_files.h"
 #include "propagation/wolf_file.h"
 
 namespace soltraza::sfilog {
@@ -83,6 +85,7 @@ bool read_log(Console& con, LogSession& s) {
   } catch (const Fault&) {
     s.log_unreadable = true;
   }
+  s.records_read = s.log.count();
   con.cls();
   return true;
 }
@@ -128,8 +131,9 @@ void list_log(Console& con, LogSession& s) {
   if (s.log_unreadable) {
     con.beep();
     con.color(15);
-    con.print_line("ERROR: NO SE PUDO LEER " + std::string(log_file_name));
+    con.print_line(std::string(unreadable_log_message));
     con.color(7);
+    con.pause_ms(Console::message_pause_ms);
   }
   con.print_line();
   con.next_zone();
@@ -211,14 +215,96 @@ void show_results(Console& con, LogSession& s) {
 // ---- Leaving --------------------------------------------------------------
 
 namespace {
-// A file that could not be replaced keeps its old contents; the user is told
-// on the last row, all such files on one line.
-void report_failed_write(Console& con, std::string& failed, std::string_view file_name) {
-  con.beep();
-  failed += failed.empty() ? "ERROR: NO SE PUDO GRABAR " : ", ";
-  failed += file_name;
-  con.locate(25, 1);
-  con.print(failed);
+// What could not be done is told on the last row, all of it on one line.
+class LastRow {
+ public:
+  explicit LastRow(Console& con) : con_(con) {}
+  // A log that could not be read: neither it nor WOLF is written.
+  void unreadable_log() { say(std::string(unreadable_log_message)); }
+  // A file that could not be replaced keeps its old contents.
+  void failed_write(std::string_view file_name) {
+    if (writes_.empty()) {
+      writes_ = "ERROR: NO SE PUDO GRABAR ";
+    } else {
+      writes_ += ", ";
+    }
+    writes_ += file_name;
+    say({});
+  }
+  bool empty() const { return read_.empty() && writes_.empty(); }
+
+ private:
+  void say(std::string read) {
+    con_.beep();
+    if (!read.empty()) read_ = std::move(read);
+    const std::string row = read_.empty() ? writes_ : writes_.empty() ? read_ : read_ + "; " + writes_;
+    con_.locate(25, 1);
+    con_.print(row);
+  }
+  Console& con_;
+  std::string read_, writes_;
+};
+
+// The writers' lock of the current folder, waiting for another writer with
+// the console's clock; the wait is said on the last row. None when the other
+// one still holds it after the wait.
+std::optional<files::WriterLock> take_lock(Console& con) {
+  static constexpr std::string_view waiting = "VAL.FS EN USO POR OTRO PROGRAMA: ESPERANDO...";
+  bool told = false;
+  auto lock = files::take_writer_lock(".", files::writer_lock_wait_ms, [&](int ms) {
+    if (!told) {
+      con.locate(25, 1);
+      con.print(std::string(waiting));
+      told = true;
+    }
+    con.pause_ms(ms);
+  });
+  if (told) {
+    con.locate(25, 1);
+    con.print(std::string(waiting.size(), ' '));
+  }
+  return lock;
+}
+
+// Under the writers' lock: the log as it stands now with the typed days
+// added, written first, and WOLF from it. The log as written, when it was
+// (or needed no writing).
+std::optional<FluxLog> write_log_and_wolf(Console& con, const LogSession& s, LastRow& last_row) {
+  std::optional<files::WriterLock> lock;
+  try {
+    lock = take_lock(con);
+  } catch (const Fault&) {
+    last_row.failed_write(log_file_name);
+    return std::nullopt;
+  }
+  if (!lock) {
+    // Another writer at the files: nothing is written, and the run failed.
+    con.beep();
+    con.locate(25, 1);
+    con.print(std::string(log_in_use_message));
+    con.pause_ms(Console::message_pause_ms);
+    throw console::ProgramEnd{1};
+  }
+  LogOnDisk now;
+  try {
+    now = read_log_file(".");
+  } catch (const UnreadableLog&) {
+    last_row.unreadable_log();
+    return std::nullopt;
+  }
+  const std::string today = con.date_text();
+  try {
+    // Every typed day logged meanwhile: the log stands; WOLF only when behind it.
+    if (add_typed_records(now.log, s.log, s.records_read) == 0) {
+      repair_wolf(*lock, ".", now.log, today);
+    } else {
+      write_log_then_wolf(*lock, ".", now.log, today);
+    }
+  } catch (const WriteFailed& failed) {
+    last_row.failed_write(failed.file_name());
+    if (failed.file_name() == log_file_name) return std::nullopt;
+  }
+  return std::move(now.log);
 }
 
 }  // namespace
@@ -228,36 +314,34 @@ void leave(Console& con, LogSession& s) {
     con.beep();
     return;
   }
-  std::string failed;
-  std::string wolf_field;
-  // An eight-day mean beyond whole numbers has no field 1, and one of a log
-  // read in part is no mean of the log: the old file stays.
-  if (s.log_unreadable || !con.step([&] { wolf_field = propagation::flux_field(s.mean8); }) ||
-      !con.step([&] { propagation::write_wolf_quoted(".", wolf_field, con.date_text()); }, "WOLF"))
-    report_failed_write(con, failed, propagation::wolf_file_name);
-
+  LastRow last_row(con);
+  std::optional<FluxLog> written;
+  // A log that was not read whole is never replaced, nor WOLF by a mean of part of it.
+  if (s.log_unreadable) {
+    last_row.unreadable_log();
+  } else {
+    written = write_log_and_wolf(con, s, last_row);
+  }
   con.color(7);
-  // A log that was not read whole is never replaced by a shorter one.
-  if (s.log_unreadable ||
-      !con.step([&] { files::replace_file(files::resolve_for_write(".", log_file_name), log_text(s.log)); }, "VAL.FS"))
-    report_failed_write(con, failed, log_file_name);
 
-  // A machine without the bulletin's folder gets no bulletin, silently; any
-  // other failure is told as the others are.
+  // The bulletin carries the newest value of the log. A machine without the
+  // bulletin's folder gets no bulletin, silently; any other failure is told
+  // as the others are.
+  const float newest = written && written->count() > 0 ? written->flux.back() : s.log.flux.back();
   bool bulletin_failed = false;
   con.step([&] {
-    const auto bulletin = files::map_drive_path(bulletin_path);
-    if (!bulletin) return;
     try {
-      files::replace_file(*bulletin, bulletin_text(s.log.flux.back()));
+      const auto bulletin = files::map_drive_path(bulletin_path);
+      if (!bulletin) return;
+      files::replace_file(*bulletin, bulletin_text(newest));
     } catch (const Fault& fault) {
       bulletin_failed = fault.number() != ErrorNumber::path_not_found;
       throw;
     }
   });
-  if (bulletin_failed) report_failed_write(con, failed, bulletin_file_name);
+  if (bulletin_failed) last_row.failed_write(bulletin_file_name);
   // The message stays long enough to read before the program ends.
-  if (!failed.empty()) con.pause_ms(Console::message_pause_ms);
+  if (!last_row.empty()) con.pause_ms(Console::message_pause_ms);
 }
 
 void run(Console& con) {

@@ -4,6 +4,7 @@
 // with the previous ones and hands the eight-day mean on in WOLF and in the
 // bulletin C:\JQ\WWV.DAT.
 #include <string>
+#include <string_view>
 
 #include "common/console/console.h"
 #include "fluxlog/flux_log.h"
@@ -25,7 +26,12 @@ struct LogSession {
   bool pager = false;
   long pager_lines = 0;
   bool log_unreadable = false;  // VAL.FS exists but could not be read to its end
+  long records_read = 0;        // the records of VAL.FS at start-up; the typed ones follow
 };
+
+// The last row's messages.
+inline constexpr std::string_view unreadable_log_message = "ERROR: NO SE PUDO LEER VAL.FS";
+inline constexpr std::string_view log_in_use_message = "ERROR: VAL.FS EN USO POR OTRO PROGRAMA";
 
 // Lines listed before the pager pauses.
 inline constexpr int pager_page_lines = 22;
@@ -42,7 +48,10 @@ void list_log(console::Console& con, LogSession& s);
 void add_values(console::Console& con, LogSession& s);
 void compute_means(console::Console& con, LogSession& s);
 void show_results(console::Console& con, LogSession& s);
-// WOLF, VAL.FS and the bulletin, when values were added.
+// VAL.FS, WOLF and the bulletin, when values were added: under the writers'
+// lock, the log read again, the typed days added to it, the log written and
+// WOLF from it. With another writer at the files for 10 s it says so and
+// ends with status 1, nothing written.
 void leave(console::Console& con, LogSession& s);
 
 // The whole run.

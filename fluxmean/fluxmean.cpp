@@ -2,11 +2,13 @@
 // flux values and of their Wolf numbers, handed on to the other programs in
 // the file WOLF; with F1 a plain mean-and-deviation calculator.
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "fluxmean/fluxmean.h"
 
 #include "common/console/console.h"
+#include "common/files/writer_lock.h"
 #include "common/text/checked_arithmetic.h"
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
@@ -156,13 +158,34 @@ void report_failed_write(Console& con, std::string_view file_name) {
   con.pause_ms(Console::message_pause_ms);
 }
 
+// WOLF is written with the writers' lock of its folder held, waiting up to
+// 10 s (on the console's clock) for another writer to finish. Another still
+// at it: nothing is written, the user is told and the run ends with status 1.
+void write_wolf(Console& con, const Run& run) {
+  std::optional<files::WriterLock> lock;
+  const bool locked = con.step(
+      [&] { lock = files::take_writer_lock(".", files::writer_lock_wait_ms, [&](int ms) { con.pause_ms(ms); }); });
+  if (locked && !lock) {
+    con.beep();
+    con.locate(25, 1);
+    con.print("ERROR: WOLF EN USO POR OTRO PROGRAMA");
+    con.pause_ms(Console::message_pause_ms);
+    throw console::ProgramEnd{1};
+  }
+  const bool written =
+      locked && con.step([&] { propagation::write_wolf_bare(*lock, ".", run.flux_text, con.date_text()); }, "WOLF");
+  if (!written) report_failed_write(con, propagation::wolf_file_name);
+}
+
 void leave(Console& con, Run& run) {
   // Half a sunspot is the least activity worth handing on.
   if (run.mean_wolf >= 0.5f) {
     // A mean flux beyond whole numbers has no field 1: the old file stays.
-    const bool written = !run.flux_text.empty() &&
-                         con.step([&] { propagation::write_wolf_bare(".", run.flux_text, con.date_text()); }, "WOLF");
-    if (!written) report_failed_write(con, propagation::wolf_file_name);
+    if (run.flux_text.empty()) {
+      report_failed_write(con, propagation::wolf_file_name);
+    } else {
+      write_wolf(con, run);
+    }
   } else {
     con.beep();
   }

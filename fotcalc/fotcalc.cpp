@@ -126,13 +126,13 @@ bool calculate(Console& con) {
   }
   return true;
 }
-}  // namespace
 
 void run(Console& con) {
   while (calculate(con)) {
   }
 }
 
+}  // namespace
 }  // namespace soltraza::fotcalc
 
 int main(int argc, char** argv) {

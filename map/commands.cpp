@@ -9,6 +9,7 @@ namespace soltraza::orbica {
 
 namespace {
 using console::Console;
+using propagation::Path;
 using text::cp;
 
 constexpr int light_grey = 7;
@@ -64,14 +65,14 @@ std::optional<MapCommand> act_on_key(Console& con, MapRun& run, const std::strin
     s.hour_shown_from_clock = false;
     return MapCommand::redraw;
   }
-  if ((key == "l" || key == "L") && s.path != long_path) {
+  if ((key == "l" || key == "L") && s.path != Path::long_path) {
     con.cls();
-    s.path = long_path;
+    s.path = Path::long_path;
     return MapCommand::redraw;
   }
-  if ((key == "C" || key == "c") && s.path == long_path) {
+  if ((key == "C" || key == "c") && s.path == Path::long_path) {
     con.cls();
-    s.path = 1.0f;
+    s.path = Path::short_path;
     return MapCommand::redraw;
   }
   if (key == "\x1b") {
@@ -86,7 +87,7 @@ std::optional<MapCommand> act_on_key(Console& con, MapRun& run, const std::strin
 
 void command_prompt(Console& con, const MapSession& s) {
   con.locate(24, 3);
-  con.print(cp(s.path == long_path ? "¿ C /" : "¿ L /"));
+  con.print(cp(s.path == Path::long_path ? "¿ C /" : "¿ L /"));
   con.locate(24, 8);
   con.print(" W / R / H+ / Esc ?");
   con.locate(1, 29);

@@ -214,7 +214,7 @@ void path_entry(Console& con, MapSession& s) {
   con.print("CORTO <1>");
   con.color(light_grey);
   con.print(cp(" ò LARGO <2>"));
-  s.path = con.input_number();
+  s.path = con.input_number() == 2.0f ? propagation::Path::long_path : propagation::Path::short_path;
   con.locate(21, 7);
   con.spaces(29);
 }

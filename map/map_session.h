@@ -1,18 +1,15 @@
 #pragma once
 // The values of one run of the map program: the entries of the start-up
-// (MapSession), and what the drawing leaves for the command loop.
+// (MapSession), what each map leaves for the next, and what the drawing
+// leaves on the screen for the command loop.
 #include <array>
-#include <cstdint>
+#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "common/console/console.h"
-#include "propagation/cell_muf.h"
-#include "propagation/great_circle.h"
+#include "propagation/map_prediction.h"
 
 namespace soltraza::orbica {
-
-inline constexpr float long_path = 2.0f;
 
 // The entries of the start-up, read and changed by the drawing and the keys.
 struct MapSession {
@@ -27,11 +24,10 @@ struct MapSession {
   bool day_from_clock = false;
   bool hour_from_clock = false;
   bool hour_shown_from_clock = false;
-  float path = 0.0f;  // 2 long path, anything else short
+  propagation::Path path = propagation::Path::short_path;  // the long path for an answer of 2
   std::string solar_entry;
   bool flux_given = false;
-  float wolf = 0.0f;      // R, at least 1 once entered
-  float flux_sfu = 0.0f;  // SF, from R at each drawing
+  float wolf = 0.0f;  // R, at least 1 once entered
 };
 
 // The four shading patterns in the order they are captured.
@@ -43,38 +39,18 @@ struct Tile {
   console::Snapshot small;
 };
 
-// The grid of map cells: 12 latitude rows from -89.99 to 75.01 degrees, 25
-// longitudes from 180 (west) to -180 (east), in steps of 15 degrees.
-inline constexpr int map_grid_rows = 12;
-inline constexpr int map_grid_columns = 25;
-
-// One cell of the last drawing: its centre (degrees, north and west
-// positive), its value from the cell model (MHz, 0 when no band is open) and
-// its band class (28, 21, 14, 7, or 0 for a cell left untouched).
-struct MapCell {
-  float lat_deg = 0.0f;
-  float lon_deg = 0.0f;
-  float value_mhz = 0.0f;
-  int band = 0;
-};
-
 // Everything of one run: a restart (key R) starts a fresh one.
 struct MapRun {
   MapSession session;
-  propagation::CellMufState model;
+  // What each map leaves for the next: the cell model's working values,
+  // the clock setting of the boundary and the values a failed step keeps.
+  propagation::MapCarry carry;
+  // The folder of the world map (mapab.pic): the program's current folder.
+  std::filesystem::path files_folder = ".";
   std::array<Tile, 4> tiles{};
-  propagation::SunPosition sun;
-  propagation::GreatCircle terminator;
-  propagation::TraceState trace;
-  float terminator_minutes = 0.0f;   // 0, or 0.01 once an hour of 0, 12 or 24 was drawn
-  float sun_lon_deg = 0.0f;          // subsolar longitude, west positive
   int station_x = 0, station_y = 0;  // XS, YS
   int sun_x = 0, sun_y = 0;          // xs, ys
-  float local_time_h = 0.0f;         // the time given to the cell model
   int blink_phase = 0;               // T, 0 or 1: the colour of the sun marker's rays
-  // The cells of the last drawing in the order drawn: south to north, and
-  // within a row from 180 W eastwards.
-  std::array<MapCell, map_grid_rows * map_grid_columns> cells{};
 };
 
 // Key R: the program starts again from its first step.

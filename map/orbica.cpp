@@ -16,11 +16,10 @@ void one_run(console::Console& con, int& emu_setting) {
   start_and_entries(con, run.session);
   emu_setting = run.session.text_screen_mode;
   for (;;) {
-    draw_map(con, run);
+    show_map(con, run);
     if (command_loop(con, run) == MapCommand::reenter_activity) reenter_solar_activity(con, run.session);
   }
 }
-}  // namespace
 
 void run(console::Console& con) {
   int emu_setting = 0;
@@ -35,6 +34,7 @@ void run(console::Console& con) {
   }
 }
 
+}  // namespace
 }  // namespace soltraza::orbica
 
 int main(int argc, char** argv) { return soltraza::display::run_program("orbica", soltraza::orbica::run, argc, argv); }

@@ -79,11 +79,11 @@ void read_clock_hour(Console& con, ChartScreen& s) {
 }
 
 void draw_chart(Console& con, MufSession& s) {
-  // 1. A clean screen: no cursor stands on it.
+  // A clean screen: no cursor stands on it.
   con.cls();
   forget_cursor(s);
 
-  // 2. Band lines with their labels, and the unit.
+  // Band lines with their labels, and the unit.
   static constexpr std::array<std::pair<int, const char*>, 7> bands{
       {{21, "  1.8"}, {20, "  3.5"}, {18, "  7.0"}, {15, "  14"}, {12, "  21"}, {9, "  28"}, {7, "  32"}}};
   const std::string dashes(74, '-');
@@ -94,22 +94,22 @@ void draw_chart(Console& con, MufSession& s) {
   con.locate(6, 77);
   con.print_line("Mhz.");
 
-  // 3. Base lines and the hour axis.
+  // Base lines and the hour axis.
   con.line(0, 166, 601, 166);
   con.line(0, 167, 639, 167);
   con.line(2, 0, 2, 167);
   con.line(1, 0, 1, 167);
 
-  // 4. Local hour shift of the operator.
+  // Local hour shift of the operator.
   s.local_hour_shift = local_hour_shift(s.lon_local_deg);
 
-  // 5. GMT row.
+  // GMT row.
   con.locate(22, 1);
   con.print(labels_from(s.local_hour_shift));
   con.locate(22, 76);
   con.print("GMT.");
 
-  // 6. Local row, always from 00.
+  // Local row, always from 00.
   con.locate(23, 1);
   con.print_line(hour_labels_25() + " HSLo");
 
@@ -120,10 +120,10 @@ void draw_chart(Console& con, MufSession& s) {
   con.locate(24, 76);
   con.print("HSDX");
 
-  // 9. Frame.
+  // Frame.
   con.box(0, 0, 639, 193);
 
-  // 10. Curve names.
+  // Curve names.
   con.locate(2, 77);
   con.print_line("MFU");
   con.locate(3, 77);
@@ -131,17 +131,17 @@ void draw_chart(Console& con, MufSession& s) {
   con.locate(4, 77);
   con.print_line("mFU");
 
-  // 11. The right edge of the hour axis.
+  // The right edge of the hour axis.
   for (const int x : {600, 598, 596, 594}) con.line(x, 166, x, 0);
 
-  // 12. Chart tables: column i is hour step S + i, FOT and MUF raised to
+  // Chart tables: column i is hour step S + i, FOT and MUF raised to
   // the LUF of their column.
   const propagation::ChartTables chart = propagation::chart_tables(s.hours, s.shifts.chart_hour_shift);
   s.chart_muf = chart.muf;
   s.chart_fot = chart.fot;
   s.chart_luf = chart.luf;
 
-  // 13. The three curves, column by column. The first segment of each curve
+  // The three curves, column by column. The first segment of each curve
   // starts at column 0 from the curve's value at hour index 1.
   s.pen_luf.value_mhz = s.hours.luf[1];
   s.pen_fot.value_mhz = s.hours.fot[1];

@@ -71,7 +71,7 @@ float clock_part(const std::string& time, std::size_t from) { return text::text_
 // The map screen; arm_panel says whether F1 is (re)armed, which the panel's
 // own refresh leaves as it is (its handler is running).
 void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
-  // 1. A clean screen; the station coordinates in whole degrees.
+  // A clean screen; the station coordinates in whole degrees.
   con.cls();
   forget_cursor(s);
   con.step([&] { s.lat_local_whole_deg = whole_degrees(s.lat_local_deg); });
@@ -79,10 +79,10 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
   con.step([&] { s.lat_dx_whole_deg = whole_degrees(s.lat_dx_deg); });
   con.step([&] { s.lon_dx_whole_deg = whole_degrees(s.lon_dx_deg); });
 
-  // 2. The graphics mode.
+  // The graphics mode.
   con.graphics_mode(80);
 
-  // 3. The map: loaded invisibly and shown at once, or put back.
+  // The map: loaded invisibly and shown at once, or put back.
   if (!s.map_loaded) {
     con.display_colour(0);
     con.step([&] { con.load_image(map_picture_file); });
@@ -94,7 +94,7 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
     con.step([&] { con.put_image(0, 0, s.map_snapshot, PutMode::exclusive_or); });
   }
 
-  // 4. Station positions of the marks, longitudes in 0..360.
+  // Station positions of the marks, longitudes in 0..360.
   if (s.lon_local_whole_deg < 0.0f) s.lon_local_whole_deg = s.lon_local_whole_deg + 360.0f;
   if (s.lon_dx_whole_deg < 0.0f) s.lon_dx_whole_deg = s.lon_dx_whole_deg + 360.0f;
   const int local_x = propagation::marker_column(s.lon_local_whole_deg);
@@ -108,7 +108,7 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
            cp("Nº de WOLF: ") + plain_number(s.wolf) + " -  FLUJO SOLAR aproximado: " + plain_number(s.solar_flux));
   print_at(con, 23, s.wolf >= 200.0f ? 23 : 33, "PROPAG. " + s.activity_class);
 
-  // 8. Station marks: the local station with two points beside its centre.
+  // Station marks: the local station with two points beside its centre.
   con.circle(local_x, local_y, 5);
   con.circle(dx_x, dx_y, 5);
   con.circle(local_x, local_y, 10);
@@ -116,7 +116,7 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
   con.pset(local_x + 2, local_y);
   con.pset(local_x - 2, local_y);
 
-  // 9. Station panels.
+  // Station panels.
   print_at(con, 20, 3, "Desde");
   print_at(con, 22, 3, s.local_call);
   print_at(con, 23, 3, "LAT" + coordinate_text(s.lat_local_deg));
@@ -126,17 +126,17 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
   print_at(con, 23, 70, "LAT" + coordinate_text(s.lat_dx_found_deg));
   print_at(con, 24, 70, "LON" + coordinate_text(s.lon_dx_found_deg));
 
-  // 10. Panel dividers and the legend of the marks.
+  // Panel dividers and the legend of the marks.
   con.line(100, 148, 100, 198);
   con.line(542, 148, 542, 198);
   con.circle(70, 156, 5);
   con.pset(70, 156);
   con.circle(610, 156, 5);
 
-  // 11. F1 calls the circuit panel.
+  // F1 calls the circuit panel.
   if (arm_panel) con.on_key(EventKey::f1, [&con, &s] { show_circuit_panel(con, s); });
 
-  // 12. The path through both stations, marked again at its offset ends.
+  // The path through both stations, marked again at its offset ends.
   s.path_ends = propagation::path_plane(s.path_circle, s.lat_local_whole_deg, s.lon_local_whole_deg, s.lat_dx_whole_deg,
                                         s.lon_dx_whole_deg);
   const int dx_end_x = propagation::map_column(s.path_ends.lon_dx_deg);
@@ -151,7 +151,7 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
   if (!s.trace_pass) {
     con.step([&] { propagation::trace_great_circle(s.path_circle, propagation::NodeSnap::snap, s.trace, polyline); });
 
-    // 13. Map, stations and path kept; the band of the map cleared and
+    // Map, stations and path kept; the band of the map cleared and
     // clipped for the grey line, drawn invisibly.
     con.step([&] { s.map_snapshot = con.get_image(0, 0, 638, 133); });
     con.view(0, 0, 638, 133, 0);
@@ -159,7 +159,7 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
     con.display_colour(0);
   }
 
-  // 14. The grey line for the clock time, and the sun where it stands overhead.
+  // The grey line for the clock time, and the sun where it stands overhead.
   s.trace_pass = true;
   propagation::sun_position(s.sun, s.month, s.day);
   const std::string time = con.time_text();
@@ -172,7 +172,7 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
       [&] { propagation::trace_great_circle(s.terminator_circle, propagation::NodeSnap::snap, s.trace, polyline); });
   con.step([&] { draw_sun_mark(con, subsolar_point(s.sun.declination_deg, s.subsolar_lon_deg)); });
 
-  // 15. Everything shown at once: the kept map combined by exclusive or.
+  // Everything shown at once: the kept map combined by exclusive or.
   con.display_colour(7);
   con.view_off();
   con.step([&] { con.put_image(0, 0, s.map_snapshot, PutMode::exclusive_or); });
@@ -181,14 +181,14 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
   con.box(6, 0, 632, 144);
   print_at(con, 1, 21, " C I R C U I T O  y  L I N E A  G R I S ");
 
-  // 18. The finished map screen.
+  // The finished map screen.
   con.step([&] { s.map_snapshot = con.get_image(0, 0, 638, 199); });
 }
 
 // The circuit panel's text: the circuit, the sun times of both stations
 // and the frequencies at the cursor hour.
 void write_panel(Console& con, MufSession& s) {
-  // 1. Both stations, centred on row 21 in the field between the panel
+  // Both stations, centred on row 21 in the field between the panel
   // dividers, the rest of the field blank (the date of the map stood there).
   const long half =
       static_cast<long>(std::floor(static_cast<float>(s.dx_name.size() + s.dx_locality.size() + 24) * 0.5f));
@@ -201,7 +201,7 @@ void write_panel(Console& con, MufSession& s) {
   const int end_col = start_col + static_cast<int>(stations.size());
   if (end_col <= panel_field_last_col)
     print_at(con, 21, end_col, std::string(static_cast<std::size_t>(panel_field_last_col - end_col + 1), ' '));
-  // 2. Bearing, distance, F-hops and the path.
+  // Bearing, distance, F-hops and the path.
   const long dist_km = distance_km(s);
   con.step([&] {
     con.locate(22, 15);
@@ -211,25 +211,25 @@ void write_panel(Console& con, MufSession& s) {
     if (s.path == short_path) con.print(" Paso CORTO  ");
     if (s.path == long_path) con.print(" Paso LARGO  ");
   });
-  // 3. How to leave.
+  // How to leave.
   print_at(con, 24, 22, " PULSA RETURN PARA CAMBIAR PANTALLA ");
-  // 4. The station panels of the map blanked.
+  // The station panels of the map blanked.
   for (const int row : {20, 21, 23}) print_at(con, row, 3, std::string(10, ' '));
   print_at(con, 24, 3, "   UTC   ");
   for (const int row : {20, 21, 23}) print_at(con, row, 70, std::string(9, ' '));
   print_at(con, 24, 70, "   UTC   ");
-  // 5. Local sunrise and sunset.
+  // Local sunrise and sunset.
   auto time_in = [](const char* pattern, float hours, float minutes) {
     return format_template(pattern, {hours, std::floor(minutes)});
   };
   print_at(con, 20, 3, "en " + s.local_call);
   print_at(con, 22, 3, s.sunrise_symbol + time_in(" ##:## ", s.sun_local.rise_hour, s.sun_local.rise_min));
   print_at(con, 23, 3, s.sunset_symbol + time_in(" ##:##  ", s.sun_local.set_hour, s.sun_local.set_min));
-  // 6. DX sunrise and sunset.
+  // DX sunrise and sunset.
   print_at(con, 20, 70, "en " + s.dx_name);
   print_at(con, 22, 70, s.sunrise_symbol + time_in(" ##:## ", s.sun_dx.rise_hour, s.sun_dx.rise_min));
   print_at(con, 23, 70, s.sunset_symbol + time_in(" ##:##  ", s.sun_dx.set_hour, s.sun_dx.set_min));
-  // 7. MUF, FOT and LUF at the cursor hour.
+  // MUF, FOT and LUF at the cursor hour.
   con.step([&] {
     const long i = text::round_whole(s.cursor_hour);
     if (i < 0 || i >= static_cast<long>(s.chart_muf.size()))
@@ -253,16 +253,16 @@ propagation::ScreenPoint subsolar_point(float declination_deg, float subsolar_lo
 void draw_map_screen(Console& con, MufSession& s) { compose_map_screen(con, s, true); }
 
 void show_circuit_panel(Console& con, MufSession& s) {
-  // 1. The last map screen; the picture is read again by the next drawing.
+  // The last map screen; the picture is read again by the next drawing.
   con.cls();
   con.step([&] { con.put_image(0, 0, s.map_snapshot, PutMode::exclusive_or); });
   s.map_loaded = false;
 
   for (;;) {
     try {
-      // 2. The panel.
+      // The panel.
       write_panel(con, s);
-      // 3. The grey line follows the clock: the map is drawn again every ten minutes.
+      // The grey line follows the clock: the map is drawn again every ten minutes.
       con.on_timer(panel_refresh_s, [&con, &s] {
         s.trace_pass = false;
         con.timer_trap(TrapState::off);
@@ -271,7 +271,7 @@ void show_circuit_panel(Console& con, MufSession& s) {
         throw PanelRefresh{};
       });
       con.timer_trap(TrapState::on);
-      // 4. The running date and clock until Return.
+      // The running date and clock until Return.
       for (;;) {
         const std::string key = con.inkey();
         con.step([&] {
@@ -288,7 +288,7 @@ void show_circuit_panel(Console& con, MufSession& s) {
         if (key.empty()) con.pause_ms(panel_pace_ms);
       }
     } catch (const PanelRefresh&) {
-      // 5. The map was drawn again: the panel once more.
+      // The map was drawn again: the panel once more.
     }
   }
 }

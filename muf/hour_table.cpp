@@ -130,7 +130,7 @@ bool is_current_hour_row(float& current_hour, int hour) {
 }
 
 void show_hour_table(Console& con, MufSession& s) {
-  // 1. The screen mode of the text screens; no circuit panel meanwhile.
+  // The screen mode of the text screens; no circuit panel meanwhile.
   if (s.emu_on) {
     con.graphics_mode(80);
     con.cls();
@@ -139,12 +139,12 @@ void show_hour_table(Console& con, MufSession& s) {
   }
   con.key_trap(EventKey::f1, TrapState::off);
 
-  // 2. Column titles, black on white.
+  // Column titles, black on white.
   con.color(0, 7);
   print_at(con, 1, 1, "       HSL     MUF    FOT    mFU   p.         HSL     MUF    FOT    mFU   p.    ");
   con.color(15, 0);
 
-  // 3. The divider of the two columns and the top rule.
+  // The divider of the two columns and the top rule.
   for (int row = 3; row <= 14; ++row) print_at(con, row, 40, std::string(1, double_vertical));
   print_at(con, 2, 1, rule());
   print_at(con, 2, 40, std::string(1, static_cast<char>(203)));  // ╦
@@ -153,28 +153,28 @@ void show_hour_table(Console& con, MufSession& s) {
   bool refresh = false;
   RowCounters rows;
   for (;;) {
-    // 4. The rows.
+    // The rows.
     draw_rows(con, s, rows);
     // 5-7. The lower block and the frame, once.
     if (!refresh) {
       draw_lower_block(con, s);
       draw_frame(con);
     }
-    // 8. The clock in the corner of the lower block.
+    // The clock in the corner of the lower block.
     rows = RowCounters{};
     refresh = true;
     const std::string key = con.inkey();
     con.color(0, 7);
     print_at(con, 16, 73, format_template("\\   \\", {con.time_text()}));
     con.color(7, 0);
-    // 9. Until Return, the highlight follows the clock.
+    // Until Return, the highlight follows the clock.
     if (key == "\r") break;
     read_clock_hour(con, s);
     con.step([&] { con.locate(2, 1); });
     if (key.empty()) con.pause_ms(pace_ms);
   }
 
-  // 10. Back to the chart. The text cursor is shown again on the table's
+  // Back to the chart. The text cursor is shown again on the table's
   // screen; the graphics mode of the chart has no text cursor (a PC shows
   // none there outside a line input), so none blinks over the chart.
   con.show_cursor(true);

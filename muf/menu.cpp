@@ -65,7 +65,7 @@ propagation::CircuitInputs circuit_inputs(const MufSession& s) {
   in.lon_local_deg = s.lon_local_deg;
   in.lat_dx_deg = s.lat_dx_deg;
   in.lon_dx_deg = s.lon_dx_deg;
-  in.path = s.path;
+  in.path = s.path.value_or(short_path);
   in.month = s.month;
   in.day = s.day;
   in.wolf = s.wolf;

@@ -10,6 +10,7 @@
 #include "muf/stations.h"
 
 namespace soltraza::muf {
+namespace {
 
 void start_program(Console& con) {
   MufSession s;
@@ -27,6 +28,7 @@ void start_program(Console& con) {
   }
 }
 
+}  // namespace
 }  // namespace soltraza::muf
 
 int main(int argc, char** argv) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,14 @@ using propagation::Circuit;
 using propagation::CircuitShifts;
 using propagation::hour_model;
 using propagation::HourTables;
-using propagation::long_path;
 using propagation::ModelState;
+using propagation::Path;
 using propagation::pi;
 using propagation::prepare_circuit;
-using propagation::short_path;
 using propagation::SunTimes;
+// The two paths, as the screens compare the session's with them.
+inline constexpr Path short_path = Path::short_path;
+inline constexpr Path long_path = Path::long_path;
 // The operator's own station as QTH.DAT holds it (first record).
 using stations::StoredStation;
 
@@ -67,7 +70,7 @@ struct EntryValues {
   float wolf = 0.0f;           // Wolf number R, > 0 once entered
   float solar_flux = 0.0f;     // whole number derived from R
   std::string activity_class;  // " MUY BAJA" ... "MUY ALTA Posibles Bloqueos"
-  int path = 0;                // short_path (1) or long_path (2)
+  std::optional<Path> path;    // none until it is entered (no screen names a path)
   std::string path_text;       // " Paso CORTO " or " Paso LARGO "
   std::string sunset_symbol;   // character 1
   std::string sunrise_symbol;  // character 2

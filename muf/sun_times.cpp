@@ -46,7 +46,7 @@ int sun_mark_column(float hour_utc, float minutes, int local_hour_shift) {
 }
 
 void compute_sun_times(Console& con, MufSession& s) {
-  // 1. The month table, once in a run.
+  // The month table, once in a run.
   if (s.sun_first_pass != 3) {
     s.month_table = propagation::days_before_month;
     s.sun_first_pass = 3;
@@ -77,25 +77,25 @@ void compute_sun_times(Console& con, MufSession& s) {
     }
   }
 
-  // 4. The chart snapshot, once per computation.
+  // The chart snapshot, once per computation.
   if (!s.chart_snapshot_taken) {
     con.step([&] { s.chart_snapshot = con.get_image(0, 0, 639, 199); });
     s.chart_snapshot_taken = true;
   }
 
-  // 5. The circuit panel may be called from now on.
+  // The circuit panel may be called from now on.
   con.key_trap(console::EventKey::f1, console::TrapState::on);
 }
 
 void sun_times_readout(Console& con, MufSession& s, std::string& key) {
   const bool key_f = key == "F" || key == "f";
   const bool key_o = key == "O" || key == "o";
-  // 1. The clock.
+  // The clock.
   con.step([&] {
     con.locate(2, 65);
     con.print(con.time_text());
   });
-  // 2. The date.
+  // The date.
   if (key_f) {
     con.step([&] {
       con.locate(1, 64);
@@ -103,14 +103,14 @@ void sun_times_readout(Console& con, MufSession& s, std::string& key) {
     });
   }
   if (key_o) {
-    // 3. The local station's sunrise and sunset.
+    // The local station's sunrise and sunset.
     con.step([&] {
       con.locate(3, 3);
       con.print_line(s.sunrise_symbol + "Orto: " + time_in("##:## ", s.sun_local.rise_hour, s.sun_local.rise_min) +
                      " " + s.sunset_symbol + "Ocaso:" + time_in(" ##:##", s.sun_local.set_hour, s.sun_local.set_min) +
                      " Hs. en " + s.local_call + std::string(11, ' '));
     });
-    // 4. The DX station's, on the next line, unless it is in the polar regions.
+    // The DX station's, on the next line, unless it is in the polar regions.
     con.step([&] {
       con.locate(std::nullopt, 4);
       if (s.lat_dx_deg > polar_lat_deg || s.lat_dx_deg < -polar_lat_deg) {
@@ -123,7 +123,7 @@ void sun_times_readout(Console& con, MufSession& s, std::string& key) {
     });
     key.clear();
   }
-  // 5. MUF, FOT and LUF at the cursor hour.
+  // MUF, FOT and LUF at the cursor hour.
   if (key_f) {
     con.step([&] {
       con.locate(2, 76);
@@ -138,7 +138,7 @@ void sun_times_readout(Console& con, MufSession& s, std::string& key) {
       con.print(format_template("L ##", {at_cursor(s.chart_luf, s.cursor_hour)}));
     });
   }
-  // 6. The pause of the pass.
+  // The pause of the pass.
   con.pause_counts(250);
 }
 

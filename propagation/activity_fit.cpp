@@ -11,7 +11,14 @@ namespace {
 // The grid of the first search, in Wolf numbers.
 constexpr float grid_step = 0.5f;
 
-// The model's MUF at each observed hour for the Wolf number R.
+// The hour step of the model at a UTC hour: the chart shows the UTC hour
+// L + i in column i, and column i holds the step of the chart hour shift.
+std::size_t step_at_utc(const CircuitPrediction& prediction, int hour_utc) {
+  const int column = ((hour_utc - prediction.local_hour_shift) % 24 + 24) % 24;
+  return static_cast<std::size_t>(chart_hour_step(prediction.shifts.chart_hour_shift, column));
+}
+
+// The model's MUF at each observed UTC hour for the Wolf number R.
 std::vector<float> model_mufs(const CircuitInputs& circuit, float wolf, const std::vector<MufObservation>& observed) {
   CircuitInputs inputs = circuit;
   inputs.wolf = wolf;
@@ -19,7 +26,7 @@ std::vector<float> model_mufs(const CircuitInputs& circuit, float wolf, const st
   std::vector<float> mufs;
   mufs.reserve(observed.size());
   for (const MufObservation& o : observed) {
-    mufs.push_back(prediction.hours.muf_unfloored[static_cast<std::size_t>(o.hour_utc)]);
+    mufs.push_back(prediction.hours.muf_unfloored[step_at_utc(prediction, o.hour_utc)]);
   }
   return mufs;
 }
@@ -100,8 +107,8 @@ ActivityFit fit_activity(const CircuitInputs& circuit, const std::vector<MufObse
     if (o.hour_utc < 0 || o.hour_utc > 23) throw std::invalid_argument("hour out of 0..23");
   }
 
-  // 1. The grid over the model's range: the model's MUF at each hour, and
-  //    the root mean square at each Wolf number.
+  // The grid over the model's range: the model's MUF at each hour, and the
+  // root mean square at each Wolf number.
   std::vector<float> grid;
   for (float wolf = fit_wolf_min; wolf < fit_wolf_max; wolf += grid_step) grid.push_back(wolf);
   grid.push_back(fit_wolf_max);
@@ -118,8 +125,8 @@ ActivityFit fit_activity(const CircuitInputs& circuit, const std::vector<MufObse
     }
   }
 
-  // 2. Each observation is reachable when the model's MUF at its hour comes
-  //    within the tolerance somewhere in the range.
+  // Each observation is reachable when the model's MUF at its hour comes
+  // within the tolerance somewhere in the range.
   for (std::size_t i = 0; i < observed.size(); ++i) {
     FittedPoint& p = fit.points[i];
     p.observed = observed[i];
@@ -127,7 +134,7 @@ ActivityFit fit_activity(const CircuitInputs& circuit, const std::vector<MufObse
                   observed[i].muf_mhz <= p.highest_mhz + reach_tolerance_mhz;
   }
 
-  // 3. The best grid point, refined between its neighbours.
+  // The best grid point, refined between its neighbours.
   const auto best = static_cast<std::size_t>(std::min_element(grid_rms.begin(), grid_rms.end()) - grid_rms.begin());
   const float low = grid[best == 0 ? 0 : best - 1];
   const float high = grid[std::min(best + 1, grid.size() - 1)];
@@ -136,8 +143,8 @@ ActivityFit fit_activity(const CircuitInputs& circuit, const std::vector<MufObse
   fit.rms_mhz = static_cast<float>(rms_of(best_mufs, observed));
   for (std::size_t i = 0; i < observed.size(); ++i) fit.points[i].model_muf_mhz = best_mufs[i];
 
-  // 4. The reliable range: on from the best point each way while the root
-  //    mean square stays within the margin, its edges found by bisection.
+  // The reliable range: on from the best point each way while the root mean
+  // square stays within the margin, its edges found by bisection.
   const double bound = fit.rms_mhz + reliable_margin_mhz;
   std::size_t down = best, up = best;
   while (down > 0 && grid_rms[down - 1] <= bound) --down;

@@ -2,7 +2,9 @@
 // The solar activity that makes the circuit model agree with observed MUFs:
 // the Wolf number for which the model's MUF at the observed hours (before it
 // is cut to whole MHz) best matches what was observed, and how far it can be
-// trusted.
+// trusted. The hours are UTC as the chart and prevision's table show them:
+// the UTC hour L + i in chart column i, which holds the hour step S + i of
+// the model (L the local hour shift, S the chart hour shift of the circuit).
 //
 // Given
 //   circuit        the circuit's inputs (its Wolf number is not used)
@@ -61,7 +63,8 @@ struct ActivityFit {
   bool all_reachable() const;
 };
 
-// The model's MUF at an hour step (0..24) for the circuit with Wolf number R, MHz.
+// The model's MUF at a UTC hour (0..23) for the circuit with Wolf number R,
+// before it is cut to whole MHz, MHz.
 float model_muf_mhz(const CircuitInputs& circuit, float wolf, int hour_utc);
 
 // The fit. Observations must not be empty and their hours must be 0..23

@@ -3,14 +3,27 @@
 // centre of a cell, the F-layer MUF at two control points and the LUF from
 // absorption, blended into one frequency that the map reduces to a band.
 //
-// Single precision in the order of the method. Nothing here throws: each
-// statement that can fail (a division by zero, a square root of a negative
-// number) is its own step under the error rule and leaves what it would
-// have set as it was. That is why the working values live in CellMufState
-// for the whole run, and why the sunrise, sunset, day factor and night
-// factor of a control point in polar night are those of the cell before.
+// Given (CellQuery)
+//   lat_station_deg, lon_station_deg   the station, degrees, north and west
+//                                      positive (longitude -180..180)
+//   lat_cell_deg, lon_cell_deg         the centre of the cell, likewise
+//   month, day                         M and n of the map's date
+//   local_time_h                       HL, the hour the model reads its day
+//                                      and night by (model_local_time)
+//   wolf                               Wolf (sunspot) number R
+//   path                               short or long great circle
+// Returned
+//   the blended frequency in MHz, 0 when no band is open (and at once for a
+//   long path longer than 32000 km); the working values of the cell in the
+//   CellMufState.
+// Notes
+//   Single precision in the order of the method. Nothing here throws: each
+//   statement that can fail (a division by zero, a square root of a negative
+//   number) is its own step under the error rule and leaves what it would
+//   have set as it was. That is why the working values live in CellMufState
+//   for the whole run, and why the sunrise, sunset, day factor and night
+//   factor of a control point in polar night are those of the cell before.
 #include <array>
-#include <span>
 
 #include "propagation/model_math.h"
 
@@ -29,7 +42,7 @@ struct CellQuery {
   float day = 0.0f;           // n
   float local_time_h = 0.0f;  // HL, the time the model reads its day and night by
   float wolf = 0.0f;          // R
-  float path = 0.0f;          // 2 long path, anything else short
+  Path path = Path::short_path;
 };
 
 // The F layer at one control point.
@@ -46,8 +59,10 @@ struct CellControlPoint {
   float day_floor = 0.0f;     // T
 };
 
-// Everything cell_muf keeps from one cell to the next; a restart clears it to {}.
+// The working values cell_muf keeps from one cell to the next; a restart
+// clears them to {}.
 struct CellMufState {
+  // The two control points, 0 nearer the cell.
   std::array<CellControlPoint, 2> points{};
   // Geometry of the path.
   float east_lon_station_rad = 0.0f;  // L1
@@ -58,53 +73,29 @@ struct CellMufState {
   float cos_dist = 0.0f;              // C
   float dist_rad = 0.0f;              // A
   float hops = 0.0f;                  // N
-  float x = 0.0f;                     // elevation argument, then day-length argument
   float elevation_rad = 0.0f;         // Delta, at least 0.314
   float secant = 0.0f;                // S
   float day_angle = 0.0f;             // theta
-  float neg_declination_rad = 0.0f;   // d
+  float neg_declination_rad = 0.0f;   // d, the sun's declination reversed
   float noon_correction_h = 0.0f;     // E
   float cell_azimuth_cos = 0.0f;      // a2
   float hop_factor = 0.0f;            // F
-  float fraction = 0.0f;              // k
-  // Control point of the first pass.
-  float sine_lat = 0.0f;         // s
-  float lat_rad = 0.0f;          // c
-  float lon_arg = 0.0f;          // argument of w
-  float lon_offset_rad = 0.0f;   // w
-  float lon_rad = 0.0f;          // lambda_c
-  float noon_h = 0.0f;           // t
-  float geomagnetic_rad = 0.0f;  // g
-  float amplitude = 0.0f;        // a
-  float exponent = 0.0f;         // u
-  // Second pass.
-  float muf_min = 0.0f;     // m
-  float luf_max = 0.0f;     // Lmax
-  float layer_y = 0.0f;     // Y
-  float phase_rad = 0.0f;   // psi
-  float hour = 0.0f;        // h
-  float q = 0.0f;           // phase q
-  float v = 0.0f;           // rise exponent
-  float layer_muf = 0.0f;   // V
-  float absorption = 0.0f;  // Z
-  float sun_height = 0.0f;  // z
-  float luf = 0.0f;         // L
-  // Result.
+  // What the control points leave, one after the other, where a statement
+  // that fails keeps the value before.
+  float lon_arg = 0.0f;     // argument of the point's longitude offset w
+  float exponent = 0.0f;    // u, the night factor's decay over the day
+  float hour = 0.0f;        // h, the time HL past the sunrise or sunset
+  float q = 0.0f;           // the phase q, 0 after a night
+  float v = 0.0f;           // the exponent of the rise term
+  float layer_muf = 0.0f;   // V, the MUF of the point
+  float sun_height = 0.0f;  // z, the sine of the sun's height
+  float absorption = 0.0f;  // Z, the absorption index of the point
+  // The result.
+  float muf_min = 0.0f;    // m, the lower MUF of the two points
+  float luf_max = 0.0f;    // Lmax, the higher LUF
   float luf_whole = 0.0f;  // LUF
   float muf_whole = 0.0f;  // MUF
   float value = 0.0f;
-
-  // Sines and cosines that the cells of a map share (of the station's
-  // latitude, the day angle, the declination, a row's latitude), each kept
-  // with the angle it belongs to and computed again only when that changes:
-  // the same values the cell would compute, once instead of every cell.
-  struct KeptSineCosine {
-    bool kept = false;
-    float angle = 0.0f;
-    float sine = 0.0f;
-    float cosine = 0.0f;
-  };
-  KeptSineCosine station_lat, cell_lat, day_angle_trig, day_angle_twice, declination;
 };
 
 // The blend of the whole MUF and LUF of a path (MHz): a little above the
@@ -115,12 +106,5 @@ float blend_muf_luf(float muf_mhz, float luf_mhz);
 // The blended frequency of the cell in MHz, 0 when no band is open (and at
 // once on a long path longer than 32000 km). Never throws.
 float cell_muf(CellMufState& state, const CellQuery& query);
-
-// The cells of queries one after the other, as cell_muf gives them, their
-// values into values (as many as queries): every value, and the state left,
-// bit for bit those of cell_muf for each in turn. The cells go through the
-// steps of the method together, which a map of many cells takes in a
-// fraction of the time. Never throws.
-void cell_muf_cells(CellMufState& state, std::span<const CellQuery> queries, std::span<float> values);
 
 }  // namespace soltraza::propagation

@@ -8,12 +8,16 @@
 
 namespace soltraza::propagation {
 
+int chart_hour_step(int chart_hour_shift, int column) {
+  // Column i is hour index S + i, wrapping past index 24 to index 1, so that
+  // for S > 0 index 24 stands in place of index 0.
+  return chart_hour_shift + column <= 24 ? chart_hour_shift + column : chart_hour_shift + column - 24;
+}
+
 ChartTables chart_tables(const HourTables& hours, int chart_hour_shift) {
   ChartTables chart;
   for (int i = 0; i <= 24; ++i) {
-    // Column i is hour index S + i, wrapping past index 24 to index 1, so that
-    // for S > 0 index 24 stands in place of index 0.
-    const int step = chart_hour_shift + i <= 24 ? chart_hour_shift + i : chart_hour_shift + i - 24;
+    const int step = chart_hour_step(chart_hour_shift, i);
     if (step < 0 || step >= static_cast<int>(hours.muf.size())) continue;
     const auto k = static_cast<std::size_t>(step);
     const auto c = static_cast<std::size_t>(i);
@@ -64,7 +68,7 @@ float sun_day_number(float month, float day) {
 
 CircuitPrediction predict_circuit(const CircuitInputs& inputs, const CircuitCarry& carry) {
   CircuitPrediction p;
-  // 1. The working circuit: stations moved apart, the hour shifts.
+  // The working circuit: stations moved apart, the hour shifts.
   p.circuit.lat_local_deg = inputs.lat_local_deg;
   p.circuit.lon_local_deg = inputs.lon_local_deg;
   p.circuit.lat_dx_deg = inputs.lat_dx_deg;
@@ -75,21 +79,21 @@ CircuitPrediction predict_circuit(const CircuitInputs& inputs, const CircuitCarr
   p.circuit.wolf = inputs.wolf;
   p.shifts = prepare_circuit(p.circuit);
 
-  // 2. The hour tables of the 25 hour steps.
+  // The hour tables of the 25 hour steps.
   p.model = carry.model;
   hour_model(p.model, p.circuit, p.hours);
 
-  // 3. The chart tables and the label shifts of the chart.
+  // The chart tables and the label shifts of the chart.
   p.chart = chart_tables(p.hours, p.shifts.chart_hour_shift);
   run_step([&] { p.local_hour_shift = local_hour_shift(p.circuit.lon_local_deg); });
   run_step([&] { p.dx_hour_shift = dx_hour_shift(p.local_hour_shift, p.circuit.lon_dx_deg); });
 
-  // 4. Distance, bearing and hops as shown.
+  // Distance, bearing and hops as shown.
   run_step([&] { p.distance_km = distance_km(p.model.geometry); });
   run_step([&] { p.azimuth_deg = azimuth_deg(p.model.geometry); });
   p.f_hops = f_hops(p.distance_km);
 
-  // 5. The sun for the date, and sunrise and sunset at both stations.
+  // The sun for the date, and sunrise and sunset at both stations.
   p.sun = carry.sun;
   sun_position(p.sun, inputs.month, inputs.day);
   const float n = sun_day_number(inputs.month, inputs.day);

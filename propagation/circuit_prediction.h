@@ -12,7 +12,7 @@
 //                                  where it indexes a table)
 //   day                            1..31
 //   wolf                           Wolf (sunspot) number R
-//   path                           short_path (1) or long_path (2)
+//   path                           short or long great circle
 // Returned (CircuitPrediction)
 //   circuit       the working circuit: stations whose latitudes or longitudes
 //                 have the same size are moved a little apart
@@ -48,7 +48,7 @@ struct CircuitInputs {
   float month = 1.0f;
   float day = 1.0f;
   float wolf = 0.0f;
-  int path = short_path;
+  Path path = Path::short_path;
 };
 
 // The chart tables, indexed by chart column 0..24 (entries above stay 0):
@@ -97,6 +97,10 @@ struct CircuitPrediction {
 CircuitPrediction predict_circuit(const CircuitInputs& inputs, const CircuitCarry& carry = {});
 
 // ---- The steps of the prediction, for the screens that show one of them ----
+
+// The hour step shown in chart column i (0..24) for the chart hour shift S:
+// S + i, past step 24 on from step 1.
+int chart_hour_step(int chart_hour_shift, int column);
 
 // Chart tables of the hour tables for the chart hour shift S (0..24).
 ChartTables chart_tables(const HourTables& hours, int chart_hour_shift);

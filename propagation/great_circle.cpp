@@ -16,16 +16,16 @@ int round_to_int(float value) { return static_cast<int>(text::round_whole(value)
 
 }  // namespace
 
-int map_column(float lon_deg) { return round_to_int(318.0f - 1.7444f * lon_deg); }
+int map_column(float lon_deg) { return round_to_int(map_greenwich_x - map_x_per_degree * lon_deg); }
 
-int map_row(float lat_deg) { return round_to_int(66.0f - 0.7111f * lat_deg); }
+int map_row(float lat_deg) { return round_to_int(map_equator_y - map_y_per_degree * lat_deg); }
 
 int marker_column(float lon_360_deg) {
-  if (lon_360_deg <= 180.0f) return round_to_int(318.0f - 1.7444f * lon_360_deg);
-  return round_to_int(946.0f - 1.7444f * lon_360_deg);
+  if (lon_360_deg <= 180.0f) return round_to_int(map_greenwich_x - map_x_per_degree * lon_360_deg);
+  return round_to_int(map_east_x - map_x_per_degree * lon_360_deg);
 }
 
-int marker_row(float lat_deg) { return round_to_int((90.0f - lat_deg) * 0.7111f + 2.0f); }
+int marker_row(float lat_deg) { return round_to_int((90.0f - lat_deg) * map_y_per_degree + map_north_pole_y); }
 
 void sun_position(SunPosition& sun, float month, float day) {
   // Day number: days before the month and the day.
@@ -133,7 +133,8 @@ void trace_great_circle(const GreatCircle& plane, NodeSnap snap, TraceState& sta
     }
     // The other hemisphere where the rule flips the longitude.
     if (flipped(lon)) state.colat_deg = 180.0f - state.colat_deg;
-    const ScreenPoint point{round_to_int(318.0f - 1.7444f * lon), round_to_int(0.7111f * state.colat_deg + 2.0f)};
+    const ScreenPoint point{round_to_int(map_greenwich_x - map_x_per_degree * lon),
+                            round_to_int(map_y_per_degree * state.colat_deg + map_north_pole_y)};
     if (i == 0) {
       sink.first_point(point);
     } else {

@@ -18,6 +18,19 @@ namespace soltraza::propagation {
 // Cumulative days before each month, no leap years.
 inline constexpr std::array<int, 12> days_before_month{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
+// The projection of the world maps onto the 640 x 200 screen: x =
+// map_greenwich_x - map_x_per_degree lon for a west-positive longitude
+// (180 W at column 4, Greenwich 318, 180 E 632); an east longitude brought
+// into 180..360 counts from map_east_x, where 360 would lie. y =
+// map_north_pole_y + map_y_per_degree (90 - lat): North Pole 2, equator 66
+// (map_equator_y), South Pole 130.
+inline constexpr float map_greenwich_x = 318.0f;
+inline constexpr float map_east_x = 946.0f;
+inline constexpr float map_x_per_degree = 1.7444f;
+inline constexpr float map_y_per_degree = 0.7111f;
+inline constexpr float map_north_pole_y = 2.0f;
+inline constexpr float map_equator_y = 66.0f;
+
 // Screen column of a longitude in -180..180: round(318 - 1.7444 lon),
 // 180 W at column 4, Greenwich 318, 180 E 632.
 int map_column(float lon_deg);

@@ -27,6 +27,22 @@ inline constexpr long longest_f_hop_km = 3500;
 // (both models).
 inline constexpr float ramp_h = 3.0f;
 
+// The short or the long great-circle path between two places.
+enum class Path { short_path, long_path };
+
+// The sun in both models, by the day angle of the date: (30.4 month + day)
+// days at day_angle_per_day radians a day (a year of 365.3 days), less
+// day_angle_start_rad (30.4 days) so that it counts from the start of the
+// year; the declination is the obliquity of the ecliptic times its cosine.
+inline constexpr float day_angle_per_day = 0.0172f;
+inline constexpr float day_angle_start_rad = 0.52288f;
+inline constexpr float ecliptic_obliquity_rad = 0.409f;
+// Hours of local noon per radian of longitude (12 / pi).
+inline constexpr float noon_hours_per_radian = 3.82f;
+// Sine of the sun's depth below the horizon (about 15 degrees) from which a
+// control point counts as lit: its day runs while the sun is above it.
+inline constexpr float twilight_sine = 0.26f;
+
 // The value brought into 0 <= v < period by the remainder of the division,
 // which is exact (no loop, however large the value): for a value a few
 // periods away the same as adding or taking away the period until it is in

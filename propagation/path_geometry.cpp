@@ -62,19 +62,21 @@ void control_point(PathGeometry& g, const Circuit& circuit, ControlPoint& p) {
               g.east_lon_local_rad - 0.001f;
   g.lon_rad = g.lon_rad - (1.0f - sgn(pi - g.lon_rad + pi)) * pi;
   // Local noon in hours; above 24 loses 24.
-  g.noon_h = g.lon_rad * 3.82f + g.noon_correction_h + 12.0f;
+  g.noon_h = g.lon_rad * noon_hours_per_radian + g.noon_correction_h + 12.0f;
   g.noon_h = g.noon_h - (sgn(g.noon_h - 24.0f) * 12.0f + 12.0f) * sgn(std::fabs(g.noon_h - 24.0f));
   p.lat_rad = g.lat_rad;
   p.lon_rad = g.lon_rad;
   p.noon_h = g.noon_h;
 
   const float decl = g.neg_declination_rad;
-  if (std::cos(g.lat_rad + decl) <= -0.26f) {
+  if (std::cos(g.lat_rad + decl) <= -twilight_sine) {
     // Polar night: no daylight; sunrise, sunset and the time constants stay.
     p.day_length_h = 0.0f;
   } else {
     // Day length.
-    run_step([&] { g.x = divide(std::sin(decl) * g.sine_lat - 0.26f, std::cos(decl) * std::cos(g.lat_rad) + 0.001f); });
+    run_step([&] {
+      g.x = divide(std::sin(decl) * g.sine_lat - twilight_sine, std::cos(decl) * std::cos(g.lat_rad) + 0.001f);
+    });
     p.day_length_h = day_length_h(g.x);
     // Sunrise; a negative hour gains 24.
     g.w = g.noon_h - p.day_length_h * 0.5f;
@@ -144,7 +146,7 @@ void path_geometry(PathGeometry& g, const Circuit& circuit) {
   g.cos_dist = sin_pl * sin_pd + cos_pl * cos_pd * std::cos(g.lon_difference_rad);
   g.dist_rad = acs(g.cos_dist);
   // The long path goes round the other way.
-  if (circuit.path == long_path) g.dist_rad = 2.0f * pi - g.dist_rad;
+  if (circuit.path == Path::long_path) g.dist_rad = 2.0f * pi - g.dist_rad;
   const float d = g.dist_rad;
   // Hop count of the path.
   run_step([&] { g.hops = whole_int(std::floor(d * hops_per_radian)) + 1; });
@@ -162,8 +164,8 @@ void path_geometry(PathGeometry& g, const Circuit& circuit) {
     g.obliquity = divide(1.0f, square_root(1.0f - std::cos(g.takeoff_rad) * std::cos(g.takeoff_rad) * 0.965f));
   });
   // Date: the solar declination reversed and the noon correction.
-  g.date_angle = (circuit.month * 30.4f + circuit.day) * 0.0172f - 0.52288f;
-  g.neg_declination_rad = std::cos(g.date_angle) * 0.409f;
+  g.date_angle = (circuit.month * 30.4f + circuit.day) * day_angle_per_day - day_angle_start_rad;
+  g.neg_declination_rad = std::cos(g.date_angle) * ecliptic_obliquity_rad;
   g.noon_correction_h = std::sin(g.date_angle) * 0.13f + std::sin(g.date_angle + g.date_angle) * 0.156f;
   // Direction of the path at the DX end.
   run_step([&] { g.dx_direction = divide(sin_pl - g.cos_dist * sin_pd, std::sin(d) * cos_pd); });

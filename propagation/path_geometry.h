@@ -8,10 +8,9 @@
 // why the working values live in PathGeometry for the whole run.
 #include <array>
 
-namespace soltraza::propagation {
+#include "propagation/model_math.h"
 
-inline constexpr int short_path = 1;
-inline constexpr int long_path = 2;
+namespace soltraza::propagation {
 
 // The question of one computation.
 struct Circuit {
@@ -21,10 +20,10 @@ struct Circuit {
   float lon_local_deg = 0.0f;
   float lat_dx_deg = 0.0f;
   float lon_dx_deg = 0.0f;
-  int path = short_path;  // long_path (2) or short
-  float month = 1.0f;     // 1..12 (a real number, as entered)
-  float day = 1.0f;       // 1..31
-  float wolf = 0.0f;      // Wolf number R
+  Path path = Path::short_path;
+  float month = 1.0f;  // 1..12 (a real number, as entered)
+  float day = 1.0f;    // 1..31
+  float wolf = 0.0f;   // Wolf number R
 };
 
 // The hour shifts that prepare_circuit derives from the local longitude.

@@ -1,6 +1,9 @@
 #include "propagation/wolf_file.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdio>
 
 #include "common/files/field_reader.h"
 #include "common/files/file_names.h"
@@ -81,11 +84,13 @@ std::string quoted_wolf_line(std::string_view field1, std::string_view date) {
   return out.bytes();
 }
 
-void write_wolf_bare(const std::filesystem::path& dir, std::string_view field1, std::string_view date) {
+void write_wolf_bare(const files::WriterLock&, const std::filesystem::path& dir, std::string_view field1,
+                     std::string_view date) {
   files::replace_file(files::resolve_for_write(dir, wolf_file_name), bare_wolf_line(field1, date));
 }
 
-void write_wolf_quoted(const std::filesystem::path& dir, std::string_view field1, std::string_view date) {
+void write_wolf_quoted(const files::WriterLock&, const std::filesystem::path& dir, std::string_view field1,
+                       std::string_view date) {
   files::replace_file(files::resolve_for_write(dir, wolf_file_name), quoted_wolf_line(field1, date));
 }
 
@@ -104,6 +109,64 @@ WolfFields read_wolf_fields(const std::filesystem::path& dir) {
 std::string read_wolf_field1(const std::filesystem::path& dir) {
   auto reader = files::open_field_reader(dir, wolf_file_name);
   return reader.read_text();
+}
+
+}  // namespace soltraza::propagation
+
+namespace soltraza::propagation {
+
+namespace {
+
+// The day of a date text mm-dd-yyyy of the calendar, exactly; none for any other text.
+std::optional<std::chrono::sys_days> suite_date(std::string_view text) {
+  if (text.size() != 10 || text[2] != '-' || text[5] != '-') return std::nullopt;
+  int parts[3] = {0, 0, 0};
+  const std::size_t starts[3] = {0, 3, 6}, lengths[3] = {2, 2, 4};
+  for (int k = 0; k < 3; ++k) {
+    for (std::size_t i = starts[k]; i < starts[k] + lengths[k]; ++i) {
+      if (!is_digit(text[i])) return std::nullopt;
+      parts[k] = parts[k] * 10 + (text[i] - '0');
+    }
+  }
+  const std::chrono::year_month_day day{std::chrono::year(parts[2]),
+                                        std::chrono::month(static_cast<unsigned>(parts[0])),
+                                        std::chrono::day(static_cast<unsigned>(parts[1]))};
+  if (!day.ok()) return std::nullopt;
+  return std::chrono::sys_days(day);
+}
+
+std::string suite_date_text(std::chrono::sys_days day) {
+  const std::chrono::year_month_day ymd(day);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u-%02u-%04d", static_cast<unsigned>(ymd.month()),
+                static_cast<unsigned>(ymd.day()), static_cast<int>(ymd.year()));
+  return text;
+}
+
+}  // namespace
+
+std::optional<WolfAge> wolf_age(const std::filesystem::path& dir, std::chrono::sys_days today) {
+  std::optional<std::filesystem::path> path;
+  WolfFields fields;
+  try {
+    path = files::find_file(dir, wolf_file_name);
+    if (!path) return std::nullopt;
+    fields = read_wolf_fields(dir);
+  } catch (const Fault&) {
+    return std::nullopt;
+  }
+  WolfAge age;
+  std::optional<std::chrono::sys_days> since = suite_date(fields.date);
+  age.from_field = since.has_value();
+  if (!since) {
+    // A date written otherwise (or none): the day the file last changed.
+    struct stat info {};
+    if (::stat(path->c_str(), &info) != 0) return std::nullopt;
+    since = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::from_time_t(info.st_mtime));
+  }
+  age.days = static_cast<long>((today - *since).count());
+  age.since = suite_date_text(*since);
+  return age;
 }
 
 }  // namespace soltraza::propagation

@@ -13,11 +13,16 @@
 // plain Wolf number in field 1 ("85", "85.5") and no date at all.
 //
 // Every write replaces the whole file (temporary file and rename), so an
-// interrupted write never leaves a broken WOLF. Failures are Faults of the
+// interrupted write never leaves a broken WOLF, and is made with the
+// writers' lock of the folder held, so that two writers never cross. Failures are Faults of the
 // error rule (soltraza::Fault); the caller's step guard decides what follows.
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "common/files/writer_lock.h"
 
 namespace soltraza::propagation {
 
@@ -49,16 +54,16 @@ struct SolarActivity {
   float typed_flux = 0.0f;    // the number in characters 2 to 4 (0 when the text is not F/f)
 };
 
-// The interpretation of field 1 that muf and orbica share, text T:
-// 1. first character "F" or "f": typed_flux = the number in characters 2 to 4
-//    (text-to-number rule: leading blanks skipped, stops at the first
-//    character that cannot continue a number, no digits give 0);
-//    wolf = wolf_from_flux(typed_flux) rounded to the nearest whole number
-//    (a flux with no Wolf number leaves wolf as it was); flux_entered is set;
-// 2. second character not a decimal digit 0-9: flux_entered is cleared (a text
-//    shorter than two characters leaves it as the first rule set it);
-// 3. flux_entered not set: wolf = the number read from the whole of T by the
-//    same rule (fractions kept).
+// The interpretation of field 1 that muf and orbica share, text T. A first
+// character "F" or "f" marks a flux: typed_flux is the number in characters
+// 2 to 4 (text-to-number rule: leading blanks skipped, stops at the first
+// character that cannot continue a number, no digits give 0), wolf is
+// wolf_from_flux(typed_flux) rounded to the nearest whole number (a flux with
+// no Wolf number leaves wolf as it was) and flux_entered is set. Only a
+// decimal digit 0-9 as the second character keeps the mark: any other clears
+// flux_entered (a text shorter than two characters leaves it as the letter
+// set it). An unmarked text is the Wolf number itself: wolf is the number
+// read from the whole of T by the same rule (fractions kept).
 // "F150" gives 105 (flux), "f72" 11 (flux), "85" 85, "F" −100 (flux 0),
 // "Fx" 0, "F60" −5, "F1000" 47 (flux 100), "" 0. The range check (muf refuses
 // R ≤ 0, orbica R < 1) is the caller's. A whole text whose number is beyond
@@ -83,10 +88,13 @@ std::string bare_wolf_line(std::string_view field1, std::string_view date);
 std::string quoted_wolf_line(std::string_view field1, std::string_view date);
 
 // Replaces WOLF in dir (the existing spelling of its name kept) with the bare
-// or the quoted line. On failure the old file stays as it was and a Fault is
-// thrown.
-void write_wolf_bare(const std::filesystem::path& dir, std::string_view field1, std::string_view date);
-void write_wolf_quoted(const std::filesystem::path& dir, std::string_view field1, std::string_view date);
+// or the quoted line, the writers' lock of dir held. A WOLF that is no
+// regular file (a folder, a FIFO, a device) is not replaced. On failure the
+// old file stays as it was and a Fault is thrown.
+void write_wolf_bare(const files::WriterLock& held, const std::filesystem::path& dir, std::string_view field1,
+                     std::string_view date);
+void write_wolf_quoted(const files::WriterLock& held, const std::filesystem::path& dir, std::string_view field1,
+                       std::string_view date);
 
 // ---- Reading ----------------------------------------------------------------
 
@@ -104,5 +112,22 @@ WolfFields read_wolf_fields(const std::filesystem::path& dir);
 
 // Reads field 1 alone (muf, orbica), with the same Faults.
 std::string read_wolf_field1(const std::filesystem::path& dir);
+
+// ---- Age ----------------------------------------------------------------------
+
+// How old WOLF is: whole days from the day it was written to today.
+struct WolfAge {
+  long days = 0;
+  std::string since;        // the day it is counted from, mm-dd-yyyy
+  bool from_field = false;  // since is field 2 (else the day of the file's last change, UTC)
+};
+
+// The age of WOLF in dir on the day today: from field 2 when it is a date
+// mm-dd-yyyy of the calendar, else from the day (UTC) the file was last
+// changed. None when WOLF is missing or cannot be read.
+std::optional<WolfAge> wolf_age(const std::filesystem::path& dir, std::chrono::sys_days today);
+
+// A WOLF older than this is worth a word to whoever takes the activity from it.
+inline constexpr long wolf_stale_days = 3;
 
 }  // namespace soltraza::propagation

@@ -17,9 +17,9 @@ import re, sys
 layers = [
     ["soltraza_text"],
     ["soltraza_files", "soltraza_web_query"],
-    ["soltraza_propagation", "soltraza_screen", "soltraza_fluxlog"],
-    ["soltraza_console", "soltraza_render", "soltraza_fluximport", "soltraza_stations"],
-    ["soltraza_display"],
+    ["soltraza_propagation", "soltraza_screen"],
+    ["soltraza_console", "soltraza_render", "soltraza_fluxlog", "soltraza_stations"],
+    ["soltraza_display", "soltraza_fluximport"],
     ["soltraza_muf_program", "soltraza_orbica", "soltraza_sfilog", "soltraza_fluxmean", "soltraza_pictures"],
     ["soltraza_cli"],
     ["soltraza_cli_commands"],

@@ -13,9 +13,12 @@ required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
 # What each optional package adds, for the line that names the missing ones.
 optional="libsdl2-dev:la_ventana libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal chromium:las_pruebas_de_la_página wrk:las_pruebas_de_carga"
 # CI also runs the fuzzers, the window tests, the package check, the
-# format check, the generators of the supplied data, and the web page's tests
-# in chromium and under wrk's load.
-ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm chromium wrk"
+# format check, the generators of the supplied data and the web page's tests
+# (in chromium, and under wrk's load), and builds the tree for arm64 (the
+# cross compiler, qemu to run its tests, the arm64 libraries).
+ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm"
+ci="$ci g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64"
+ci="$ci libcpp-httplib-dev:arm64"
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
@@ -54,6 +57,15 @@ else
 fi
 echo "soltraza: instalando$missing" >&2
 export DEBIAN_FRONTEND=noninteractive
+# The arm64 libraries come from Debian's multiarch: the architecture first.
+case "$missing" in
+  *:arm64*)
+    if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+      $as_root dpkg --add-architecture arm64
+      $as_root apt-get update -q > /dev/null 2>&1 || true
+    fi
+    ;;
+esac
 apt_install() { $as_root apt-get install -y -q "$@" > /dev/null 2>&1; }
 apt_install $missing && exit 0
 $as_root apt-get update -q > /dev/null 2>&1 || true

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -16,6 +15,7 @@
 #include "cli/compute.h"
 #include "cli/inputs.h"
 #include "cli/map_report.h"
+#include "cli/writer.h"
 #include "common/files/field_reader.h"
 #include "common/files/file_names.h"
 #include "common/text/fault.h"
@@ -78,12 +78,12 @@ struct Unbuilt : BadParameter {
 
 std::string error_json(std::string_view message, std::string_view parameter) {
   std::string out = "{\"error\":";
-  cli::append_json_utf8(out, message);
+  cli::append_json_text(out, message);
   out += ",\"parametro\":";
   if (parameter.empty())
     out += "null";
   else
-    cli::append_json_utf8(out, parameter);
+    cli::append_json_text(out, parameter);
   out += "}\n";
   return out;
 }
@@ -225,7 +225,7 @@ struct Api::State {
         throw BadParameter("escala", "escala no válida: " + shown_text(*e) + " (de 1 a 8)");
       scale = (*e)[0] - '0';
     }
-    return {200, "image/png", cli::map_png(map_request(q), scale)};
+    return {200, "image/png", cli::map_png(map_request(q), scale, folder)};
   }
 
   Answer buscar(std::string_view raw) {
@@ -233,7 +233,7 @@ struct Api::State {
     const bool west = q.flag("oeste-positivo");
     const std::string_view text = q.required("q");
     std::string out = "{\"entrada\":";
-    cli::append_json_utf8(out, text);
+    cli::append_json_text(out, text);
     out += ",\"estacion\":";
     std::optional<cli::Station> found;
     std::string refusal;
@@ -246,14 +246,14 @@ struct Api::State {
       out += "{\"forma\":\"";
       out += cli::form_name(found->form);
       out += "\",\"nombre\":";
-      cli::append_json_string(out, found->name);
+      cli::append_json_cp437(out, found->name);
       out += ",\"lugar\":";
-      cli::append_json_string(out, found->locality);
+      cli::append_json_cp437(out, found->locality);
       out += ",\"lat\":" + number_text(found->lat_deg) +
              ",\"lon\":" + number_text(west ? found->lon_deg : -found->lon_deg) + "}";
     } else {
       out += "null,\"mensaje\":";
-      cli::append_json_utf8(out, refusal);
+      cli::append_json_text(out, refusal);
     }
     out += ",\"ofertas\":[";
     if (found && found->form == cli::StationForm::prefix) append_offers(out, text, west);
@@ -268,9 +268,9 @@ struct Api::State {
     for (int n = 0; n < max_offers && search.next_offer(rec) && rec.prefix != stations::end_prefix; ++n) {
       if (n > 0) out += ',';
       out += "{\"prefijo\":";
-      cli::append_json_string(out, rec.prefix);
+      cli::append_json_cp437(out, rec.prefix);
       out += ",\"nombre\":";
-      cli::append_json_string(out, rec.name);
+      cli::append_json_cp437(out, rec.name);
       out +=
           ",\"lat\":" + number_text(rec.lat_deg) + ",\"lon\":" + number_text(west ? rec.lon_deg : -rec.lon_deg) + "}";
     }
@@ -292,9 +292,9 @@ struct Api::State {
       const propagation::SolarActivity read = propagation::interpret_wolf_field(fields.field1);
       out += number_text(read.wolf) + ",\"flujo\":" + number_text(propagation::flux_from_wolf(read.wolf)) +
              ",\"entrada\":";
-      cli::append_json_string(out, fields.field1);
+      cli::append_json_cp437(out, fields.field1);
       out += ",\"fecha\":";
-      cli::append_json_string(out, fields.date);
+      cli::append_json_cp437(out, fields.date);
     } catch (const Fault&) {
       out += "null,\"flujo\":null,\"entrada\":null,\"fecha\":null";
     }
@@ -305,22 +305,20 @@ struct Api::State {
     return {200, json_type, out};
   }
 
-  // When WOLF was last written, UTC, and how many whole days ago.
+  // How old WOLF is by the clock: from its date (field 2) when it has one,
+  // else from the day the file was last changed; and whether that is too
+  // old to be today's sun.
   void append_age(std::string& out) {
-    const auto file = files::find_file(folder, "WOLF");
-    struct stat st {};
-    if (!file || ::stat(file->c_str(), &st) != 0) {
-      out += ",\"escrito_utc\":null,\"edad_dias\":null";
+    const auto today = std::chrono::floor<std::chrono::days>(cli::now_utc());
+    const auto age = propagation::wolf_age(folder, today);
+    if (!age) {
+      out += ",\"edad_dias\":null,\"edad_desde\":null,\"edad_de\":null,\"antiguo\":null";
       return;
     }
-    std::tm tm{};
-    const std::time_t written = st.st_mtim.tv_sec;
-    ::gmtime_r(&written, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%MZ", &tm);
-    const auto now = std::chrono::system_clock::to_time_t(cli::now_utc());
-    const long days = now >= written ? static_cast<long>((now - written) / 86400) : 0;
-    out += ",\"escrito_utc\":\"" + std::string(buf) + "\",\"edad_dias\":" + std::to_string(days);
+    out += ",\"edad_dias\":" + std::to_string(age->days) + ",\"edad_desde\":";
+    cli::append_json_text(out, age->since);
+    out += std::string(",\"edad_de\":\"") + (age->from_field ? "fecha" : "fichero") +
+           "\",\"antiguo\":" + (age->days > propagation::wolf_stale_days ? "true" : "false");
   }
 
   // The last days of the flux log, oldest first.
@@ -343,7 +341,7 @@ struct Api::State {
       if (!first) out += ',';
       first = false;
       out += "{\"fecha\":";
-      cli::append_json_string(out, rec.date);
+      cli::append_json_cp437(out, rec.date);
       out += ",\"flujo\":" + number_text(rec.flux) + "}";
     }
   }

@@ -8,7 +8,8 @@
 //   /api/mapa.png   the same and escala: orbica's picture, as mapa --png
 //   /api/buscar     q: the station the text stands for, and the LATLONG
 //                   records muf offers for it
-//   /api/actividad  WOLF (its activity and age) and the last days of VAL.FS
+//   /api/actividad  WOLF (its activity and how old it is) and the last days
+//                   of VAL.FS
 //   /api/version    the version and which of the answers it has
 //   /api/ahora      not in this version: 501
 //
@@ -37,8 +38,7 @@ Answer error_answer(int status, std::string_view message, std::string_view param
 
 class Api {
  public:
-  // The suite's files are read from data_folder; the map needs it to be
-  // the process's current folder too (orbica reads its picture there).
+  // The suite's files are read from data_folder.
   explicit Api(std::filesystem::path data_folder);
   ~Api();
   Api(const Api&) = delete;

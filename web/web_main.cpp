@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace soltraza;
 
-const cli::CommandSpec web_spec{
+const cli::CommandSyntax web_syntax{
     "web",
     "[opciones]",
     "Sirve la página de soltraza (la previsión del circuito, la gráfica de bandas, el mapa) y su API JSON en este "
@@ -88,9 +88,6 @@ int serve(const cli::Arguments& a) {
   settings.data_folder = fs::absolute(cli::data_dir(), error);
   if (!files::find_file(settings.data_folder, "LATLONG"))
     throw cli::Failure("no se encuentra LATLONG en " + settings.data_folder.string());
-  // orbica reads its map picture from the current folder.
-  fs::current_path(settings.data_folder, error);
-  if (error) throw cli::Failure("no se pudo entrar en " + settings.data_folder.string());
   settings.page_folder = page_folder();
   settings.max_connections = connection_room();
 
@@ -133,5 +130,5 @@ int serve(const cli::Arguments& a) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return cli::run_command(web_spec, args, serve);
+  return cli::run_command(web_syntax, args, serve);
 }

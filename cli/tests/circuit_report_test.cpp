@@ -1,6 +1,6 @@
-// The numbers of a forecast as text: at most 7 significant digits, the way
-// the standard library writes them (%.7g), on the fast path too.
-#include "cli/circuit_report.h"
+// The numbers of the commands as text: at most 7 significant digits, the
+// way the standard library writes them (%.7g), on the fast path too.
+#include "cli/writer.h"
 
 #include <gtest/gtest.h>
 

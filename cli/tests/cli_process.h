@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/program_command.h"
+
 namespace soltraza::cli_test {
 
 struct ProcessResult {
@@ -29,6 +31,11 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
                                  const std::filesystem::path& dir = ".",
                                  const std::map<std::string, std::string>& environment = {},
                                  const std::string& input = {}) {
+  std::vector<std::string> command = testing::program_command(program);
+  command.insert(command.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
   int out_pipe[2], err_pipe[2], in_pipe[2];
   if (::pipe(out_pipe) || ::pipe(err_pipe) || ::pipe(in_pipe)) return {};
   const pid_t pid = ::fork();
@@ -44,11 +51,7 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
       else
         ::setenv(name.c_str(), value.c_str(), 1);
     }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(out_pipe[1]);

@@ -10,7 +10,7 @@
 namespace soltraza::cli {
 namespace {
 
-const CommandSpec spec{
+const CommandSyntax syntax{
     "prueba",
     "DESDE HASTA [opciones]",
     "Una orden de prueba.",
@@ -18,7 +18,7 @@ const CommandSpec spec{
     1,
     2};
 
-Arguments parse(std::vector<std::string> args) { return parse_arguments(spec, args); }
+Arguments parse(std::vector<std::string> args) { return parse_arguments(syntax, args); }
 
 TEST(ParseArguments, OptionsValuesAndPositionalArguments) {
   struct Case {
@@ -83,7 +83,7 @@ TEST(ParseArguments, DefaultsOnlyWhereTheLineHasNone) {
 }
 
 TEST(HelpText, UsageOptionsAndTheTwoStandardOnes) {
-  const std::string help = help_text(spec);
+  const std::string help = help_text(syntax);
   EXPECT_TRUE(help.starts_with("Uso: soltraza prueba DESDE HASTA [opciones]\nUna orden de prueba.\n")) << help;
   EXPECT_NE(help.find("  --fecha AAAA-MM-DD    día\n"), std::string::npos) << help;
   EXPECT_NE(help.find("  -o, --salida FICHERO  fichero\n"), std::string::npos) << help;

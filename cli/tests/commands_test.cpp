@@ -135,6 +135,11 @@ TEST_F(Commands, TheReadableTable) {
 
 TEST_F(Commands, ColourOnlyOnATerminal) {
   // The same command with its output on a pseudo-terminal.
+  std::vector<std::string> command = testing::program_command(cli_program());
+  command.insert(command.end(), {"prevision", "EA", "K", "--fecha", "2026-12-15"});
+  std::vector<char*> argv;
+  for (auto& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
   int master = -1;
   const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
   ASSERT_GE(pid, 0);
@@ -142,8 +147,7 @@ TEST_F(Commands, ColourOnlyOnATerminal) {
     ::setenv("SOLTRAZA_DATA_DIR", folder_.path().c_str(), 1);
     ::setenv("TERM", "xterm", 1);
     ::unsetenv("NO_COLOR");
-    const std::string program = cli_program();
-    ::execl(program.c_str(), program.c_str(), "prevision", "EA", "K", "--fecha", "2026-12-15", nullptr);
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   std::string shown;
@@ -258,6 +262,7 @@ TEST_F(Commands, AnOutputThatIsAPipeOrALinkIsWrittenThrough) {
 TEST_F(Commands, TheLauncherOfTheBuildTreeRunsTheCommands) {
   // build/bin/soltraza seeds a data folder of its own and runs the command
   // in the current folder.
+  if (testing::emulated()) GTEST_SKIP() << "the launcher starts the build's programs itself, not through the emulator";
   TempFolder home;
   const auto r = run_process(
       std::string(SOLTRAZA_BIN_DIR) + "/soltraza",

@@ -136,13 +136,13 @@ TEST(FlujoImportar, SfilogListsTheImportedDaysAndTheirMeans) {
     EXPECT_EQ(list.at(row, 29, 13 + static_cast<int>(rows[i].first.size())), "Flujo Solar: " + rows[i].first);
     EXPECT_EQ(list.at(row, 57, 17), "Fecha: " + rows[i].second);
   }
-  // All five: 664.6 / 5 rounds to 133; the last eight, 664.6 / 8, to 83,
-  // which is what the import left in WOLF.
+  // All five: 664.6 / 5 rounds to 133; so does the mean of the last eight,
+  // which are the five there are, and that is what the import left in WOLF.
   const testing::Dump results = sfilog.final_dump();
   EXPECT_EQ(results.at(10, 1, 53), "MEDIA DEL FLUJO SOLAR CALCULADO (Total de datos)  133");
   EXPECT_EQ(results.at(10, 62, 17), "w133 = 12-23-1994");
-  EXPECT_EQ(results.at(12, 1, 52), "MEDIA DEL FLUJO SOLAR CALCULADO (Ultimos 8 dias)  83");
-  EXPECT_EQ(results.at(12, 62, 16), "F83 = 12-23-1994");
+  EXPECT_EQ(results.at(12, 1, 53), "MEDIA DEL FLUJO SOLAR CALCULADO (Ultimos 8 dias)  133");
+  EXPECT_EQ(results.at(12, 62, 17), "F133 = 12-23-1994");
 }
 
 TEST(FlujoImportar, ALoggedDayIsCountedAndAnotherValueReported) {
@@ -159,8 +159,8 @@ TEST(FlujoImportar, ALoggedDayIsCountedAndAnotherValueReported) {
             std::string::npos)
       << kept.out;
   EXPECT_EQ(folder.file("VAL.FS"), log + " 116          10-31-2004\r\n");
-  // (135.1 + 130 + 116) / 8 = 47.6
-  EXPECT_EQ(folder.file("WOLF"), "\"F48\",\"12-23-1994\"\r\n");
+  // Fewer than eight days: (135.1 + 130 + 116) / 3 = 127.03
+  EXPECT_EQ(folder.file("WOLF"), "\"F127\",\"12-23-1994\"\r\n");
 
   const ProcessResult again = folder.flujo({"importar", fixture_path("penticton.txt")});
   ASSERT_EQ(again.status, 0) << again.err;
@@ -205,6 +205,10 @@ TEST(FlujoImportar, AnUnreadableTableOrAFailedWriteChangesNothing) {
        {"/dev/null"},
        "",
        "soltraza flujo importar: no se pudo leer /dev/null: no es un fichero normal\n"},
+      {"a text without a single day (a heading alone)",
+       {fixture_path("penticton.txt"), fixture_path("no_day.txt")},
+       "",
+       "soltraza flujo importar: " + fixture_path("no_day.txt") + ": ningún día con flujo; no se cambia nada\n"},
       {"WOLF cannot be written",
        {fixture_path("penticton.txt")},
        "WOLF",
@@ -255,6 +259,77 @@ TEST(FlujoAjustar, TheActivityOfAnObservedMufAndWolfWritten) {
   EXPECT_NE(run.out.find("Intervalo fiable: Nº de WOLF "), std::string::npos);
   EXPECT_EQ(run.out.find("no se alcanza"), std::string::npos);
   EXPECT_EQ(folder.file("WOLF"), "F145,12-15-2026\r\n");
+}
+
+// The hours of ajustar are the UTC hours the user reads in prevision's table:
+// MUFs read from prevision's own CSV at a known activity, for homes at a
+// dozen longitudes (both hemispheres, both sides of the date line) and both
+// paths, are fitted, and prevision at the fitted Wolf number gives back the
+// same whole-MHz MUFs at those hours.
+TEST(FlujoAjustar, TheFittedActivityGivesBackPrevisionsOwnTable) {
+  struct Home {
+    const char* name;
+    const char* place;  // latitude,longitude, north and east positive
+  };
+  const std::vector<Home> homes = {
+      {"London", "51.5,-0.1"},          {"Madrid", "40.4,-3.7"},  {"Cape Town", "-33.9,18.4"},
+      {"New Delhi", "28.6,77.2"},       {"Tokyo", "35.7,139.7"},  {"Sydney", "-33.9,151.2"},
+      {"Suva", "-18.1,178.4"},          {"Apia", "-13.8,-171.8"}, {"Honolulu", "21.3,-157.9"},
+      {"Los Angeles", "34.05,-118.25"}, {"New York", "40.7,-74"}, {"Buenos Aires", "-34.6,-58.4"},
+      {"Reykjavik", "64.1,-21.9"},
+  };
+  DataFolder folder;
+  const std::string date = "2026-03-20";
+  int fitted_circuits = 0;
+  for (std::size_t h = 0; h < homes.size(); ++h) {
+    const Home& home = homes[h];
+    const Home& dx = homes[(h + 4) % homes.size()];
+    for (const bool long_path : {false, true}) {
+      const std::string wolf = h % 2 == 0 ? "50" : "120";
+      SCOPED_TRACE(std::string(home.name) + " - " + dx.name + (long_path ? ", long path" : ", short path") + ", R " +
+                   wolf);
+      const auto prevision = [&](const std::string& activity) {
+        std::vector<std::string> args = {"prevision", home.place,    dx.place, "--fecha",
+                                         date,        "--actividad", activity, "--csv"};
+        if (long_path) args.push_back("--largo");
+        const ProcessResult run = run_process(cli_program(), args, folder.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        // The MUF and LUF of each UTC hour, as the table has them.
+        std::map<int, std::pair<std::string, float>> by_hour;
+        const auto lines = lines_of(run.out);
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+          const auto fields = fields_of(lines[i]);
+          by_hour[std::stoi(fields.at(0))] = {fields.at(3), std::stof(fields.at(5))};
+        }
+        return by_hour;
+      };
+      const auto table = prevision(wolf);
+      ASSERT_EQ(table.size(), 24u);
+      // Three hours at which the MUF stands above the LUF, spread over the day,
+      // each observed in the middle of its whole MHz and fitted alone.
+      std::vector<int> open_hours;
+      for (const auto& [hour, values] : table) {
+        if (std::stof(values.first) > values.second) open_hours.push_back(hour);
+      }
+      if (open_hours.size() < 3) continue;
+      for (const int hour : {open_hours.front(), open_hours[open_hours.size() / 2], open_hours.back()}) {
+        const std::string observed = std::to_string(hour) + ":" + table.at(hour).first + ".5";
+        std::vector<std::string> args = {"ajustar", home.place, dx.place, "--fecha", date, "--observado", observed};
+        if (long_path) args.push_back("--largo");
+        const ProcessResult fit = folder.flujo(args);
+        ASSERT_EQ(fit.status, 0) << fit.err << fit.out;
+        const auto at = fit.out.find("Nº de WOLF ajustado: ");
+        ASSERT_NE(at, std::string::npos) << fit.out;
+        const std::size_t from = at + std::string("Nº de WOLF ajustado: ").size();
+        const std::string fitted = fit.out.substr(from, fit.out.find(' ', from) - from);
+        SCOPED_TRACE(observed + " MHz, fitted R " + fitted);
+        EXPECT_EQ(prevision(fitted).at(hour).first, table.at(hour).first);
+      }
+      ++fitted_circuits;
+    }
+  }
+  // Nearly every circuit has three open hours.
+  EXPECT_GE(fitted_circuits, 20);
 }
 
 TEST(FlujoAjustar, AnUnreachableObservationIsSaidAndNotWritten) {

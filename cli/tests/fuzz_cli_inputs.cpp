@@ -12,7 +12,7 @@
 #include "cli/inputs.h"
 
 namespace {
-const soltraza::cli::CommandSpec spec{
+const soltraza::cli::CommandSyntax syntax{
     "fuzz", "DESDE HASTA", "", {{"--fecha", "AAAA-MM-DD", ""}, {"--largo", "", ""}, {"--salida", "F", "", "-o"}}, 0, 2};
 }  // namespace
 
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
   }
   try {
-    parse_arguments(spec, args);
+    parse_arguments(syntax, args);
   } catch (const UsageError&) {
   }
   // A folder without the suite's files: a prefix search is a Failure.

@@ -611,9 +611,11 @@ void Console::put_image(int x, int y, const Snapshot& snapshot, PutMode mode) {
   graphics_.put_image(x, y, snapshot, mode);
 }
 
-void Console::load_image(std::string_view file_name) {
+void Console::load_image(std::string_view file_name) { load_image(std::filesystem::current_path(), file_name); }
+
+void Console::load_image(const std::filesystem::path& folder, std::string_view file_name) {
   boundary();
-  screen::load_image_file(screen_, std::filesystem::current_path(), file_name);
+  screen::load_image_file(screen_, folder, file_name);
 }
 
 void Console::display_colour(int colour) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -98,6 +99,8 @@ class Console {
   // into video memory, in either mode; a missing file is a Fault 53, a file
   // that is no screen image a Fault 54 (screen unchanged).
   void load_image(std::string_view file_name);
+  // The same from the folder given.
+  void load_image(const std::filesystem::path& folder, std::string_view file_name);
   // The foreground display colour of the graphics mode, 0-15.
   void display_colour(int colour);
 

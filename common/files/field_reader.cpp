@@ -45,7 +45,7 @@ FieldReader::FieldReader(const std::filesystem::path& path) {
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd_);
     fd_ = -1;
-    throw Fault(ErrorNumber::file_not_found, "Not a file: " + path.string());
+    throw Fault(ErrorNumber::path_file_access_error, "Not a file: " + path.string());
   }
 }
 

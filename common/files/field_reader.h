@@ -21,8 +21,9 @@ class FieldReader {
  public:
   static constexpr std::size_t max_line_bytes = 65536;
 
-  // Opens the file for reading. A missing file, a folder or anything but a
-  // regular file is a Fault (file not found); other failures are Faults too.
+  // Opens the file for reading. A missing file is a Fault (file not found); a
+  // folder or anything but a regular file a Fault (path/file access error),
+  // never taken for a missing one; other failures are Faults too.
   explicit FieldReader(const std::filesystem::path& path);
   // A reader over bytes held in memory (the same rules as a file).
   static FieldReader from_bytes(std::string bytes);
@@ -99,7 +100,8 @@ class FieldReader {
 };
 
 // Opens the file of that name (without case) in dir: Fault (file not found)
-// when there is none.
+// when there is none, and the Faults of find_file when the folder cannot be
+// listed or the name is no file.
 FieldReader open_field_reader(const std::filesystem::path& dir, std::string_view name);
 
 }  // namespace soltraza::files

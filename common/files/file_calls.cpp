@@ -13,6 +13,7 @@ FileCallHook& installed_hook() {
 
 std::string_view file_call_name(FileCall call) {
   switch (call) {
+    case FileCall::list_folder: return "list_folder";
     case FileCall::open_read: return "open_read";
     case FileCall::read: return "read";
     case FileCall::create: return "create";

@@ -11,6 +11,7 @@
 namespace soltraza::files {
 
 enum class FileCall {
+  list_folder,  // a folder's names listed, to find a name without case
   open_read,    // a file opened for reading
   read,         // one piece of it read
   create,       // a temporary file created beside the file it will replace

@@ -1,8 +1,12 @@
 #include "common/files/file_names.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <system_error>
+
+#include "common/files/file_calls.h"
+#include "common/text/fault.h"
 
 namespace soltraza::files {
 namespace fs = std::filesystem;
@@ -13,26 +17,56 @@ char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : 
 
 enum class EntryKind { file, folder };
 
+bool fits(const fs::file_status& status, EntryKind kind) {
+  return kind == EntryKind::file ? fs::is_regular_file(status) : fs::is_directory(status);
+}
+
+// A folder whose names could not be listed: the name asked for may well be
+// there, so this is never taken for its absence.
+[[noreturn]] void listing_failed(int error, const fs::path& dir) {
+  const ErrorNumber number =
+      error == EACCES || error == EPERM ? ErrorNumber::permission_denied : ErrorNumber::device_io_error;
+  throw Fault(number, "Cannot list " + dir.string() + ": " + std::generic_category().message(error));
+}
+
 // The entry of dir named like name without case, of the kind asked for:
 // the exact spelling first, else the first match in byte order.
 std::optional<fs::path> find_entry(const fs::path& dir, std::string_view name, EntryKind kind) {
-  if (name.empty()) return std::nullopt;
+  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
+  // The exact spelling needs no listing, so a folder that cannot be listed
+  // still gives the file of that very name.
+  const fs::path exact = dir / std::string(name);
   std::error_code ec;
+  if (fits(fs::status(exact, ec), kind) && !ec) return exact;
+
+  if (const int injected = injected_error(FileCall::list_folder, dir); injected != 0) listing_failed(injected, dir);
   fs::directory_iterator it(dir, ec);
-  if (ec) return std::nullopt;
+  // A folder that is not there holds no file.
+  if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return std::nullopt;
+  if (ec) listing_failed(ec.value(), dir);
   std::optional<std::string> best;
+  bool other_kind = false;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) return std::nullopt;
+    if (ec) break;
     const std::string entry_name = it->path().filename().string();
     if (!same_name(entry_name, name)) continue;
     std::error_code kind_ec;
-    const bool fits = kind == EntryKind::file ? it->is_regular_file(kind_ec) : it->is_directory(kind_ec);
-    if (!fits || kind_ec) continue;
-    if (entry_name == name) return dir / entry_name;
+    const fs::file_status status = it->status(kind_ec);
+    // A link to nothing is no entry of either kind.
+    if (kind_ec == std::errc::no_such_file_or_directory) continue;
+    if (kind_ec || !fits(status, kind)) {
+      other_kind = true;
+      continue;
+    }
     if (!best || entry_name < *best) best = entry_name;
   }
-  if (ec || !best) return std::nullopt;
-  return dir / *best;
+  if (ec) listing_failed(ec.value(), dir);
+  if (best) return dir / *best;
+  // Only files are refused for standing there as something else: a folder,
+  // a FIFO or a device named like the file is neither read nor replaced.
+  if (other_kind && kind == EntryKind::file)
+    throw Fault(ErrorNumber::path_file_access_error, "Not a file: " + (dir / std::string(name)).string());
+  return std::nullopt;
 }
 
 }  // namespace

@@ -12,16 +12,22 @@ namespace soltraza::files {
 bool same_name(std::string_view a, std::string_view b);
 
 // The regular file in dir whose name equals name without case: the exact
-// spelling when it exists, else the first match in byte order. None when no
-// file matches or dir cannot be read.
+// spelling when it is one, else the first match in byte order. None when the
+// folder holds no entry of that name (or is not there at all). A folder that
+// cannot be listed is a Fault (permission denied, device I/O error) unless
+// the exact spelling is a file, which is then found without the listing; so
+// is a name held only by something that is no regular file (a folder, a FIFO,
+// a device): Fault (path/file access error). A file that is there is never
+// taken for one that is not.
 std::optional<std::filesystem::path> find_file(const std::filesystem::path& dir, std::string_view name);
 
 // The path a file of that name is written to: the existing file's spelling
-// when there is one, else the name as given.
+// when there is one, else the name as given. The Faults of find_file.
 std::filesystem::path resolve_for_write(const std::filesystem::path& dir, std::string_view name);
 
 // The folder in dir whose name equals name without case (exact spelling
-// first, else the first match in byte order). None when there is none.
+// first, else the first match in byte order). None when there is none; a
+// folder that cannot be listed is a Fault, as for find_file.
 std::optional<std::filesystem::path> find_folder(const std::filesystem::path& dir, std::string_view name);
 
 // The user's folder of the suite: <data home>/soltraza, the data home taken

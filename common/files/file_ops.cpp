@@ -69,6 +69,18 @@ fs::path link_target(const fs::path& path) {
   throw fault_for(ELOOP, ErrorNumber::path_not_found, "Cannot follow", path);
 }
 
+// Only a regular file is rewritten: a name that stands for a folder, a FIFO
+// or a device (itself or through links) is refused, never replaced by a
+// plain file. A name that is not there yet is a new file.
+void refuse_unless_regular(const fs::path& target, const fs::path& named) {
+  struct stat info {};
+  if (::lstat(target.c_str(), &info) != 0) {
+    if (errno == ENOENT) return;
+    throw fault_for(errno, ErrorNumber::path_not_found, "Cannot look at", named);
+  }
+  if (!S_ISREG(info.st_mode)) throw Fault(ErrorNumber::path_file_access_error, "Not a regular file: " + named.string());
+}
+
 // Temporary files are named ".NAME.PID-N-R.tmp" beside the file NAME they
 // replace: the prefix for the temporaries of one file.
 std::string temporary_prefix(const fs::path& target) { return "." + target.filename().string().substr(0, 32) + "."; }
@@ -236,12 +248,18 @@ class Temporary {
   bool placed_ = false;
 };
 
-// The whole contents of a regular file; none when there is no file.
-std::optional<std::string> read_whole(const fs::path& path) {
+}  // namespace
+
+std::optional<std::string> read_whole_file(const fs::path& path) {
   const int fd = may_call(FileCall::open_read, path) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     throw fault_for(errno, ErrorNumber::file_not_found, "Cannot read", path);
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw Fault(ErrorNumber::path_file_access_error, "Not a regular file: " + path.string());
   }
   std::string bytes;
   char piece[65536];
@@ -259,6 +277,8 @@ std::optional<std::string> read_whole(const fs::path& path) {
   }
 }
 
+namespace {
+
 // The owner, group and permission bits of a regular file, none when there is none.
 std::optional<Ownership> ownership_of(const fs::path& path) {
   struct stat info {};
@@ -271,6 +291,7 @@ std::optional<Ownership> ownership_of(const fs::path& path) {
 
 void replace_file(const fs::path& path, std::string_view bytes, const std::optional<fs::path>& backup) {
   const fs::path target = link_target(path);
+  refuse_unless_regular(target, path);
   const std::optional<Ownership> old_owner = ownership_of(target);
 
   // The new contents go to a temporary file beside the target first: until it
@@ -284,10 +305,11 @@ void replace_file(const fs::path& path, std::string_view bytes, const std::optio
   std::optional<std::optional<std::string>> previous_backup;  // none: unknown; nullopt: there was none
   bool backed_up = false;
   if (backup) {
-    if (const auto old_bytes = read_whole(target)) {
+    if (const auto old_bytes = read_whole_file(target)) {
       backup_target = link_target(*backup);
+      refuse_unless_regular(backup_target, *backup);
       try {
-        previous_backup = read_whole(backup_target);
+        previous_backup = read_whole_file(backup_target);
       } catch (const Fault&) {
       }
       Temporary copy(backup_target, *old_bytes, *backup, old_owner);

@@ -8,6 +8,10 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/testing/program_command.h"
 
 extern char** environ;
 
@@ -131,6 +135,10 @@ int HeadlessSession::run(const std::string& keys, const std::string& clock,
   envp.push_back(nullptr);
 
   const std::string exe = std::string(SOLTRAZA_BIN_DIR) + "/" + program_;
+  std::vector<std::string> command = program_command(exe);
+  std::vector<char*> argv;
+  for (auto& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(work_.c_str()) != 0) _exit(126);
@@ -141,8 +149,7 @@ int HeadlessSession::run(const std::string& keys, const std::string& clock,
       dup2(null_fd, 0);
       dup2(null_fd, 1);
     }
-    char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-    execve(exe.c_str(), argv, envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   int status = 0;

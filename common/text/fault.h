@@ -20,6 +20,7 @@ enum class ErrorNumber : int {
   disk_full = 61,
   input_past_end = 62,
   permission_denied = 70,
+  path_file_access_error = 75,
   path_not_found = 76,
 };
 

@@ -431,7 +431,8 @@ FluxFile parse_flux_file(std::string_view bytes) {
 }
 
 std::string read_whole_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not waiting for a writer, should the name be a FIFO.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const ErrorNumber number = errno == ENOENT ? ErrorNumber::file_not_found : ErrorNumber::permission_denied;
     throw Fault(number, path.string());

@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "common/files/field_reader.h"
-#include "common/files/file_names.h"
-#include "common/files/file_ops.h"
-#include "common/text/fault.h"
-#include "propagation/wolf_file.h"
-
 namespace soltraza::fluximport {
 
 namespace {
@@ -103,55 +97,11 @@ MergeResult merge_days(sfilog::FluxLog& log, std::vector<DailyFlux> days, bool r
   return result;
 }
 
-LoggedFile read_logged_file(const std::filesystem::path& dir) {
-  LoggedFile file;
-  const auto path = files::find_file(dir, sfilog::log_file_name);
-  if (!path) return file;
-  try {
-    file.bytes = fluxfiles::read_whole_file(*path);
-    auto reader = files::FieldReader::from_bytes(*file.bytes);
-    sfilog::LogRecord record;
-    while (sfilog::read_log_record(reader, record))
-      file.log.add(record.flux, record.date, std::move(record.bytes_as_read));
-  } catch (const Fault& fault) {
-    throw UnreadableLog(std::string(sfilog::log_file_name) + ": " + fault.what());
-  }
-  return file;
-}
+LoggedFile read_logged_file(const std::filesystem::path& dir) { return sfilog::read_log_file(dir); }
 
-void write_log_and_wolf(const std::filesystem::path& dir, const LoggedFile& before, const sfilog::FluxLog& log,
-                        const std::string& today) {
-  const std::string wolf_name(propagation::wolf_file_name), log_name(sfilog::log_file_name);
-  // The eight-day mean as sfilog hands it on; one beyond whole numbers has
-  // no field, and then nothing is written.
-  std::string field;
-  try {
-    field = propagation::flux_field(sfilog::eight_day_mean(log));
-  } catch (const Fault&) {
-    throw WriteFailed(wolf_name);
-  }
-
-  const auto log_path = files::resolve_for_write(dir, sfilog::log_file_name);
-  try {
-    files::replace_file(log_path, sfilog::log_text(log));
-  } catch (const Fault&) {
-    throw WriteFailed(log_name);
-  }
-
-  try {
-    propagation::write_wolf_quoted(dir, field, today);
-  } catch (const Fault&) {
-    // The log goes back to what it was, so the two files still agree.
-    try {
-      if (before.bytes) {
-        files::replace_file(log_path, *before.bytes);
-      } else {
-        files::remove_file(log_path);
-      }
-    } catch (const Fault&) {
-    }
-    throw WriteFailed(wolf_name);
-  }
+void write_log_and_wolf(const files::WriterLock& held, const std::filesystem::path& dir, const LoggedFile& before,
+                        const sfilog::FluxLog& log, const std::string& today) {
+  sfilog::write_log_then_wolf(held, dir, log, today, &before);
 }
 
 }  // namespace soltraza::fluximport

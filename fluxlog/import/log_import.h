@@ -12,12 +12,13 @@
 // added at its end, oldest first.
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/files/writer_lock.h"
 #include "fluxlog/flux_log.h"
 #include "fluxlog/import/flux_files.h"
+#include "fluxlog/log_files.h"
 
 namespace soltraza::fluximport {
 
@@ -48,39 +49,22 @@ MergeResult merge_days(sfilog::FluxLog& log, std::vector<DailyFlux> days, bool r
 
 // ---- The files --------------------------------------------------------------
 
-// VAL.FS as it was read: its records and its bytes (none when there is no
-// log yet), so that a change can be taken back.
-struct LoggedFile {
-  sfilog::FluxLog log;
-  std::optional<std::string> bytes;
-};
-
-// A log that exists but cannot be read to its end is never replaced.
-class UnreadableLog : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// VAL.FS as it was read, and the refusals of the pair (fluxlog/log_files.h).
+using LoggedFile = sfilog::LogOnDisk;
+using sfilog::UnreadableLog;
+using sfilog::WriteFailed;
 
 // Reads VAL.FS of dir (the name without case) record by record, as sfilog
-// reads it. UnreadableLog when it exists and cannot be read.
+// reads it. UnreadableLog when it is there and cannot be read, or when the
+// folder cannot be listed.
 LoggedFile read_logged_file(const std::filesystem::path& dir);
 
-// A file that could not be written; the files are as they were.
-class WriteFailed : public std::runtime_error {
- public:
-  explicit WriteFailed(std::string file_name)
-      : std::runtime_error("ERROR: NO SE PUDO GRABAR " + file_name), file_name_(std::move(file_name)) {}
-  const std::string& file_name() const { return file_name_; }
-
- private:
-  std::string file_name_;
-};
-
-// Writes the log to VAL.FS and its eight-day mean to WOLF (the quoted form,
-// dated today, mm-dd-yyyy), both by the safe rewrite. When WOLF cannot be
-// written VAL.FS is put back as it was; on any failure WriteFailed names the
-// file that failed and both files are as they were.
-void write_log_and_wolf(const std::filesystem::path& dir, const LoggedFile& before, const sfilog::FluxLog& log,
-                        const std::string& today);
+// Writes the log to VAL.FS and then its eight-day mean to WOLF (the quoted
+// form, dated today, mm-dd-yyyy), both by the safe rewrite, the writers'
+// lock held. When WOLF cannot be written VAL.FS is put back as it was; on
+// any failure WriteFailed names the file that failed and both files are as
+// they were.
+void write_log_and_wolf(const files::WriterLock& held, const std::filesystem::path& dir, const LoggedFile& before,
+                        const sfilog::FluxLog& log, const std::string& today);
 
 }  // namespace soltraza::fluximport

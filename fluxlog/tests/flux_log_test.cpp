@@ -67,14 +67,21 @@ TEST(FluxLog, WrittenLogReadsBackTheSame) {
   }
 }
 
-TEST(FluxLog, EightDayMeanCountsMissingRecordsAsZero) {
+// A log of fewer than eight records has the mean of the records there are:
+// 100, 110, 120 and 134 give 116, not 464 / 8 = 58.
+TEST(FluxLog, EightDayMeanOfAShortLogIsTheMeanOfItsRecords) {
   FluxLog log;
   EXPECT_EQ(eight_day_mean(log), 0.0f);
+  log.add(150.0f, "");
+  EXPECT_EQ(eight_day_mean(log), 150.0f);
   for (float v : {100.0f, 110.0f, 120.0f, 134.0f}) log.add(v, "");
-  EXPECT_EQ(eight_day_mean(log), 58.0f);
+  EXPECT_EQ(eight_day_mean(log), 614.0f / 5.0f);
+  for (float v : {10.0f, 20.0f, 30.0f}) log.add(v, "");
+  // Eight records: all of them, times 0.125.
+  EXPECT_EQ(eight_day_mean(log), 674.0f * 0.125f);
   for (float v : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f}) log.add(v, "");
-  // The last eight: 120, 134, 1 ... 6.
-  EXPECT_EQ(eight_day_mean(log), (120.0f + 134.0f + 21.0f) * 0.125f);
+  // The last eight: 20, 30, 1 ... 6.
+  EXPECT_EQ(eight_day_mean(log), (20.0f + 30.0f + 21.0f) * 0.125f);
 }
 
 TEST(FluxLog, BulletinLines) {

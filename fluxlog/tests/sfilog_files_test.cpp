@@ -125,14 +125,17 @@ TEST_F(SfilogFiles, AFailedFileCallLeavesThatFileOldAndSaysSo) {
       const bool reading = call == FileCall::open_read || call == FileCall::read;
       std::string log = new_log, wolf = new_wolf, bulletin = new_bulletin, last_row;
       if (reading && failing == "VAL.FS") {
-        // A log read in part: neither it nor a mean of the part is written.
+        // A log read in part, at start-up or again at the end: neither it nor
+        // a mean of the part is written.
         log = old_log;
         wolf = old_wolf;
-        last_row = "ERROR: NO SE PUDO GRABAR WOLF, VAL.FS";
+        last_row = "ERROR: NO SE PUDO LEER VAL.FS";
       } else if (reading || call == FileCall::sync_folder) {
         // The previous WOLF unread, or a rename's flush to the disk failed.
       } else if (failing == "VAL.FS") {
+        // WOLF comes from the log just written: no log, no WOLF.
         log = old_log;
+        wolf = old_wolf;
         last_row = "ERROR: NO SE PUDO GRABAR VAL.FS";
       } else if (failing == "WOLF") {
         wolf = old_wolf;
@@ -164,7 +167,7 @@ TEST_F(SfilogFiles, ALogThatCannotBeReadToItsEndIsToldAtOnceAndNothingIsComputed
   start("<dump listed>152\n\n0\n");
   run(*console_);
   files::set_file_call_hook({});
-  EXPECT_EQ(row(25), "ERROR: NO SE PUDO GRABAR WOLF, VAL.FS");
+  EXPECT_EQ(row(25), "ERROR: NO SE PUDO LEER VAL.FS");
   EXPECT_EQ(file("VAL.FS"), long_log);
   EXPECT_EQ(file("WOLF"), old_wolf);
   EXPECT_EQ(file("C/JQ/WWV.DAT"), new_bulletin);

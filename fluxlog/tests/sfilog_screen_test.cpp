@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -145,15 +146,21 @@ TEST(SfilogScreen, AveragesOfTheLogAndWhatLeavingWrites) {
     std::string mean_all, mean8, wolf8, wolf_field, bulletin_field;
   };
   const Case cases[] = {
-      // The missing records of the eight count as 0.
-      {{100, 110, 120}, "134\n\n0\n", " 116 ", " 58 ", "-8 ", "F58", "134"},
+      // A log of fewer than eight: the mean of the records there are (464 / 4),
+      // not of eight with the missing ones as 0 (which gave 58, Wolf -8, a
+      // WOLF the other programs refuse); Wolf 66.38.
+      {{100, 110, 120}, "134\n\n0\n", " 116 ", " 116 ", " 66 ", "F116", "134"},
       {{140, 145, 150, 155, 160, 150, 148}, "152\n\n0\n", " 150 ", " 150 ", " 105 ", "F150", "152"},
-      // A negative eight-day mean loses its minus sign in WOLF.
-      {{}, "-40\n\n0\n", "-40 ", "-5 ", "-109 ", "F5", "-40"},
-      // A newest value too wide for its three positions is printed whole after "%".
-      {{150}, "1234\n\n0\n", " 692 ", " 173 ", " 130 ", "F173", "%1234"},
-      // Two values in one run; the eight-day mean of 37.5 rounds away from zero.
-      {{}, "100\n\n200\n\n0\n", " 150 ", " 38 ", "-38 ", "F38", "200"},
+      // A negative eight-day mean loses its minus sign in WOLF (Wolf -183.82).
+      {{}, "-40\n\n0\n", "-40 ", "-40 ", "-184 ", "F40", "-40"},
+      // A newest value too wide for its three positions is printed whole after
+      // "%"; the mean of the two records is 692 (Wolf 525.45).
+      {{150}, "1234\n\n0\n", " 692 ", " 692 ", " 525 ", "F692", "%1234"},
+      // Two values in one run, their mean 150 (Wolf 104.998).
+      {{}, "100\n\n200\n\n0\n", " 150 ", " 150 ", " 105 ", "F150", "200"},
+      // Eight and more: the last eight over eight, 1204 / 8 = 150.5 rounds away
+      // from zero (Wolf 105.54); all nine, 1304 / 9 = 144.9.
+      {{100, 150, 150, 150, 150, 150, 150, 150}, "154\n\n0\n", " 145 ", " 151 ", " 106 ", "F151", "154"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -223,7 +230,8 @@ TEST(SfilogScreen, WithoutLogOrWolfTheEntryStartsAtTheTop) {
   EXPECT_EQ(trimmed(d.row(12)).substr(61), " =");
   EXPECT_EQ(d.at(14, 62, 8), "f%-100 =");
   EXPECT_EQ(run.session.file("VAL.FS"), log_line("150", "12-20-1994") + log_line("160", "12-21-1994"));
-  EXPECT_EQ(run.session.file("WOLF"), "\"F39\",\"12-21-1994\"\r\n");
+  // The mean of the two records, (150 + 160) / 2.
+  EXPECT_EQ(run.session.file("WOLF"), "\"F155\",\"12-21-1994\"\r\n");
 }
 
 TEST(SfilogScreen, BothWolfFormsGiveThePreviousColumnAlike) {
@@ -256,7 +264,8 @@ TEST(SfilogScreen, EmptyDateStoresTheSystemDate) {
   run.session.put_file("VAL.FS", log_of({150}));
   ASSERT_EQ(run.run("151\n\n152\n01-01-2000\n0\n", "03-04-1995 10:00:00"), 0);
   EXPECT_EQ(run.session.file("VAL.FS"), log_of({150}) + log_line("151", "03-04-1995") + log_line("152", "01-01-2000"));
-  EXPECT_EQ(run.session.file("WOLF"), "\"F57\",\"03-04-1995\"\r\n");
+  // The mean of the three records, (150 + 151 + 152) / 3.
+  EXPECT_EQ(run.session.file("WOLF"), "\"F151\",\"03-04-1995\"\r\n");
 }
 
 TEST(SfilogScreen, TypedDatesWithCommasAndQuotesStayOneRecord) {
@@ -333,15 +342,13 @@ TEST(SfilogScreen, AFailedWriteOfTheLogLeavesThePreviousLogAndSaysSo) {
   EXPECT_EQ(d.beeps(), 1);
   EXPECT_EQ(trimmed(d.row(25)), "ERROR: NO SE PUDO GRABAR VAL.FS");
   EXPECT_EQ(d.at(14, 50, 5), " 106 ");
-  // The small files were written; no temporary file is left behind.
-  EXPECT_EQ(run.session.file("WOLF"), "\"F151\",\"12-21-1994\"\r\n");
+  // WOLF comes from the log just written, so with the log not written WOLF
+  // is not either; the bulletin is. No temporary file is left behind.
+  EXPECT_FALSE(run.session.has_file("WOLF"));
   EXPECT_EQ(run.bulletin(), bulletin_of("160"));
-  std::size_t entries = 0;
-  for (const auto& e : fs::directory_iterator(run.session.work_dir())) {
-    (void)e;
-    ++entries;
-  }
-  EXPECT_EQ(entries, 3u);  // VAL.FS, WOLF and the folder C
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(run.session.work_dir())) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{".soltraza.lock", "C", "VAL.FS"}));
 }
 
 TEST(SfilogScreen, AFailedWriteOfWolfIsReportedAndTheLogStillWritten) {
@@ -388,7 +395,8 @@ TEST(SfilogScreen, WithoutTheBulletinFolderNothingIsWrittenThereSilently) {
     EXPECT_EQ(d.beeps(), 0);
     EXPECT_EQ(trimmed(d.row(25)), "");
     EXPECT_EQ(run.session.file("VAL.FS"), log_of({150}) + log_line("152", "12-21-1994"));
-    EXPECT_EQ(run.session.file("WOLF"), "\"F38\",\"12-21-1994\"\r\n");
+    // The mean of the two records, (150 + 152) / 2.
+    EXPECT_EQ(run.session.file("WOLF"), "\"F151\",\"12-21-1994\"\r\n");
     EXPECT_FALSE(fs::exists(run.drive() / "JQ"));
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "common/testing/checks.h"
@@ -208,15 +209,19 @@ TEST(FluxmeanScreen, AFailedWriteOfWolfIsReportedOnTheLastRow) {
     EXPECT_EQ(end.beeps(), 1);
     EXPECT_EQ(trimmed(end.row(25)), "ERROR: NO SE PUDO GRABAR WOLF");
     EXPECT_EQ(trimmed(end.row(9)), std::string(11, ' ') + c.mean_row);
-    // The old WOLF stays as it was; nothing else is left behind.
+    // The old WOLF stays as it was; nothing else is left behind but the
+    // writers' lock file, when the lock was taken for the write.
     if (folder) {
       EXPECT_TRUE(std::filesystem::is_directory(session.work_dir() / "WOLF"));
     } else {
       EXPECT_EQ(session.file("WOLF"), "F150,12-20-1994\r\n");
     }
-    EXPECT_EQ(
-        std::distance(std::filesystem::directory_iterator(session.work_dir()), std::filesystem::directory_iterator()),
-        1);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(session.work_dir()))
+      names.insert(entry.path().filename().string());
+    const std::set<std::string> expected =
+        folder ? std::set<std::string>{".soltraza.lock", "WOLF"} : std::set<std::string>{"WOLF"};
+    EXPECT_EQ(names, expected);
   }
 }
 

@@ -1,5 +1,5 @@
-// A whole drawing of the map in the headless display: tiles, map image,
-// sun and boundary, marks, legend, panel and the 300 cells.
+// A whole map in the headless display: its prediction, then the drawing of
+// tiles, map image, sun and boundary, marks, legend, panel and the 300 cells.
 #include <benchmark/benchmark.h>
 
 #include "common/console/console.h"
@@ -21,10 +21,10 @@ void BM_DrawMap(benchmark::State& bench) {
   s.month = 12.0f;
   s.day = 21.0f;
   s.hour_utc = 10.0f;
-  s.path = static_cast<float>(bench.range(0));
+  s.path = bench.range(0) == 2 ? soltraza::propagation::Path::long_path : soltraza::propagation::Path::short_path;
   s.wolf = 105.0f;
   for (auto _ : bench) {
-    soltraza::orbica::draw_map(con, run);
+    soltraza::orbica::show_map(con, run);
     benchmark::DoNotOptimize(screen.generation());
   }
 }

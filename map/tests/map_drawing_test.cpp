@@ -1,31 +1,16 @@
-// The pieces of the map drawing: the band classes, where the tiles go, and
-// the time the cell model reads day and night by, against the sun of the
-// grey line.
+// The pieces of the map drawing: where the tiles go, and the day and night
+// the cell model reads at the model's time, against the sun of the grey line.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "common/console/console.h"
-#include "common/display/headless.h"
 #include "map/draw_map.h"
 #include "propagation/cell_muf.h"
 #include "propagation/great_circle.h"
+#include "propagation/map_prediction.h"
 
 namespace soltraza::orbica {
 namespace {
-
-TEST(MapDrawing, BandClassOfAValue) {
-  struct Case {
-    float value;
-    int band;
-  };
-  const Case cases[] = {{30.0f, 28}, {24.0f, 28}, {23.99f, 21}, {17.01f, 21}, {17.0f, 14}, {16.65f, 14},
-                        {7.0f, 14},  {6.99f, 7},  {4.0f, 7},    {3.99f, 0},   {0.0f, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(muf_class(c.value), c.band);
-  }
-}
 
 TEST(MapDrawing, TilesTessellateTheMap) {
   struct Case {
@@ -52,32 +37,6 @@ TEST(MapDrawing, TilesTessellateTheMap) {
   for (float lat = -89.99f; lat < 75.0f; lat += 15.0f) {
     const int gap = tile_place(lat, 0.0f).y - tile_place(lat + 15.0f, 0.0f).y;
     EXPECT_TRUE(gap == 10 || gap == 11) << lat;
-  }
-}
-
-TEST(MapDrawing, ModelTimeRunsAtTwiceTheStationLongitude) {
-  struct Case {
-    float hour, lon, local;
-  };
-  const Case cases[] = {{10.0f, 0.0f, 10.0f},   {10.0f, 60.0f, 2.0f},    {2.0f, 60.0f, 18.0f},
-                        {4.0f, -120.0f, 20.0f}, {20.0f, -120.0f, 12.0f}, {0.0f, 180.0f, 0.0f}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.hour << " " << c.lon);
-    EXPECT_NEAR(model_local_time(c.hour, c.lon), c.local, 1e-4f);
-    EXPECT_GE(model_local_time(c.hour, c.lon), 0.0f);
-    EXPECT_LT(model_local_time(c.hour, c.lon), 24.0f);
-  }
-}
-
-TEST(MapDrawing, ModelTimeOfAStationFarOffTheGlobeIsInRangeAtOnce) {
-  struct Case {
-    float hour, lon, local;
-  };
-  // 10 - 2 x 5e9 / 15 is -666666688 in single precision, 8 hours past a day's start.
-  const Case cases[] = {{10.0f, 5e9f, 8.0f}, {10.0f, -5e9f, 16.0f}, {0.0f, 1e11f, 16.0f}, {23.5f, 1e30f, 8.0f}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.hour << " " << c.lon);
-    EXPECT_EQ(model_local_time(c.hour, c.lon), c.local);
   }
 }
 
@@ -118,8 +77,8 @@ TEST(MapDrawing, ShadingDayAndNightAgreeWithTheGreyLineAnywhere) {
         q.month = month;
         q.day = 21.0f;
         q.wolf = 100.0f;
-        q.path = 1.0f;
-        q.local_time_h = model_local_time(static_cast<float>(hour), lon);
+        q.path = propagation::Path::short_path;
+        q.local_time_h = propagation::model_local_time(static_cast<float>(hour), lon);
         propagation::cell_muf(state, q);
         ASSERT_GT(state.points[0].day_length_h, 0.0f);
         const float elevation = sun_elevation_deg(20.0f, lon, month, 21.0f, static_cast<float>(hour));
@@ -172,8 +131,8 @@ TEST(MapDrawing, ControlPointsAnywhereReadDayAndNightLikeTheGreyLine) {
           q.month = 12.0f;
           q.day = 21.0f;
           q.wolf = 100.0f;
-          q.path = 1.0f;
-          q.local_time_h = model_local_time(static_cast<float>(hour), lon_station);
+          q.path = propagation::Path::short_path;
+          q.local_time_h = propagation::model_local_time(static_cast<float>(hour), lon_station);
           propagation::cell_muf(state, q);
           if (state.points[0].day_length_h == 0.0f || state.dist_rad > 3.0f) continue;
           double cp_lat = 0.0, cp_lon = 0.0;
@@ -191,51 +150,6 @@ TEST(MapDrawing, ControlPointsAnywhereReadDayAndNightLikeTheGreyLine) {
       }
     }
   }
-}
-
-// A drawing in a console of its own (no key script, no files: no world map).
-struct Drawing {
-  display::Settings settings{"headless", {}, {}, {}};
-  display::HeadlessDisplay display{settings, "orbica"};
-  screen::Screen screen;
-  console::Console con{display, screen};
-  MapRun run;
-
-  explicit Drawing(float hour_utc) {
-    run.session.lat_station_deg = 40.4f;
-    run.session.lon_station_deg = 3.7f;
-    run.session.month = 12.0f;
-    run.session.day = 21.0f;
-    run.session.hour_utc = hour_utc;
-    run.session.path = 1.0f;
-    run.session.wolf = 105.0f;
-  }
-};
-
-TEST(MapDrawing, TheBoundaryOfHour0Or12OrAWholeDayDrawsAt001MinutesFromThenOn) {
-  struct Case {
-    float first_hour;
-    float minutes;
-  };
-  // An hour of 24 (the key H or the clock's advance from 23) is drawn as hour 0.
-  const Case cases[] = {{0.0f, 0.01f}, {12.0f, 0.01f}, {24.0f, 0.01f}, {12.5f, 0.0f}, {13.0f, 0.0f}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.first_hour);
-    Drawing d(c.first_hour);
-    draw_map(d.con, d.run);
-    EXPECT_EQ(d.run.terminator_minutes, c.minutes);
-    // Later drawings of the run keep the setting (only a fresh run starts without it).
-    d.run.session.hour_utc = 15.0f;
-    draw_map(d.con, d.run);
-    EXPECT_EQ(d.run.terminator_minutes, c.minutes);
-  }
-}
-
-TEST(MapDrawing, TheFluxOfThePanelIsComputedFromTheWolfNumberAtEachDrawing) {
-  Drawing d(10.0f);
-  d.run.session.flux_sfu = 999.0f;
-  draw_map(d.con, d.run);
-  EXPECT_EQ(d.run.session.flux_sfu, 150.0f);  // round(63.75 + 0.728 * 105 + 0.00089 * 105^2) = 150
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "map/draw_map.h"
 #include "propagation/cell_muf.h"
 #include "propagation/great_circle.h"
+#include "propagation/map_prediction.h"
 
 namespace soltraza {
 namespace {
@@ -128,8 +129,8 @@ std::string class_grid(CellFn&& cell) {
 
 // The classes the cell model gives in the drawing's order for a station
 // (Madrid unless told).
-std::string model_grid(float month, float day, float hour, float path, float wolf, float lat_station = 40.4f,
-                       float lon_station = 3.7f) {
+std::string model_grid(float month, float day, float hour, propagation::Path path, float wolf,
+                       float lat_station = 40.4f, float lon_station = 3.7f) {
   propagation::CellMufState state;
   return class_grid([&](float lat, float lon) {
     propagation::CellQuery q;
@@ -139,10 +140,10 @@ std::string model_grid(float month, float day, float hour, float path, float wol
     q.lon_cell_deg = lon;
     q.month = month;
     q.day = day;
-    q.local_time_h = orbica::model_local_time(hour, lon_station);
+    q.local_time_h = propagation::model_local_time(hour, lon_station);
     q.wolf = wolf;
     q.path = path;
-    return class_symbol(orbica::muf_class(propagation::cell_muf(state, q)));
+    return class_symbol(propagation::muf_class(propagation::cell_muf(state, q)));
   });
 }
 
@@ -401,7 +402,7 @@ TEST(OrbicaMap, ShortPathCellsAreShadedByTheirBand) {
   const Pixels px(session.dump_file("map.pbm"));
   ASSERT_TRUE(px.present());
   const std::string grid = screen_grid(px);
-  EXPECT_EQ(grid, model_grid(12.0f, 21.0f, 10.0f, 1.0f, 105.0f));
+  EXPECT_EQ(grid, model_grid(12.0f, 21.0f, 10.0f, propagation::Path::short_path, 105.0f));
   EXPECT_EQ(testing::compare_golden(grid, golden_path("short_path_classes.txt")), "");
 }
 
@@ -414,7 +415,7 @@ TEST(OrbicaMap, LongPathLeavesCellsBeyond32000KmUnshaded) {
   EXPECT_EQ(d.at(24, 3, 5), "¿ C /");
   const Pixels px(session.dump_file("map.pbm"));
   const std::string grid = screen_grid(px);
-  EXPECT_EQ(grid, model_grid(12.0f, 21.0f, 10.0f, 2.0f, 105.0f));
+  EXPECT_EQ(grid, model_grid(12.0f, 21.0f, 10.0f, propagation::Path::long_path, 105.0f));
   EXPECT_EQ(testing::compare_golden(grid, golden_path("long_path_classes.txt")), "");
   // Cells whose short path is under about 5000 km have a long path over 35000 km.
   const double k = 3.14159265358979 / 180.0;
@@ -445,7 +446,8 @@ TEST(OrbicaMap, AStationFarFromGreenwichIsShadedByItsOwnDayAndNight) {
     with_files(session);
     ASSERT_EQ(session.run("JA1XX\n35.7\n-139.7\n12\n21\n" + std::to_string(hour) + "\n1\nF150\n<dump map>"), 0);
     const Pixels px(session.dump_file("map.pbm"));
-    EXPECT_EQ(screen_grid(px), model_grid(12.0f, 21.0f, static_cast<float>(hour), 1.0f, 105.0f, 35.7f, -139.7f));
+    EXPECT_EQ(screen_grid(px), model_grid(12.0f, 21.0f, static_cast<float>(hour), propagation::Path::short_path, 105.0f,
+                                          35.7f, -139.7f));
     EXPECT_EQ(session.dump("map").at(24, 63, 12), "Long:-139.70");
   }
 }
@@ -455,7 +457,7 @@ TEST(OrbicaMap, TenMetreCellsInvertTheMapUnderThem) {
   with_files(session);
   ASSERT_EQ(session.run(madrid_keys("1") + "<dump map>"), 0);
   const Pixels px(session.dump_file("map.pbm"));
-  const std::string grid = model_grid(12.0f, 21.0f, 10.0f, 1.0f, 105.0f);
+  const std::string grid = model_grid(12.0f, 21.0f, 10.0f, propagation::Path::short_path, 105.0f);
   // Row 100 of the fixture map crosses the cells of latitude -44.99 (tile rows 92..102).
   const std::string south_row = grid.substr(9 * 26, 25);
   int checked = 0;

@@ -22,7 +22,7 @@ class MufComputation : public ::soltraza::testing::InProcessConsole {
 
   // Madrid - New York: 40.4 N 3.7 W to 40.7 N 74 W, 15
   // December, Wolf number 100.
-  static muf::MufSession example(int path) {
+  static muf::MufSession example(muf::Path path) {
     muf::MufSession s;
     s.lat_local_deg = 40.4f;
     s.lon_local_deg = 3.7f;
@@ -39,7 +39,7 @@ class MufComputation : public ::soltraza::testing::InProcessConsole {
 
 TEST_F(MufComputation, ProgressLineNamesTheLastHourStepAndThePath) {
   struct Case {
-    int path;
+    muf::Path path;
     const char* line;  // row 24 from column 22
   };
   const Case cases[] = {

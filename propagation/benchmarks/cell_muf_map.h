@@ -1,7 +1,6 @@
 #pragma once
 // The 300 cells of one map from Madrid on 21 December at 11:45, R = 105, in
-// the map's grid order (latitude rows of 15 degrees, 25 longitudes each), as
-// the cell model's benchmark and the recorder of its libm calls both run it.
+// the map's grid order (latitude rows of 15 degrees, 25 longitudes each).
 #include <vector>
 
 #include "propagation/cell_muf.h"
@@ -9,7 +8,7 @@
 namespace soltraza::propagation {
 
 // The queries of the map's cells, in the map's order.
-inline std::vector<CellQuery> cell_muf_map_queries(float path) {
+inline std::vector<CellQuery> cell_muf_map_queries(Path path) {
   std::vector<CellQuery> queries;
   CellQuery q;
   q.lat_station_deg = 40.4f;
@@ -27,16 +26,6 @@ inline std::vector<CellQuery> cell_muf_map_queries(float path) {
     }
   }
   return queries;
-}
-
-// The map's cells together (cell_muf_cells), their values summed.
-inline float cell_muf_map_in_step(CellMufState& state, const std::vector<CellQuery>& queries,
-                                  std::vector<float>& values) {
-  values.resize(queries.size());
-  cell_muf_cells(state, queries, values);
-  float sum = 0.0f;
-  for (const float v : values) sum += v;
-  return sum;
 }
 
 // The map's cells one at a time (cell_muf), their values summed.

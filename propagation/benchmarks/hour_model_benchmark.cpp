@@ -7,9 +7,9 @@
 namespace soltraza::propagation {
 namespace {
 
-Circuit example_circuit(int path) { return circuit_of(40.4f, 3.7f, 40.7f, 74.0f, path); }
+Circuit example_circuit(Path path) { return circuit_of(40.4f, 3.7f, 40.7f, 74.0f, path); }
 
-void hour_model_of_a_circuit(benchmark::State& run, int path) {
+void hour_model_of_a_circuit(benchmark::State& run, Path path) {
   for (auto _ : run) {
     Circuit c = example_circuit(path);
     prepare_circuit(c);
@@ -20,8 +20,8 @@ void hour_model_of_a_circuit(benchmark::State& run, int path) {
   }
 }
 
-void BM_HourModelShortPath(benchmark::State& run) { hour_model_of_a_circuit(run, short_path); }
-void BM_HourModelLongPath(benchmark::State& run) { hour_model_of_a_circuit(run, long_path); }
+void BM_HourModelShortPath(benchmark::State& run) { hour_model_of_a_circuit(run, Path::short_path); }
+void BM_HourModelLongPath(benchmark::State& run) { hour_model_of_a_circuit(run, Path::long_path); }
 BENCHMARK(BM_HourModelShortPath);
 BENCHMARK(BM_HourModelLongPath);
 

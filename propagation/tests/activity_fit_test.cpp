@@ -18,11 +18,12 @@ struct NamedCircuit {
 
 const std::vector<NamedCircuit>& circuits() {
   static const std::vector<NamedCircuit> table = {
-      {"Madrid - New York, 15 December, short path", {40.4f, 3.7f, 40.7f, 74.0f, 12.0f, 15.0f, 0.0f, short_path}},
-      {"Madrid - Tokyo, 21 June, short path", {40.4f, 3.7f, 35.7f, -139.7f, 6.0f, 21.0f, 0.0f, short_path}},
-      {"Buenos Aires - Sydney, 20 March, long path", {-34.6f, 58.4f, -33.9f, -151.2f, 3.0f, 20.0f, 0.0f, long_path}},
+      {"Madrid - New York, 15 December, short path", {40.4f, 3.7f, 40.7f, 74.0f, 12.0f, 15.0f, 0.0f, Path::short_path}},
+      {"Madrid - Tokyo, 21 June, short path", {40.4f, 3.7f, 35.7f, -139.7f, 6.0f, 21.0f, 0.0f, Path::short_path}},
+      {"Buenos Aires - Sydney, 20 March, long path",
+       {-34.6f, 58.4f, -33.9f, -151.2f, 3.0f, 20.0f, 0.0f, Path::long_path}},
       {"Lisbon - Rio de Janeiro, 10 September, short path",
-       {38.7f, 9.1f, -22.9f, 43.2f, 9.0f, 10.0f, 0.0f, short_path}},
+       {38.7f, 9.1f, -22.9f, 43.2f, 9.0f, 10.0f, 0.0f, Path::short_path}},
   };
   return table;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -15,7 +16,7 @@ namespace {
 
 constexpr float pi = 3.1415927f;
 
-CellQuery madrid_to(float lat_deg, float lon_deg, float path = 1.0f) {
+CellQuery madrid_to(float lat_deg, float lon_deg, Path path = Path::short_path) {
   CellQuery q;
   q.lat_station_deg = 40.4f;
   q.lon_station_deg = 3.7f;
@@ -49,13 +50,13 @@ TEST(CellMuf, BlendOfWholeMufAndLuf) {
 TEST(CellMuf, LongPathBeyond32000KmHasNoValueAndComputesNothing) {
   CellMufState state;
   // About 45 degrees (5000 km) from the station: the long path is about 35000 km.
-  const CellQuery q = madrid_to(40.4f - 45.0f, 3.7f, 2.0f);
+  const CellQuery q = madrid_to(40.4f - 45.0f, 3.7f, Path::long_path);
   state.hops = 77.0f;
   EXPECT_EQ(cell_muf(state, q), 0.0f);
   EXPECT_GT(6370.0f * state.dist_rad, 32000.0f);
   EXPECT_EQ(state.hops, 77.0f);  // nothing after the limit was computed
   // The same cell on the short path is computed.
-  cell_muf(state, madrid_to(40.4f - 45.0f, 3.7f, 1.0f));
+  cell_muf(state, madrid_to(40.4f - 45.0f, 3.7f, Path::short_path));
   EXPECT_NEAR(6370.0f * state.dist_rad, 5003.0f, 5.0f);
   EXPECT_EQ(state.hops, 2.0f);
 }
@@ -79,18 +80,19 @@ TEST(CellMuf, HopsChangeAtTheAngleWhere159ACrossesOne) {
 TEST(CellMuf, ElevationNeverBelowItsBoundAndValuesStayFinite) {
   CellMufState state;
   const float secant_bound = 1.0f / std::sqrt(1.0f - 0.965f * std::cos(0.314f) * std::cos(0.314f));
-  for (float path : {1.0f, 2.0f}) {
+  for (Path path : {Path::short_path, Path::long_path}) {
     for (float month : {1.0f, 6.0f, 12.0f}) {
       for (float lat = -89.99f; lat <= 90.0f; lat += 15.0f) {
         for (int i = 0; i < 25; ++i) {
-          CellQuery q = madrid_to(lat, 180.0f - 15.0f * i, path);
+          CellQuery q = madrid_to(lat, 180.0f - 15.0f * static_cast<float>(i), path);
           q.month = month;
           q.local_time_h = 5.5f;
           const float value = cell_muf(state, q);
-          SCOPED_TRACE(::testing::Message() << path << " " << month << " " << lat << " " << i);
+          SCOPED_TRACE(::testing::Message()
+                       << (path == Path::long_path ? "long " : "short ") << month << " " << lat << " " << i);
           ASSERT_TRUE(std::isfinite(value));
           EXPECT_GE(value, 0.0f);
-          if (value == 0.0f && path == 2.0f && 6370.0f * state.dist_rad > 32000.0f) continue;
+          if (value == 0.0f && path == Path::long_path && 6370.0f * state.dist_rad > 32000.0f) continue;
           EXPECT_GE(state.elevation_rad, 0.314f);
           EXPECT_LE(state.secant, secant_bound * 1.000001f);
         }
@@ -136,7 +138,7 @@ TEST(CellMuf, PolarNightKeepsSunriseSunsetAndFactorsOfTheCellBefore) {
   q.lat_cell_deg = 80.0f;
   const float value = cell_muf(state, q);
   EXPECT_TRUE(std::isfinite(value));
-  for (int j = 0; j < 2; ++j) {
+  for (std::size_t j = 0; j < 2; ++j) {
     SCOPED_TRACE(j);
     const auto& p = state.points[j];
     EXPECT_EQ(p.day_length_h, 0.0f);
@@ -175,55 +177,6 @@ TEST(CellMuf, TheLayerCarriesHigherFrequenciesByDayThanByNight) {
   // Absorption by day lifts the LUF; at night it falls to its floor.
   EXPECT_GT(day_luf, state.luf_whole);
   EXPECT_EQ(state.absorption, 0.2f);
-}
-
-// Maps whose cells the model takes one after the other and together must
-// agree bit for bit: the values, and everything the state keeps after each
-// batch (which the next cell reads where a step fails or a point is in polar
-// night). Madrid, a polar station in its night and one at its midnight sun,
-// the long path (cells without a value among those with one), batches that
-// end on a cell without a value.
-TEST(CellMufCells, CellsTogetherAreTheCellsOneAfterTheOther) {
-  struct Case {
-    const char* name;
-    float lat_station_deg, lon_station_deg, month, local_time_h, path;
-    std::size_t batch;  // cells a call
-  };
-  const Case cases[] = {
-      {"Madrid, December noon, short path", 40.4f, 3.7f, 12.0f, 11.75f, 1.0f, 300},
-      {"Madrid, December noon, long path", 40.4f, 3.7f, 12.0f, 11.75f, 2.0f, 300},
-      {"Madrid, June night, long path, 7 a call", 40.4f, 3.7f, 6.0f, 1.5f, 2.0f, 7},
-      {"80 N in its polar night", 80.0f, -15.0f, 12.0f, 6.0f, 1.0f, 45},
-      {"Scott Base at its midnight sun, long path, 31 a call", -77.85f, -166.76f, 12.0f, 23.5f, 2.0f, 31},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<CellQuery> queries;
-    for (float lat = -89.99f; lat <= 90.0f; lat += 15.0f) {
-      for (int i = 0; i < 25; ++i) {
-        CellQuery q = madrid_to(lat, 180.0f - 15.0f * static_cast<float>(i));
-        q.lat_station_deg = c.lat_station_deg;
-        q.lon_station_deg = c.lon_station_deg;
-        q.month = c.month;
-        q.local_time_h = c.local_time_h;
-        q.path = c.path;
-        queries.push_back(q);
-      }
-    }
-    CellMufState one_by_one, together;
-    for (int map = 0; map < 2; ++map) {  // the second map starts from what the first left
-      std::vector<float> values(queries.size());
-      for (std::size_t from = 0; from < queries.size(); from += c.batch) {
-        const std::size_t n = std::min(c.batch, queries.size() - from);
-        cell_muf_cells(together, std::span(queries).subspan(from, n), std::span(values).subspan(from, n));
-        for (std::size_t k = from; k < from + n; ++k) {
-          const float value = cell_muf(one_by_one, queries[k]);
-          ASSERT_EQ(std::memcmp(&value, &values[k], sizeof value), 0) << "cell " << k;
-        }
-        ASSERT_EQ(std::memcmp(&one_by_one, &together, sizeof together), 0) << "state after cell " << from + n - 1;
-      }
-    }
-  }
 }
 
 }  // namespace

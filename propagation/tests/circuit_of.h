@@ -6,7 +6,7 @@
 namespace soltraza::propagation {
 
 inline Circuit circuit_of(float lat_local_deg, float lon_local_deg, float lat_dx_deg, float lon_dx_deg,
-                          int path = short_path, float month = 12.0f, float day = 15.0f, float wolf = 100.0f) {
+                          Path path = Path::short_path, float month = 12.0f, float day = 15.0f, float wolf = 100.0f) {
   Circuit c;
   c.lat_local_deg = lat_local_deg;
   c.lon_local_deg = lon_local_deg;

@@ -9,7 +9,7 @@
 namespace soltraza::propagation {
 namespace {
 
-CircuitInputs madrid_new_york(int path = short_path) {
+CircuitInputs madrid_new_york(Path path = Path::short_path) {
   CircuitInputs in;
   in.lat_local_deg = 40.4f;
   in.lon_local_deg = 3.7f;
@@ -24,14 +24,14 @@ CircuitInputs madrid_new_york(int path = short_path) {
 
 TEST(CircuitPrediction, MadridNewYorkFiguresOfBothPaths) {
   struct Case {
-    int path;
+    Path path;
     long distance_km;
     long azimuth_deg;
     long f_hops;
   };
-  const Case cases[] = {{short_path, 5812, 295, 2}, {long_path, 34211, 115, 10}};
+  const Case cases[] = {{Path::short_path, 5812, 295, 2}, {Path::long_path, 34211, 115, 10}};
   for (const Case& c : cases) {
-    SCOPED_TRACE("path " + std::to_string(c.path));
+    SCOPED_TRACE(c.path == Path::long_path ? "long path" : "short path");
     const CircuitPrediction p = predict_circuit(madrid_new_york(c.path));
     EXPECT_EQ(p.distance_km, c.distance_km);
     EXPECT_EQ(p.azimuth_deg, c.azimuth_deg);
@@ -85,7 +85,7 @@ TEST(CircuitPrediction, StationsOfEqualCoordinatesAreMovedApartInTheWorkingCircu
 
 TEST(CircuitPrediction, TheSameInputsGiveTheSamePrediction) {
   const CircuitPrediction first = predict_circuit(madrid_new_york());
-  predict_circuit(madrid_new_york(long_path));
+  predict_circuit(madrid_new_york(Path::long_path));
   const CircuitPrediction again = predict_circuit(madrid_new_york());
   EXPECT_EQ(again.hours.muf, first.hours.muf);
   EXPECT_EQ(again.hours.luf, first.hours.luf);

@@ -18,8 +18,9 @@ namespace {
 
 std::string describe(const Circuit& c) {
   return "(" + std::to_string(c.lat_local_deg) + ", " + std::to_string(c.lon_local_deg) + ") to (" +
-         std::to_string(c.lat_dx_deg) + ", " + std::to_string(c.lon_dx_deg) + ") path " + std::to_string(c.path) +
-         " month " + std::to_string(c.month) + " R " + std::to_string(c.wolf);
+         std::to_string(c.lat_dx_deg) + ", " + std::to_string(c.lon_dx_deg) + ") path " +
+         (c.path == Path::long_path ? "long" : "short") + " month " + std::to_string(c.month) + " R " +
+         std::to_string(c.wolf);
 }
 
 struct Computation {
@@ -121,7 +122,7 @@ TEST(HourModel, TheRampAfterSunriseLastsThreeHours) {
   // An equatorial circuit: the geomagnetic factor is positive, so by day the
   // phase angle grows over three hours after sunrise from 0 to pi / 2 and is
   // then doubled.
-  Circuit c = circuit_of(1.0f, 10.0f, 2.0f, 12.0f, short_path, 3.0f, 21.0f, 50.0f);
+  Circuit c = circuit_of(1.0f, 10.0f, 2.0f, 12.0f, Path::short_path, 3.0f, 21.0f, 50.0f);
   prepare_circuit(c);
   ModelState state;
   HourTables tables;
@@ -142,7 +143,7 @@ TEST(HourModel, TheRampAfterSunriseLastsThreeHours) {
 TEST(HourModel, PolarNightHasNoDayAndTheLowestAbsorption) {
   // Both control points in polar night: every hour alike, P = 0, Q = pi / 2,
   // absorption factor 0.2.
-  const Circuit c = circuit_of(85.0f, 0.0f, 88.0f, 90.0f, short_path, 12.0f, 15.0f, 100.0f);
+  const Circuit c = circuit_of(85.0f, 0.0f, 88.0f, 90.0f, Path::short_path, 12.0f, 15.0f, 100.0f);
   const Computation run = compute(c);
   const ControlPoint& p = run.state.geometry.points[1];
   ASSERT_EQ(p.day_length_h, 0.0f);
@@ -164,19 +165,19 @@ bool whole(float v) { return std::floor(v) == v; }
 TEST(HourModel, PolarAndNearAntipodalCircuitsStayFinite) {
   const Circuit cases[] = {
       circuit_of(40.4f, 3.7f, -40.4f, -176.3f),
-      circuit_of(40.4f, 3.7f, -40.4f, -176.3f, long_path),
-      circuit_of(0.0f, 0.0f, 0.0f, 180.0f, short_path, 6.0f),
-      circuit_of(89.0f, 10.0f, -89.0f, -170.0f, short_path, 6.0f),
-      circuit_of(89.0f, 0.0f, 89.0f, 180.0f, short_path, 12.0f),
-      circuit_of(-89.0f, 0.0f, -89.0f, 180.0f, long_path, 6.0f),
-      circuit_of(-89.0f, 0.0f, -89.0f, 180.0f, short_path, 12.0f),
-      circuit_of(85.0f, 0.0f, 88.0f, 90.0f, short_path, 12.0f),
-      circuit_of(85.0f, 0.0f, 88.0f, 90.0f, short_path, 6.0f),
-      circuit_of(78.0f, -15.0f, -77.0f, 166.0f, long_path, 12.0f, 15.0f, 150.0f),
-      circuit_of(70.0f, -20.0f, 75.0f, 100.0f, short_path, 3.0f, 21.0f, 0.0f),
+      circuit_of(40.4f, 3.7f, -40.4f, -176.3f, Path::long_path),
+      circuit_of(0.0f, 0.0f, 0.0f, 180.0f, Path::short_path, 6.0f),
+      circuit_of(89.0f, 10.0f, -89.0f, -170.0f, Path::short_path, 6.0f),
+      circuit_of(89.0f, 0.0f, 89.0f, 180.0f, Path::short_path, 12.0f),
+      circuit_of(-89.0f, 0.0f, -89.0f, 180.0f, Path::long_path, 6.0f),
+      circuit_of(-89.0f, 0.0f, -89.0f, 180.0f, Path::short_path, 12.0f),
+      circuit_of(85.0f, 0.0f, 88.0f, 90.0f, Path::short_path, 12.0f),
+      circuit_of(85.0f, 0.0f, 88.0f, 90.0f, Path::short_path, 6.0f),
+      circuit_of(78.0f, -15.0f, -77.0f, 166.0f, Path::long_path, 12.0f, 15.0f, 150.0f),
+      circuit_of(70.0f, -20.0f, 75.0f, 100.0f, Path::short_path, 3.0f, 21.0f, 0.0f),
       circuit_of(40.4f, 3.7f, 40.4f, 3.7f),
-      circuit_of(40.4f, 3.7f, 40.4f, 3.7f, long_path),
-      circuit_of(-33.9f, -151.2f, 51.5f, 0.1f, long_path, 9.0f, 1.0f, 250.0f),
+      circuit_of(40.4f, 3.7f, 40.4f, 3.7f, Path::long_path),
+      circuit_of(-33.9f, -151.2f, 51.5f, 0.1f, Path::long_path, 9.0f, 1.0f, 250.0f),
   };
   for (const Circuit& c : cases) {
     SCOPED_TRACE(describe(c));
@@ -200,7 +201,7 @@ TEST(HourModel, PolarAndNearAntipodalCircuitsStayFinite) {
 }
 
 TEST(HourModel, EveryComputationGivesTheSameTables) {
-  Circuit c = circuit_of(40.4f, 3.7f, 40.7f, 74.0f, long_path);
+  Circuit c = circuit_of(40.4f, 3.7f, 40.7f, 74.0f, Path::long_path);
   prepare_circuit(c);
   ModelState state;
   HourTables first, second;

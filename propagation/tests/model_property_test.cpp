@@ -82,8 +82,9 @@ bool finite(float x) { return std::isfinite(x); }
 
 std::string describe(const CircuitInputs& in) {
   char text[256];
-  std::snprintf(text, sizeof text, "local %g %g dx %g %g month %g day %g wolf %g path %d", in.lat_local_deg,
-                in.lon_local_deg, in.lat_dx_deg, in.lon_dx_deg, in.month, in.day, in.wolf, in.path);
+  std::snprintf(text, sizeof text, "local %g %g dx %g %g month %g day %g wolf %g path %s", in.lat_local_deg,
+                in.lon_local_deg, in.lat_dx_deg, in.lon_dx_deg, in.month, in.day, in.wolf,
+                in.path == Path::long_path ? "long" : "short");
   return text;
 }
 
@@ -101,7 +102,7 @@ TEST(ModelProperties, TheCircuitModelEndsAndGivesNumbersForAnyFiniteInputs) {
       in.month = v.pick(1.0f, 12.0f, {0.0f, 1.0f, 12.0f, 12.5f, 13.0f, -1.0f});
       in.day = v.pick(1.0f, 31.0f, {0.0f, 1.0f, 31.0f, 32.0f});
       in.wolf = v.pick(0.0f, 300.0f, {0.0f, 0.001f, 250.0f, 1000.0f});
-      in.path = n % 3 == 0 ? long_path : short_path;
+      in.path = n % 3 == 0 ? Path::long_path : Path::short_path;
       try {
         // Each prediction goes on from the working values of the last, as in a run.
         const CircuitPrediction p = predict_circuit(in, carry);
@@ -141,7 +142,7 @@ TEST(ModelProperties, TheCellModelEndsAndGivesANumberForAnyFiniteInputs) {
       q.day = v.pick(1.0f, 31.0f, {0.0f, 31.0f});
       q.local_time_h = v.pick(0.0f, 24.0f, {0.0f, 23.999f, 24.0f, 12.0f});
       q.wolf = v.pick(0.0f, 300.0f, {0.0f, 1000.0f});
-      q.path = n % 4 == 0 ? 2.0f : 1.0f;
+      q.path = n % 4 == 0 ? Path::long_path : Path::short_path;
       float value = 0.0f;
       bool thrown = false;
       try {

@@ -18,7 +18,7 @@ namespace {
 constexpr float degrees = 180.0f / pi;
 
 // Madrid - New York: 40.4 N 3.7 W to 40.7 N 74.0 W, 15 December, R = 100.
-Circuit example_circuit(int path = short_path) { return circuit_of(40.4f, 3.7f, 40.7f, 74.0f, path); }
+Circuit example_circuit(Path path = Path::short_path) { return circuit_of(40.4f, 3.7f, 40.7f, 74.0f, path); }
 
 PathGeometry geometry_of(Circuit c) {
   prepare_circuit(c);
@@ -29,8 +29,8 @@ PathGeometry geometry_of(Circuit c) {
 
 std::string describe(const Circuit& c) {
   return "(" + std::to_string(c.lat_local_deg) + ", " + std::to_string(c.lon_local_deg) + ") to (" +
-         std::to_string(c.lat_dx_deg) + ", " + std::to_string(c.lon_dx_deg) + ") path " + std::to_string(c.path) +
-         " month " + std::to_string(c.month);
+         std::to_string(c.lat_dx_deg) + ", " + std::to_string(c.lon_dx_deg) + ") path " +
+         (c.path == Path::long_path ? "long" : "short") + " month " + std::to_string(c.month);
 }
 
 TEST(PrepareCircuit, CoordinatesOfTheSameSizeAreMovedApart) {
@@ -121,8 +121,8 @@ TEST(PathGeometry, TheWorkedExample) {
 }
 
 TEST(PathGeometry, TheLongPathGoesRoundTheOtherWay) {
-  const PathGeometry short_g = geometry_of(example_circuit(short_path));
-  const PathGeometry long_g = geometry_of(example_circuit(long_path));
+  const PathGeometry short_g = geometry_of(example_circuit(Path::short_path));
+  const PathGeometry long_g = geometry_of(example_circuit(Path::long_path));
   EXPECT_FLOAT_EQ(long_g.dist_rad, 2.0f * pi - short_g.dist_rad);
   EXPECT_EQ(static_cast<long>(std::floor(long_g.dist_rad * 6370.0f)), 34211);
   EXPECT_EQ(long_g.hops, 9);
@@ -161,10 +161,9 @@ TEST(PathGeometry, TakeOffAngleIsAtLeast18Degrees) {
   };
   const Case cases[] = {
       {circuit_of(40.4f, 3.7f, 41.4f, 2.2f), false},  // a short hop: a steep take-off
-      {circuit_of(40.4f, 3.7f, 48.9f, -2.3f), false},
-      {example_circuit(), true},
+      {circuit_of(40.4f, 3.7f, 48.9f, -2.3f), false}, {example_circuit(), true},
       {circuit_of(0.0f, 0.0f, 0.0f, 35.3f), true},  // just under one hop length
-      {example_circuit(long_path), true},
+      {example_circuit(Path::long_path), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(describe(c.circuit));
@@ -198,7 +197,7 @@ TEST(PathGeometry, DayLengthAndItsLimits) {
 
 TEST(PathGeometry, PolarNightAtBothControlPoints) {
   // 85 N to 88 N in December: both control points lie in polar night.
-  const Circuit circuit = circuit_of(85.0f, 0.0f, 88.0f, 90.0f, short_path, 12.0f, 15.0f, 100.0f);
+  const Circuit circuit = circuit_of(85.0f, 0.0f, 88.0f, 90.0f, Path::short_path, 12.0f, 15.0f, 100.0f);
   const PathGeometry g = geometry_of(circuit);
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE("control point " + std::to_string(k));
@@ -225,7 +224,7 @@ TEST(PathGeometry, PolarNightKeepsTheValuesOfTheLastDaylight) {
   // A run that first saw daylight at the control points and then polar night
   // keeps sunrise, sunset, noon height and time constant of the daylight.
   PathGeometry g;
-  Circuit june = circuit_of(85.0f, 0.0f, 88.0f, 90.0f, short_path, 6.0f);
+  Circuit june = circuit_of(85.0f, 0.0f, 88.0f, 90.0f, Path::short_path, 6.0f);
   prepare_circuit(june);
   path_geometry(g, june);
   const ControlPoint daylight = g.points[0];
@@ -256,17 +255,17 @@ bool all_finite(const PathGeometry& g) {
 TEST(PathGeometry, PolarAndNearAntipodalCircuitsStayFinite) {
   const Circuit cases[] = {
       circuit_of(40.4f, 3.7f, -40.4f, -176.3f),  // the antipode of the local station
-      circuit_of(40.4f, 3.7f, -40.4f, -176.3f, long_path),
-      circuit_of(0.0f, 0.0f, 0.0f, 180.0f, short_path, 6.0f),
-      circuit_of(89.0f, 10.0f, -89.0f, -170.0f, short_path, 6.0f),  // pole to pole
-      circuit_of(89.0f, 0.0f, 89.0f, 180.0f, short_path, 12.0f),    // across the North Pole
-      circuit_of(-89.0f, 0.0f, -89.0f, 180.0f, long_path, 6.0f),
-      circuit_of(85.0f, 0.0f, 88.0f, 90.0f, short_path, 12.0f),
-      circuit_of(85.0f, 0.0f, 88.0f, 90.0f, long_path, 6.0f),
-      circuit_of(78.0f, -15.0f, -77.0f, 166.0f, long_path, 12.0f, 15.0f, 150.0f),
+      circuit_of(40.4f, 3.7f, -40.4f, -176.3f, Path::long_path),
+      circuit_of(0.0f, 0.0f, 0.0f, 180.0f, Path::short_path, 6.0f),
+      circuit_of(89.0f, 10.0f, -89.0f, -170.0f, Path::short_path, 6.0f),  // pole to pole
+      circuit_of(89.0f, 0.0f, 89.0f, 180.0f, Path::short_path, 12.0f),    // across the North Pole
+      circuit_of(-89.0f, 0.0f, -89.0f, 180.0f, Path::long_path, 6.0f),
+      circuit_of(85.0f, 0.0f, 88.0f, 90.0f, Path::short_path, 12.0f),
+      circuit_of(85.0f, 0.0f, 88.0f, 90.0f, Path::long_path, 6.0f),
+      circuit_of(78.0f, -15.0f, -77.0f, 166.0f, Path::long_path, 12.0f, 15.0f, 150.0f),
       circuit_of(40.4f, 3.7f, 40.4f, 3.7f),  // the same place
-      circuit_of(40.4f, 3.7f, 40.4f, 3.7f, long_path),
-      circuit_of(-89.0f, 180.0f, 89.0f, -180.0f, short_path, 3.0f, 21.0f, 0.0f),
+      circuit_of(40.4f, 3.7f, 40.4f, 3.7f, Path::long_path),
+      circuit_of(-89.0f, 180.0f, 89.0f, -180.0f, Path::short_path, 3.0f, 21.0f, 0.0f),
   };
   for (const Circuit& c : cases) {
     SCOPED_TRACE(describe(c));

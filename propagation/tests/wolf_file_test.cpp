@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 
+#include "common/files/writer_lock.h"
 #include "common/testing/checks.h"
 #include "common/testing/temp_folder.h"
 #include "common/text/fault.h"
@@ -121,11 +123,13 @@ TEST(WolfFile, BothFormsReadBackAsTheSameTwoTexts) {
   for (const bool quoted : {false, true}) {
     SCOPED_TRACE(quoted ? "quoted" : "bare");
     TempFolder dir;
+    const auto lock = files::take_writer_lock(dir.path());
+    ASSERT_TRUE(lock);
     if (quoted) {
-      write_wolf_quoted(dir.path(), "F150", "12-21-1994");
+      write_wolf_quoted(*lock, dir.path(), "F150", "12-21-1994");
       EXPECT_EQ(dir.read("WOLF"), "\"F150\",\"12-21-1994\"\r\n");
     } else {
-      write_wolf_bare(dir.path(), "F150", "12-21-1994");
+      write_wolf_bare(*lock, dir.path(), "F150", "12-21-1994");
       EXPECT_EQ(dir.read("WOLF"), "F150,12-21-1994\r\n");
     }
     const WolfFields fields = read_wolf_fields(dir.path());
@@ -134,7 +138,8 @@ TEST(WolfFile, BothFormsReadBackAsTheSameTwoTexts) {
     EXPECT_EQ(read_wolf_field1(dir.path()), "F150");
     EXPECT_EQ(interpret_wolf_field(read_wolf_field1(dir.path())).wolf, 105.0f);
     EXPECT_EQ(field_flux(fields.field1), 150.0f);
-    EXPECT_EQ(dir.entries(), 1u);
+    // WOLF, and the writers' lock file that stays.
+    EXPECT_EQ(dir.names(), (std::set<std::string>{".soltraza.lock", "WOLF"}));
   }
 }
 
@@ -175,20 +180,22 @@ TEST(WolfFile, NamesWithoutCaseAndTheExistingSpellingKept) {
   TempFolder dir;
   dir.write("wolf", "F100,01-01-1994\r\n");
   EXPECT_EQ(read_wolf_fields(dir.path()).field1, "F100");
-  write_wolf_bare(dir.path(), "F72", "01-02-1995");
+  write_wolf_bare(*files::take_writer_lock(dir.path()), dir.path(), "F72", "01-02-1995");
   EXPECT_EQ(dir.read("wolf"), "F72,01-02-1995\r\n");
-  EXPECT_EQ(dir.entries(), 1u);
+  EXPECT_EQ(dir.names(), (std::set<std::string>{".soltraza.lock", "wolf"}));
 }
 
 TEST(WolfFile, AFailedWriteLeavesTheOldFile) {
   TempFolder dir;
+  const auto lock = files::take_writer_lock(dir.path());
+  ASSERT_TRUE(lock);
   // A folder where the temporary file should go: nothing can be written there.
   fs::create_directory(dir.path() / "sub");
-  EXPECT_NE(fault_of([&] { write_wolf_bare(dir.path() / "missing", "F72", "01-02-1995"); }), ErrorNumber{0});
+  EXPECT_NE(fault_of([&] { write_wolf_bare(*lock, dir.path() / "missing", "F72", "01-02-1995"); }), ErrorNumber{0});
   dir.write("WOLF", "F100,01-01-1994\r\n");
   fs::create_directory(dir.path() / "wolfdir");
   fs::create_directory(dir.path() / "wolfdir" / "WOLF");
-  EXPECT_NE(fault_of([&] { write_wolf_quoted(dir.path() / "wolfdir", "F72", "01-02-1995"); }), ErrorNumber{0});
+  EXPECT_NE(fault_of([&] { write_wolf_quoted(*lock, dir.path() / "wolfdir", "F72", "01-02-1995"); }), ErrorNumber{0});
   EXPECT_TRUE(fs::is_directory(dir.path() / "wolfdir" / "WOLF"));
   EXPECT_EQ(dir.read("WOLF"), "F100,01-01-1994\r\n");
 }

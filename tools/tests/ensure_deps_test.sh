@@ -23,6 +23,12 @@ echo "apt-get $*" >> "$APT_LOG"
 for a in "$@"; do [ -n "${APT_FAILS:-}" ] && [ "$a" = "$APT_FAILS" ] && exit 100; done
 exit 0
 STUB
+# dpkg: no foreign architecture yet; adding one is written to the log.
+cat > "$scratch/bin/dpkg" <<'STUB'
+#!/bin/sh
+[ "$1" = --print-foreign-architectures ] && exit 0
+echo "dpkg $*" >> "$APT_LOG"
+STUB
 chmod +x "$scratch/bin/"*
 
 all_required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev libcpp-httplib-dev"
@@ -62,12 +68,15 @@ check "the package needs dpkg-dev and file" 0 "$all_required $all_optional" "" p
   "soltraza: instalando dpkg-dev file" "apt-get install -y -q dpkg-dev file"
 check "the package needs the window: installed, not named as optional" 0 "$all_required libvterm-dev tmux chromium wrk dpkg-dev" "" package 0 \
   "soltraza: instalando file libsdl2-dev" "apt-get install -y -q file libsdl2-dev"
+# (the arm64 libraries after their architecture is added)
 check "CI installs everything" 0 "$all_required" 1 "" 0 \
-  "soltraza: instalando libsdl2-dev libvterm-dev tmux chromium wrk clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm" \
-  "apt-get install -y -q libsdl2-dev libvterm-dev tmux chromium wrk clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm"
+  "soltraza: instalando libsdl2-dev libvterm-dev tmux chromium wrk clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcpp-httplib-dev:arm64" \
+  "dpkg --add-architecture arm64
+apt-get update -q
+apt-get install -y -q libsdl2-dev libvterm-dev tmux chromium wrk clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcpp-httplib-dev:arm64"
 
 # Packages apt cannot install: fatal only for what the build needs.
-all_ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs"
+all_ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcpp-httplib-dev:arm64"
 apt_fails=npm
 check "CI: a package apt cannot install is named and skipped" 0 "$all_required $all_optional $all_ci" 1 "" 0 \
   "soltraza: instalando npm

@@ -24,15 +24,9 @@ class ApiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     web_test::copy_supplied_files(folder_.path());
-    // The map is drawn from the picture in the current folder.
-    old_ = fs::current_path();
-    fs::current_path(folder_.path());
     ::setenv("SOLTRAZA_CLOCK", "12-15-2026 14:30:00", 1);
   }
-  void TearDown() override {
-    ::unsetenv("SOLTRAZA_CLOCK");
-    fs::current_path(old_);
-  }
+  void TearDown() override { ::unsetenv("SOLTRAZA_CLOCK"); }
 
   Answer get(std::string_view path, std::string_view query) {
     const auto a = api_.answer(path, query);
@@ -47,7 +41,6 @@ class ApiTest : public ::testing::Test {
   }
 
   testing::TempFolder folder_;
-  fs::path old_;
   Api api_{folder_.path()};
 };
 
@@ -174,10 +167,13 @@ TEST_F(ApiTest, ActividadIsWolfAndTheLastDaysOfTheLog) {
     log +=
         " " + std::to_string(100 + day) + "           12-" + (day < 10 ? "0" : "") + std::to_string(day) + "-2026\r\n";
   folder_.write("VAL.FS", log);
+  ::setenv("SOLTRAZA_CLOCK", "01-02-2027 12:00:00", 1);
   const Answer a = get("/api/actividad", "");
   EXPECT_EQ(a.status, 200);
-  const std::string start = R"j({"wolf":105,"flujo":150,"entrada":"F150","fecha":"12-24-2026","escrito_utc":")j";
-  EXPECT_EQ(a.body.substr(0, start.size()), start);
+  // WOLF's date is 12-24-2026, nine days before the clock's 01-02-2027.
+  EXPECT_EQ(
+      a.body.substr(0, a.body.find(",\"registro\"")),
+      R"j({"wolf":105,"flujo":150,"entrada":"F150","fecha":"12-24-2026","edad_dias":9,"edad_desde":"12-24-2026","edad_de":"fecha","antiguo":true)j");
   EXPECT_NE(a.body.find(R"j("registro":[{"fecha":"12-03-2026","flujo":103},{"fecha":"12-04-2026","flujo":104},)j"
                         R"j({"fecha":"12-05-2026","flujo":105},{"fecha":"12-06-2026","flujo":106},)j"
                         R"j({"fecha":"12-07-2026","flujo":107},{"fecha":"12-08-2026","flujo":108},)j"
@@ -189,7 +185,7 @@ TEST_F(ApiTest, ActividadIsWolfAndTheLastDaysOfTheLog) {
   fs::remove(folder_.path() / "VAL.FS");
   EXPECT_EQ(
       get("/api/actividad", "").body,
-      R"j({"wolf":null,"flujo":null,"entrada":null,"fecha":null,"escrito_utc":null,"edad_dias":null,"registro":[]})j"
+      R"j({"wolf":null,"flujo":null,"entrada":null,"fecha":null,"edad_dias":null,"edad_desde":null,"edad_de":null,"antiguo":null,"registro":[]})j"
       "\n");
 }
 

@@ -1,7 +1,5 @@
 // The query of an address, as a client may send anything: the parser and the
 // API's answers to it never fail other than by a refusal of a parameter.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,8 +12,7 @@ namespace {
 
 soltraza::web::Api& api() {
   // The supplied files, read where they are.
-  static bool moved = ::chdir(SOLTRAZA_SOURCE_DIR "/data") == 0;
-  static soltraza::web::Api instance(moved ? "." : SOLTRAZA_SOURCE_DIR "/data");
+  static soltraza::web::Api instance(SOLTRAZA_SOURCE_DIR "/data");
   return instance;
 }
 

@@ -16,6 +16,9 @@
 // The window system's libraries (X, D-Bus, the OpenGL driver) keep some of
 // their allocations to the end of the process: in sanitizer builds, the
 // leak check of these tests would report them, not ours.
+// (The sanitizer runtime looks these two up by name.)
+extern "C" const char* __lsan_default_options();
+extern "C" const char* __asan_default_options();
 extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 

@@ -1,6 +1,7 @@
 #include "common/files/field_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -164,16 +165,25 @@ TEST(FieldReader, ReadsAFileOfAMillionRecordsInPieces) {
   EXPECT_EQ(sum, 149490000.0);
 }
 
-TEST(FieldReader, OpeningWhatIsNotAFileIsFileNotFound) {
+// A name that is not there is file not found; one that is there but is no
+// file (a folder, a FIFO) is never taken for that.
+TEST(FieldReader, OpeningWhatIsNotAFileIsNeverFileNotFound) {
   TempFolder dir;
   std::filesystem::create_directory(dir.path() / "WOLF");
-  for (const auto& path : {dir.path() / "none", dir.path() / "WOLF", dir.path() / "none" / "x"}) {
+  ASSERT_EQ(::mkfifo((dir.path() / "VAL.FS").c_str(), 0600), 0);
+  const std::pair<std::filesystem::path, ErrorNumber> cases[] = {
+      {dir.path() / "none", ErrorNumber::file_not_found},
+      {dir.path() / "none" / "x", ErrorNumber::file_not_found},
+      {dir.path() / "WOLF", ErrorNumber::path_file_access_error},
+      {dir.path() / "VAL.FS", ErrorNumber::path_file_access_error},
+  };
+  for (const auto& [path, number] : cases) {
     SCOPED_TRACE(path.string());
     try {
       FieldReader reader(path);
       ADD_FAILURE() << "opened";
     } catch (const Fault& f) {
-      EXPECT_EQ(f.number(), ErrorNumber::file_not_found);
+      EXPECT_EQ(f.number(), number);
     }
   }
 }

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/files/file_calls.h"
+#include "common/testing/checks.h"
 #include "common/testing/temp_folder.h"
+#include "common/text/fault.h"
 
 namespace soltraza::files {
 namespace {
@@ -28,7 +34,6 @@ TEST(FindFile, MatchesNamesWithoutCase) {
       {"other case", {"WOLF"}, {}, "wolf", "WOLF"},
       {"exact spelling preferred", {"WOLF", "Wolf", "wolf"}, {}, "wolf", "wolf"},
       {"else first in byte order", {"wOLF", "Wolf"}, {}, "WOLf", "Wolf"},
-      {"folders are not files", {"wolf.bak"}, {"WOLF"}, "wolf", std::nullopt},
       {"a file beside a folder of the name", {"wolf"}, {"WOLF"}, "WOLF", "wolf"},
       {"no partial names", {"WOLF.BAK", "WOL"}, {}, "WOLF", std::nullopt},
       {"extension without case", {"val.fs"}, {}, "VAL.FS", "val.fs"},
@@ -55,6 +60,63 @@ TEST(FindFile, MatchesNamesWithoutCase) {
 TEST(FindFile, MissingFolderFindsNothing) {
   TempFolder dir;
   EXPECT_FALSE(find_file(dir.path() / "none", "WOLF").has_value());
+  dir.write("plain", "x");
+  EXPECT_FALSE(find_file(dir.path() / "plain", "WOLF").has_value());
+}
+
+// A name held by something that is no regular file is there all the same: it
+// is refused, never taken for a file that is not there (which would be
+// written over).
+TEST(FindFile, ANameHeldByNoFileIsRefused) {
+  struct Case {
+    const char* label;
+    std::function<void(const fs::path&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
+      {"a link to a folder", [](const fs::path& p) { fs::create_directory_symlink("/", p); }},
+  };
+  for (const auto& c : cases) {
+    for (const char* spelling : {"VAL.FS", "val.fs"}) {
+      SCOPED_TRACE(std::string(c.label) + " " + spelling);
+      TempFolder dir;
+      dir.write("VAL.FS.BAK", "x");
+      c.make(dir.path() / spelling);
+      EXPECT_EQ(::soltraza::testing::fault_of([&] { find_file(dir.path(), "VAL.FS"); }),
+                ErrorNumber::path_file_access_error);
+      EXPECT_EQ(::soltraza::testing::fault_of([&] { resolve_for_write(dir.path(), "VAL.FS"); }),
+                ErrorNumber::path_file_access_error);
+    }
+  }
+  // A link to nothing is nothing there: written, it makes its target.
+  TempFolder dir;
+  fs::create_symlink(dir.path() / "elsewhere", dir.path() / "WOLF");
+  EXPECT_FALSE(find_file(dir.path(), "WOLF").has_value());
+  EXPECT_EQ(resolve_for_write(dir.path(), "WOLF"), dir.path() / "WOLF");
+}
+
+// A folder whose names cannot be listed may hold the file: that is a failure,
+// never "no such file"; only the exact spelling is found, without the listing.
+TEST(FindFile, AFolderThatCannotBeListedIsAFailure) {
+  for (const int error : {EACCES, EIO, ENOSPC, EROFS, ENOMEM}) {
+    SCOPED_TRACE(error);
+    TempFolder dir;
+    dir.write("VAL.FS", "x");
+    dir.write("wolf", "x");
+    set_file_call_hook([error](FileCall call, const fs::path&) { return call == FileCall::list_folder ? error : 0; });
+    EXPECT_EQ(find_file(dir.path(), "VAL.FS"), dir.path() / "VAL.FS");
+    EXPECT_EQ(resolve_for_write(dir.path(), "VAL.FS"), dir.path() / "VAL.FS");
+    const ErrorNumber expected = error == EACCES ? ErrorNumber::permission_denied : ErrorNumber::device_io_error;
+    for (const char* name : {"WOLF", "QTH.DAT"}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(::soltraza::testing::fault_of([&] { find_file(dir.path(), name); }), expected);
+      EXPECT_EQ(::soltraza::testing::fault_of([&] { resolve_for_write(dir.path(), name); }), expected);
+      EXPECT_EQ(::soltraza::testing::fault_of([&] { find_folder(dir.path(), name); }), expected);
+    }
+    set_file_call_hook({});
+  }
 }
 
 TEST(ResolveForWrite, KeepsTheExistingSpelling) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 
 #include "common/files/file_calls.h"
@@ -249,6 +250,47 @@ TEST(ReplaceFile, WritesThroughSymbolicLinksBesideTheirTarget) {
   fs::create_symlink("LOOP1", dir.path() / "LOOP2");
   EXPECT_NE(fault_of([&] { replace_file(dir.path() / "LOOP1", "x"); }), ErrorNumber{0});
   EXPECT_TRUE(fs::is_symlink(dir.path() / "LOOP1"));
+}
+
+// Only a regular file is rewritten: a FIFO, a folder or a link to either is
+// refused, stays what it was, and gets no plain file in its place (the same
+// path as a link to a device, which is not tried here: a mistake would
+// replace the device of the machine).
+TEST(ReplaceFile, OnlyARegularFileIsReplaced) {
+  struct Case {
+    const char* label;
+    std::function<void(const fs::path& folder)> make;  // makes folder/VAL.FS
+    std::function<bool(const fs::path& folder)> intact;
+  };
+  const auto is_fifo = [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); };
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "VAL.FS").c_str(), 0600), 0); },
+       [&](const fs::path& d) { return is_fifo(d / "VAL.FS"); }},
+      {"a link to a FIFO",
+       [](const fs::path& d) {
+         ASSERT_EQ(::mkfifo((d / "pipe").c_str(), 0600), 0);
+         fs::create_symlink("pipe", d / "VAL.FS");
+       },
+       [&](const fs::path& d) { return is_fifo(d / "pipe") && fs::is_symlink(fs::symlink_status(d / "VAL.FS")); }},
+      {"a folder", [](const fs::path& d) { fs::create_directory(d / "VAL.FS"); },
+       [](const fs::path& d) { return fs::is_directory(fs::symlink_status(d / "VAL.FS")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder dir;
+    c.make(dir.path());
+    const auto names = dir.names();
+    EXPECT_EQ(fault_of([&] { replace_file(dir.path() / "VAL.FS", " 150          12-21-1994\r\n"); }),
+              ErrorNumber::path_file_access_error);
+    EXPECT_TRUE(c.intact(dir.path()));
+    EXPECT_EQ(dir.names(), names);
+    // Nor as the backup of another file.
+    dir.write("QTH.DAT", "x");
+    EXPECT_EQ(fault_of([&] { replace_file(dir.path() / "QTH.DAT", "y", dir.path() / "VAL.FS"); }),
+              ErrorNumber::path_file_access_error);
+    EXPECT_EQ(dir.read("QTH.DAT"), "x");
+    EXPECT_TRUE(c.intact(dir.path()));
+  }
 }
 
 TEST(ReplaceFile, RemovesTheStaleTemporariesOfThatFileOnly) {

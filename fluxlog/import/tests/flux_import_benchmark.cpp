@@ -58,10 +58,11 @@ void BM_ImportFortyYears(benchmark::State& state) {
     fs::remove(folder / "WOLF");
     state.ResumeTiming();
     const auto file = fluxfiles::parse_flux_file(table);
+    const auto lock = files::take_writer_lock(folder);
     const LoggedFile before = read_logged_file(folder);
     sfilog::FluxLog log = before.log;
     const MergeResult result = merge_days(log, file.days, false);
-    write_log_and_wolf(folder, before, log, "12-21-2024");
+    write_log_and_wolf(*lock, folder, before, log, "12-21-2024");
     benchmark::DoNotOptimize(result.added);
   }
   fs::remove_all(folder);

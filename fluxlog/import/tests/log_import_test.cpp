@@ -1,13 +1,20 @@
 // Days of a table merged into the flux log, and VAL.FS and WOLF written as
 // sfilog writes them after the same values were typed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/files/file_calls.h"
+#include "common/files/writer_lock.h"
 #include "common/testing/headless_run.h"
 #include "common/testing/temp_folder.h"
 #include "common/text/number_text.h"
@@ -116,14 +123,15 @@ TEST(LogImport, WritesTheLogAndTheEightDayMean) {
   ASSERT_EQ(before.log.count(), 1);
   sfilog::FluxLog log = before.log;
   merge_days(log, {day_of(2023, 12, 31, "150"), day_of(2024, 1, 1, "149.5")}, false);
-  write_log_and_wolf(folder.path(), before, log, "01-02-2024");
+  write_log_and_wolf(*files::take_writer_lock(folder.path()), folder.path(), before, log, "01-02-2024");
 
   EXPECT_EQ(read_bytes(folder.path() / "VAL.FS"),
             " 140          12-30-2023\r\n"
             " 150          12-31-2023\r\n"
             " 149.5        01-01-2024\r\n");
-  // (140 + 150 + 149.5) / 8 = 54.9375: the missing days count as 0.
-  EXPECT_EQ(read_bytes(folder.path() / "WOLF"), "\"F55\",\"01-02-2024\"\r\n");
+  // Fewer than eight days: the mean of the three, (140 + 150 + 149.5) / 3 =
+  // 146.5, rounded away from zero.
+  EXPECT_EQ(read_bytes(folder.path() / "WOLF"), "\"F147\",\"01-02-2024\"\r\n");
 }
 
 TEST(LogImport, AFailedWriteLeavesBothFilesAsTheyWere) {
@@ -132,42 +140,92 @@ TEST(LogImport, AFailedWriteLeavesBothFilesAsTheyWere) {
   struct Case {
     std::string name;
     bool log_exists;
-    std::string in_the_way;  // a folder where the file should be written
+    std::string in_the_way;  // a folder where WOLF should be written
+    std::string failing;     // else the file whose rename fails
     std::string failed;
   };
-  for (const Case& c : std::vector<Case>{{"VAL.FS cannot be written", false, "VAL.FS", "VAL.FS"},
-                                         {"WOLF cannot be written", true, "WOLF", "WOLF"},
-                                         {"WOLF cannot be written, no log before", false, "WOLF", "WOLF"}}) {
+  for (const Case& c : std::vector<Case>{{"VAL.FS cannot be written", false, "", "VAL.FS", "VAL.FS"},
+                                         {"VAL.FS cannot be replaced", true, "", "VAL.FS", "VAL.FS"},
+                                         {"WOLF is a folder", true, "WOLF", "", "WOLF"},
+                                         {"WOLF is a folder, no log before", false, "WOLF", "", "WOLF"},
+                                         {"WOLF cannot be replaced", true, "", "WOLF", "WOLF"},
+                                         {"WOLF cannot be written, no log before", false, "", "WOLF", "WOLF"}}) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
     if (c.log_exists) folder.write("VAL.FS", old_log);
-    if (c.in_the_way != "WOLF") folder.write("WOLF", old_wolf);
-    fs::create_directory(folder.path() / c.in_the_way);
+    if (c.in_the_way.empty()) folder.write("WOLF", old_wolf);
+    if (!c.in_the_way.empty()) fs::create_directory(folder.path() / c.in_the_way);
     LoggedFile before = read_logged_file(folder.path());
     sfilog::FluxLog log = before.log;
     merge_days(log, {day_of(2023, 12, 31, "150")}, false);
+    files::set_file_call_hook([&](files::FileCall call, const fs::path& path) {
+      return call == files::FileCall::rename && !c.failing.empty() &&
+                     path.filename().string().starts_with("." + c.failing + ".")
+                 ? EIO
+                 : 0;
+    });
     try {
-      write_log_and_wolf(folder.path(), before, log, "01-02-2024");
+      write_log_and_wolf(*files::take_writer_lock(folder.path()), folder.path(), before, log, "01-02-2024");
       ADD_FAILURE() << "written";
     } catch (const WriteFailed& failed) {
       EXPECT_EQ(failed.file_name(), c.failed);
       EXPECT_STREQ(failed.what(), ("ERROR: NO SE PUDO GRABAR " + c.failed).c_str());
     }
-    if (c.in_the_way != "VAL.FS") {
-      EXPECT_EQ(fs::exists(folder.path() / "VAL.FS"), c.log_exists);
-      if (c.log_exists) {
-        EXPECT_EQ(read_bytes(folder.path() / "VAL.FS"), old_log);
-      }
+    files::set_file_call_hook({});
+    EXPECT_EQ(fs::exists(folder.path() / "VAL.FS"), c.log_exists);
+    if (c.log_exists) {
+      EXPECT_EQ(read_bytes(folder.path() / "VAL.FS"), old_log);
     }
-    if (c.in_the_way != "WOLF") {
+    if (c.in_the_way.empty()) {
       EXPECT_EQ(read_bytes(folder.path() / "WOLF"), old_wolf);
+    } else {
+      EXPECT_TRUE(fs::is_directory(folder.path() / c.in_the_way));
     }
-    EXPECT_TRUE(fs::is_directory(folder.path() / c.in_the_way));
-    // No temporary file is left behind.
-    long entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++entries;
-    EXPECT_EQ(entries, c.log_exists || c.in_the_way == "VAL.FS" ? 2 : 1);
+    // No temporary file is left behind: the files, and the writers' lock file.
+    std::set<std::string> expected = {".soltraza.lock", "WOLF"};
+    if (c.log_exists) expected.insert("VAL.FS");
+    EXPECT_EQ(folder.names(), expected);
   }
+}
+
+// A log that is there but cannot be read is never taken for a missing one:
+// a folder or a FIFO named VAL.FS, a folder whose names cannot be listed.
+TEST(LogImport, ALogThatIsThereButCannotBeReadIsRefused) {
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"a folder", [](const fs::path& dir) { fs::create_directory(dir / "VAL.FS"); }},
+      {"a folder in another case", [](const fs::path& dir) { fs::create_directory(dir / "val.fs"); }},
+      {"a FIFO", [](const fs::path& dir) { ASSERT_EQ(::mkfifo((dir / "VAL.FS").c_str(), 0600), 0); }},
+      {"an unlistable folder holding val.fs",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "val.fs") << " 140          12-30-2023\r\n";
+         files::set_file_call_hook(
+             [](files::FileCall call, const fs::path&) { return call == files::FileCall::list_folder ? EIO : 0; });
+       }},
+      {"a read that fails",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "VAL.FS") << " 140          12-30-2023\r\n";
+         files::set_file_call_hook(
+             [](files::FileCall call, const fs::path&) { return call == files::FileCall::read ? EIO : 0; });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    c.make(folder.path());
+    EXPECT_THROW(read_logged_file(folder.path()), UnreadableLog);
+    files::set_file_call_hook({});
+  }
+  // The exact spelling in a folder that cannot be listed is read through its name.
+  TempFolder folder;
+  folder.write("VAL.FS", " 140          12-30-2023\r\n");
+  files::set_file_call_hook(
+      [](files::FileCall call, const fs::path&) { return call == files::FileCall::list_folder ? EACCES : 0; });
+  EXPECT_EQ(read_logged_file(folder.path()).log.count(), 1);
+  files::set_file_call_hook({});
 }
 
 // sfilog, typing the days of a table one by one with their dates, writes the
@@ -195,7 +253,7 @@ TEST(LogImport, TheSameFilesAsSfilogTypingTheSameValues) {
   const LoggedFile before = read_logged_file(folder.path());
   sfilog::FluxLog log = before.log;
   EXPECT_EQ(merge_days(log, days, false).added, 4);
-  write_log_and_wolf(folder.path(), before, log, "12-23-1994");
+  write_log_and_wolf(*files::take_writer_lock(folder.path()), folder.path(), before, log, "12-23-1994");
 
   EXPECT_EQ(read_bytes(folder.path() / "VAL.FS"), sfilog.file("VAL.FS"));
   EXPECT_EQ(read_bytes(folder.path() / "WOLF"), sfilog.file("WOLF"));
