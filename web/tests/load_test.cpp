@@ -117,6 +117,7 @@ TEST_F(LoadTest, MemoryStaysFlatOverAHundredThousandRequests) {
 TEST_F(LoadTest, AThousandIdleConnectionsRefusedOrHeldWithoutHarm) {
   rlimit files{};
   ::getrlimit(RLIMIT_NOFILE, &files);
+  if (files.rlim_max < 1100) GTEST_SKIP() << "this machine lets a process open " << files.rlim_max << " files";
   files.rlim_cur = std::min<rlim_t>(files.rlim_max, 4096);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
   {
