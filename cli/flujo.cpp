@@ -226,6 +226,7 @@ const CommandSyntax ajustar_syntax{
      {"--fecha", "AAAA-MM-DD", "día de las observaciones (por defecto hoy, UTC)"},
      {"--largo", "", "camino largo (por defecto el corto)"},
      {"--oeste-positivo", "", "longitudes con el oeste positivo"},
+     {"--indicativo", "", "DESDE y HASTA son indicativos, no localizadores"},
      {"--grabar", "", "graba el resultado en WOLF como flujo, para muf y orbica"}},
     2,
     2,
@@ -285,8 +286,9 @@ int ajustar(const Arguments& a) {
   const std::filesystem::path folder = data_dir();
   StationFinder finder(folder);
   const bool west = a.has("--oeste-positivo");
-  const Station from = finder.find(a.positional()[0], west);
-  const Station to = finder.find(a.positional()[1], west);
+  const bool calls = a.has("--indicativo");
+  const Station from = finder.find(a.positional()[0], west, calls);
+  const Station to = finder.find(a.positional()[1], west, calls);
   if (to.form == StationForm::stored) throw UsageError("HASTA no puede ser - (QTH.DAT es la estación de origen)");
   const Date date = date_option(a.value("--fecha"));
   const bool long_path = a.has("--largo");

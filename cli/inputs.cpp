@@ -13,6 +13,7 @@
 #include "common/text/fault.h"
 #include "common/text/number_text.h"
 #include "propagation/wolf_file.h"
+#include "stations/call_search.h"
 
 namespace soltraza::cli {
 
@@ -25,7 +26,6 @@ constexpr float max_lat_deg = 89.0f;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // A decimal number: optional sign, digits, optional point and digits.
 std::string_view blanks_trimmed(std::string_view t) {
@@ -81,45 +81,51 @@ std::chrono::system_clock::time_point now_utc() {
 // ---- Stations ---------------------------------------------------------------
 
 std::optional<LatLon> locator_centre(std::string_view t) {
-  // Two letters, two digits and letters: a locator (no call has that shape).
-  if (t.size() < 4 || !is_letter(t[0]) || !is_letter(t[1]) || !is_digit(t[2]) || !is_digit(t[3])) return std::nullopt;
-  for (std::size_t i = 4; i < t.size(); ++i)
-    if (!is_letter(t[i])) return std::nullopt;
-  if (t.size() != 4 && t.size() != 6) throw UsageError("localizador no válido: " + shown(t) + " (4 o 6 caracteres)");
-  const int field_lon = upper(t[0]) - 'A', field_lat = upper(t[1]) - 'A';
-  if (field_lon > 17 || field_lat > 17) throw UsageError("localizador no válido: " + shown(t) + " (campos de A a R)");
-  // Field 20 x 10 degrees, square 2 x 1 degrees, subsquare 5 x 2.5 minutes.
-  double lon = field_lon * 20.0 - 180.0 + (t[2] - '0') * 2.0;
-  double lat = field_lat * 10.0 - 90.0 + (t[3] - '0') * 1.0;
-  if (t.size() == 4) {
-    lon += 1.0;
-    lat += 0.5;
-  } else {
-    const int sub_lon = upper(t[4]) - 'A', sub_lat = upper(t[5]) - 'A';
-    if (sub_lon > 23 || sub_lat > 23) throw UsageError("localizador no válido: " + shown(t) + " (subcuadros de A a X)");
-    lon += sub_lon * (2.0 / 24.0) + 1.0 / 24.0;
-    lat += sub_lat * (1.0 / 24.0) + 0.5 / 24.0;
+  // Field (two letters A to R), square (two digits), subsquare (two letters
+  // A to X), extended square (two digits).
+  if (t.size() != 4 && t.size() != 6 && t.size() != 8) return std::nullopt;
+  const auto letter_to = [&](std::size_t i, char last) { return upper(t[i]) >= 'A' && upper(t[i]) <= last; };
+  if (!letter_to(0, 'R') || !letter_to(1, 'R') || !is_digit(t[2]) || !is_digit(t[3])) return std::nullopt;
+  if (t.size() >= 6 && (!letter_to(4, 'X') || !letter_to(5, 'X'))) return std::nullopt;
+  if (t.size() == 8 && (!is_digit(t[6]) || !is_digit(t[7]))) return std::nullopt;
+  // Field 20 x 10 degrees, square 2 x 1 degrees, subsquare 5 x 2.5 minutes,
+  // extended square a tenth of that; the centre of the smallest.
+  double lon = (upper(t[0]) - 'A') * 20.0 - 180.0 + (t[2] - '0') * 2.0;
+  double lat = (upper(t[1]) - 'A') * 10.0 - 90.0 + (t[3] - '0') * 1.0;
+  double lon_step = 2.0, lat_step = 1.0;
+  if (t.size() >= 6) {
+    lon_step /= 24.0;
+    lat_step /= 24.0;
+    lon += (upper(t[4]) - 'A') * lon_step;
+    lat += (upper(t[5]) - 'A') * lat_step;
   }
-  return LatLon{lat, lon};
+  if (t.size() == 8) {
+    lon_step /= 10.0;
+    lat_step /= 10.0;
+    lon += (t[6] - '0') * lon_step;
+    lat += (t[7] - '0') * lat_step;
+  }
+  return LatLon{lat + lat_step / 2.0, lon + lon_step / 2.0};
 }
 
 StationFinder::StationFinder(fs::path folder) : folder_(std::move(folder)) {}
 
-std::optional<stations::PrefixRecord> StationFinder::search_prefix(std::string_view text) {
-  const std::string search = stations::upper_case(text);
-  if (const auto it = found_.find(search); it != found_.end()) return it->second;
-  if (!files::find_file(folder_, "LATLONG")) throw Failure("no se encuentra LATLONG en " + folder_.string());
-  // The first record muf's DX search offers for the text; its end record
-  // is no station.
-  stations::PrefixSearch search_table(search, folder_);
-  stations::PrefixRecord rec;
-  std::optional<stations::PrefixRecord> found;
-  if (search_table.next_offer(rec) && rec.prefix != stations::end_prefix) found = rec;
-  found_.emplace(search, found);
-  return found;
+const stations::StationTable* StationFinder::table_if_any() {
+  if (!table_) {
+    stations::StationTable table(folder_);
+    if (!table.file_found()) return nullptr;
+    table_.emplace(std::move(table));
+  }
+  return &*table_;
 }
 
-Station StationFinder::find(std::string_view text, bool west_positive) {
+const stations::StationTable& StationFinder::table() {
+  const stations::StationTable* t = table_if_any();
+  if (!t) throw Failure("no se encuentra LATLONG en " + folder_.string());
+  return *t;
+}
+
+Station StationFinder::find(std::string_view text, bool west_positive, bool calls_only) {
   Station st;
   st.input = std::string(text);
   if (text.empty()) throw UsageError("estación vacía");
@@ -159,17 +165,34 @@ Station StationFinder::find(std::string_view text, bool west_positive) {
     st.lon_deg = west_positive ? lon_deg : -lon_deg;
     return st;
   }
-  if (const auto centre = locator_centre(text)) {
-    st.form = StationForm::locator;
-    // The field and square in capitals, the subsquare in small letters.
-    for (std::size_t i = 0; i < text.size(); ++i)
-      st.name += i < 4 ? upper(text[i]) : static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-    st.lat_deg = static_cast<float>(centre->lat_deg);
-    st.lon_deg = static_cast<float>(-centre->lon_east_deg);
-    check_latitude(st.lat_deg, text);
-    return st;
+  const std::string call = stations::upper_case(text);
+  if (const auto centre = calls_only ? std::nullopt : locator_centre(text)) {
+    // A listed call of that shape is the call.
+    const stations::StationTable* listed = table_if_any();
+    if (!listed || !listed->listed_call(call)) {
+      st.form = StationForm::locator;
+      // The field and square in capitals, the subsquare in small letters.
+      for (std::size_t i = 0; i < text.size(); ++i)
+        st.name +=
+            (i < 4 || i >= 6) ? upper(text[i]) : static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+      st.lat_deg = static_cast<float>(centre->lat_deg);
+      st.lon_deg = static_cast<float>(-centre->lon_east_deg);
+      check_latitude(st.lat_deg, text);
+      return st;
+    }
   }
-  const std::optional<stations::PrefixRecord> rec = search_prefix(text);
+  const stations::StationTable& t = table();
+  const stations::CallMatch match = stations::find_call(t, call);
+  // A call has a digit; a text without one is a prefix of the table or a
+  // listed call, never a word that happens to begin a prefix.
+  const bool listed = match.way == stations::CallWay::listed && match.listed->prefix == call;
+  if (call.find_first_of("0123456789") == std::string::npos && !t.is_prefix(call) && !listed)
+    throw UsageError("no es prefijo de LATLONG ni indicativo: " + shown(text));
+  std::optional<stations::PrefixRecord> rec;
+  if (match.way == stations::CallWay::listed)
+    rec = match.listed;
+  else if (match.way != stations::CallWay::none && match.record != t.end_record())
+    rec = t.record(match.record);
   if (!rec) throw UsageError("prefijo no encontrado en LATLONG: " + shown(text));
   st.form = StationForm::prefix;
   st.name = rec->prefix;

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "stations/station_files.h"
+#include "stations/station_table.h"
 
 namespace soltraza::cli {
 
@@ -46,31 +46,36 @@ struct Station {
 //   "-"             the operator's station of QTH.DAT
 //   "40.4,-3.7"     decimal degrees, north and east positive (west positive
 //                   when west_positive is set)
-//   "IN80", "IN80dk" a Maidenhead locator of 4 or 6 characters: its centre
-//   anything else   a prefix or a full call, looked up in LATLONG by the DX
-//                   search of muf (stations::PrefixSearch): the first record it
-//                   offers for the upper-cased text (when no record begins
-//                   with the text, the text shortened)
+//   "IN80", "IN80dk", "JN58td25"
+//                   a Maidenhead locator of 4, 6 or 8 characters: its centre;
+//                   unless it is a call listed in LATLONG
+//   anything else   a prefix or a call, found in LATLONG by the DX search of
+//                   muf (stations/call_search.h): the first record it offers
+//                   for the upper-cased text, or the listed call
+// With calls_only (--indicativo) every text but "-" and coordinates is a
+// prefix or a call (DL50DA, a locator's shape, is the call). A text with no
+// digit must be a prefix of LATLONG itself (HELLO, TEST are refused).
 // Latitudes beyond 89 degrees north or south are refused, as muf's entries
 // refuse them (the model is not defined at the poles). LATLONG and QTH.DAT
 // are read from the folder once, when first needed.
 class StationFinder {
  public:
   explicit StationFinder(std::filesystem::path folder);
-  Station find(std::string_view text, bool west_positive);
-
-  // The record a prefix search settles on; none when the search ends at the
-  // end record. Each search text is searched once.
-  std::optional<stations::PrefixRecord> search_prefix(std::string_view text);
+  Station find(std::string_view text, bool west_positive, bool calls_only = false);
 
  private:
+  // LATLONG, read the first time; a Failure when the folder has none.
+  const stations::StationTable& table();
+  // The table when the folder has one (no Failure).
+  const stations::StationTable* table_if_any();
+
   std::filesystem::path folder_;
-  std::unordered_map<std::string, std::optional<stations::PrefixRecord>> found_;  // by upper-cased search text
+  std::optional<stations::StationTable> table_;
 };
 
-// The centre of a Maidenhead locator of 4 or 6 characters (letters in either
-// case), degrees north and east positive; nullopt when the text has not that
-// shape. A text of the shape with letters out of range is a UsageError.
+// The centre of a Maidenhead locator of 4, 6 or 8 characters (letters in
+// either case; fields A to R, subsquares A to X), degrees north and east
+// positive; nullopt for any other text.
 struct LatLon {
   double lat_deg = 0.0;
   double lon_east_deg = 0.0;

@@ -37,6 +37,7 @@ const CommandSyntax mapa_syntax{
      {"--actividad", "N|FNNN", "número de Wolf N (al menos 1) o flujo solar FNNN (por defecto el fichero WOLF)"},
      {"--largo", "", "camino largo (por defecto el corto)"},
      {"--oeste-positivo", "", "longitudes con el oeste positivo, al entrar y al salir"},
+     {"--indicativo", "", "DESDE es un indicativo, no un localizador"},
      {"--png", "FICHERO", "la imagen de orbica, 640 x 400 píxeles"},
      {"--escala", "N", "la imagen N veces mayor (1 a 8)"},
      {"--csv", "", "las 300 celdas en CSV: centro, MUF y banda"},
@@ -45,7 +46,7 @@ const CommandSyntax mapa_syntax{
     1,
     1,
     "DESDE: un prefijo o indicativo (LATLONG), LAT,LON en grados (norte y este\n"
-    "positivos), un localizador Maidenhead de 4 o 6 caracteres, o - para la\n"
+    "positivos), un localizador Maidenhead de 4, 6 u 8 caracteres, o - para la\n"
     "estación de QTH.DAT.\n"
     "Bandas: 28 (10 m), 21 (15 m), 14 (20 m), 7 (40 m) y 0 si ninguna.\n"
     "\nEjemplos:\n"
@@ -198,7 +199,7 @@ int mapa(const Arguments& a) {
   q.activity = activity_option(a.value("--actividad"), folder, WolfFloor::at_least_one);
   const std::string wolf_warning = a.value("--actividad") ? std::string() : old_wolf_warning(folder, "mapa");
   StationFinder finder(folder);
-  q.station = finder.find(a.positional()[0], q.west_positive);
+  q.station = finder.find(a.positional()[0], q.west_positive, a.has("--indicativo"));
 
   // The outputs are opened before the map, so that an unwritable one
   // fails at once; both appear only when everything is done.

@@ -26,13 +26,15 @@ const OptionSyntax actividad_option{"--actividad", "N|FNNN",
                                     "número de Wolf N o flujo solar FNNN (por defecto el fichero WOLF)"};
 const OptionSyntax largo_option{"--largo", "", "camino largo (por defecto el corto)"};
 const OptionSyntax oeste_option{"--oeste-positivo", "", "longitudes con el oeste positivo, al entrar y al salir"};
+const OptionSyntax indicativo_option{"--indicativo", "", "DESDE y HASTA son indicativos, no localizadores"};
 
 const std::string station_forms =
     "DESDE y HASTA:\n"
     "  EA, W2, EA4ABC     prefijo o indicativo, buscado en LATLONG como en muf\n"
-    "                     (si nada empieza así, el texto con una letra menos)\n"
+    "  EA8/DL1ABC, W1AW/7 indicativo portátil: el país del prefijo, el distrito\n"
     "  40.4,-3.7          latitud y longitud en grados, norte y este positivos\n"
-    "  IN80, IN80dk       localizador Maidenhead de 4 o 6 caracteres (su centro)\n"
+    "  IN80, JN58td25     localizador Maidenhead de 4, 6 u 8 caracteres (su\n"
+    "                     centro); con --indicativo, un indicativo (DL50DA)\n"
     "  -                  la estación de QTH.DAT (solo DESDE)\n"
     "Los ficheros QTH.DAT, WOLF y LATLONG se leen de $SOLTRAZA_DATA_DIR o de la\n"
     "carpeta actual.\n";
@@ -45,6 +47,7 @@ const CommandSyntax prevision_syntax{
      actividad_option,
      largo_option,
      oeste_option,
+     indicativo_option,
      {"--csv", "", "salida CSV: cabecera y una línea por hora (0 a 23 UTC)"},
      {"--json", "", "salida JSON (esquema soltraza-prevision/1)"},
      {"--lote", "FICHERO", "un circuito por línea (DESDE HASTA [opciones]); - es la entrada estándar"},
@@ -60,7 +63,9 @@ const CommandSyntax prevision_syntax{
 // The options a line of a batch may carry; the command line's stand where a
 // line has none.
 const CommandSyntax line_syntax{
-    "prevision", "DESDE HASTA [opciones]", "", {fecha_option, actividad_option, largo_option, oeste_option}, 2, 2};
+    "prevision", "DESDE HASTA [opciones]",
+    "",          {fecha_option, actividad_option, largo_option, oeste_option, indicativo_option},
+    2,           2};
 
 enum class Form { table, csv, json };
 
@@ -74,8 +79,9 @@ class Forecaster {
   // One circuit of the arguments, appended to the output.
   void circuit(const Arguments& a) {
     const bool west = a.has("--oeste-positivo");
-    const Station from = finder_.find(a.positional()[0], west);
-    const Station to = finder_.find(a.positional()[1], west);
+    const bool calls = a.has("--indicativo");
+    const Station from = finder_.find(a.positional()[0], west, calls);
+    const Station to = finder_.find(a.positional()[1], west, calls);
     if (to.form == StationForm::stored) throw UsageError("HASTA no puede ser - (QTH.DAT es la estación de origen)");
     const Date date = a.value("--fecha") ? parse_date(*a.value("--fecha")) : today();
     const Activity activity =

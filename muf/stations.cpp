@@ -6,13 +6,16 @@
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
 #include "muf/summary.h"
+#include "stations/call_search.h"
 #include "stations/station_files.h"
+#include "stations/station_table.h"
 
 namespace soltraza::muf {
 
+using stations::DxSearch;
 using stations::end_prefix;
 using stations::PrefixRecord;
-using stations::PrefixSearch;
+using stations::StationTable;
 using stations::upper_case;
 using text::cp;
 using text::plain_number;
@@ -26,10 +29,19 @@ void wipe_answer(Console& con, int row, int from) {
   con.print(std::string(static_cast<std::size_t>(81 - from), ' '));
 }
 
-// The search loop: offers each record the search text meets. Returns true
-// when a record was accepted, false when the search ends at the end record.
+// LATLONG of the current folder, read at the first search of the run and
+// again when the file has changed.
+const StationTable& prefix_table() {
+  static stations::FolderTable table(".");
+  return table.current();
+}
+
+// The search loop: offers each record the search text leads to (those a
+// typed prefix begins, in file order; the one record of a full call).
+// Returns true when a record was accepted, false when the search ends as at
+// the end record.
 bool find_prefix(Console& con, MufSession& s) {
-  PrefixSearch search(s.search_text);
+  DxSearch search(prefix_table(), s.search_text);
   // The record is read into the DX values: a field that cannot be read keeps
   // the value it had.
   PrefixRecord rec{s.dx_name, s.dx_locality, s.lat_dx_found_deg, s.lon_dx_found_deg};

@@ -1,6 +1,6 @@
 #pragma once
 // The DX dialogue of the entry screen: the station found in LATLONG
-// (stations/station_files.h) or typed by hand.
+// (stations/call_search.h) or typed by hand.
 #include "common/console/console.h"
 #include "muf/session.h"
 

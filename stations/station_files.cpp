@@ -1,8 +1,5 @@
-// QTH.DAT, LATLONG and the search of a prefix.
+// QTH.DAT and LATLONG read record by record.
 #include "stations/station_files.h"
-
-#include <algorithm>
-#include <utility>
 
 #include "common/text/fault.h"
 #include "propagation/model_math.h"
@@ -64,44 +61,6 @@ void PrefixTable::next(PrefixRecord& rec) {
   ended_ = true;
   reader_.reset();
   rec.prefix = std::string(end_prefix);
-}
-
-namespace {
-// How many characters a record's prefix and the search text begin with alike.
-std::size_t common_length(const std::string& prefix, const std::string& text) {
-  const auto [p, t] = std::mismatch(prefix.begin(), prefix.end(), text.begin(), text.end());
-  return static_cast<std::size_t>(t - text.begin());
-}
-}  // namespace
-
-PrefixSearch::PrefixSearch(std::string text, std::filesystem::path folder)
-    : text_(std::move(text)), folder_(std::move(folder)) {
-  table_.emplace(folder_);
-}
-
-bool PrefixSearch::next_offer(PrefixRecord& rec) {
-  while (!ended_) {
-    table_->next(rec);
-    const bool end = rec.prefix == end_prefix;
-    const std::size_t met = common_length(rec.prefix, text_);
-    if (met == text_.size()) {
-      offered_ = true;
-      ended_ = end;  // nothing follows the end record
-      return true;
-    }
-    longest_met_ = std::max(longest_met_, met);
-    if (!end) continue;
-    if (offered_ || longest_met_ == 0) break;
-    // Nothing met: again with the text shorter, at once by as many characters
-    // as no record begins with (the longest beginning of the text that a
-    // record begins with), so that a long text costs two passes, not one a
-    // character.
-    text_.resize(longest_met_);
-    table_.emplace(folder_);
-  }
-  ended_ = true;
-  rec.prefix = std::string(end_prefix);
-  return false;
 }
 
 std::string upper_case(std::string_view text) {

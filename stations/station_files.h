@@ -2,8 +2,9 @@
 // The two station files of the suite: QTH.DAT (the operator's own station,
 // one record: call sign, locality, latitude, longitude, a spare number) and
 // LATLONG (the DX prefixes: prefix, name, latitude, longitude, in search
-// order, ended by the record "ZZZ"), and the search of a prefix in LATLONG.
-// muf's DX dialogue and the command-line tool find their stations here.
+// order, ended by the record "ZZZ"), read record by record. The table in
+// memory and the search of a prefix or a call are station_table.h and
+// call_search.h.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -52,28 +53,6 @@ class PrefixTable {
 
  private:
   std::optional<files::FieldReader> reader_;
-  bool ended_ = false;
-};
-
-// The records a search text offers, in file order: those whose prefix begins
-// with the text. A text that meets no record before the end record (a whole
-// call such as EA4ABC, a call area the table lacks) is searched again one
-// character shorter, down to one character (in one more pass: the longest
-// beginning of the text that any record begins with); the end record itself is met
-// like any other record, and nothing follows it.
-class PrefixSearch {
- public:
-  explicit PrefixSearch(std::string text, std::filesystem::path folder = ".");
-  // Reads records into rec up to the next one to offer and returns true; at
-  // the end of the search returns false with the end record's prefix in rec.
-  bool next_offer(PrefixRecord& rec);
-
- private:
-  std::string text_;
-  std::filesystem::path folder_;
-  std::optional<PrefixTable> table_;
-  std::size_t longest_met_ = 0;  // the longest beginning of the text a record began with
-  bool offered_ = false;
   bool ended_ = false;
 };
 

@@ -40,16 +40,19 @@ int run(const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// One circuit by prefixes of the supplied LATLONG, and one by coordinates.
+// One circuit by a call and a prefix of the supplied LATLONG (0), the same
+// by coordinates (1), and by a listed call and a portable one (2).
 void BM_PrevisionProcess(benchmark::State& state) {
-  const std::vector<std::string> by_prefix = {"prevision", "EA4ABC", "W2", "--fecha", "2026-12-15", "--csv"};
-  const std::vector<std::string> by_coordinates = {"prevision",  "40.4,-3.7",   "40.7,-74", "--fecha",
-                                                   "2026-12-15", "--actividad", "100",      "--csv"};
-  const auto& args = state.range(0) == 0 ? by_prefix : by_coordinates;
+  const std::vector<std::string> common = {"--fecha", "2026-12-15", "--actividad", "100", "--csv"};
+  const std::vector<std::vector<std::string>> stations = {
+      {"EA4ABC", "W2"}, {"40.4,-3.7", "40.7,-74"}, {"KC4USV", "W1AW/7"}};
+  std::vector<std::string> args = {"prevision"};
+  for (const auto& s : stations[static_cast<std::size_t>(state.range(0))]) args.push_back(s);
+  args.insert(args.end(), common.begin(), common.end());
   for (auto _ : state)
     if (run(args) != 0) state.SkipWithError("prevision failed");
 }
-BENCHMARK(BM_PrevisionProcess)->Arg(0)->Arg(1)->ArgNames({"coordenadas"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrevisionProcess)->DenseRange(0, 2)->ArgNames({"forma"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MapaPngProcess(benchmark::State& state) {
   const std::string out = (fs::temp_directory_path() / ("mapa-bench-" + std::to_string(::getpid()) + ".png")).string();

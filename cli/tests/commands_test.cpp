@@ -171,8 +171,10 @@ TEST_F(Commands, ErrorsAreOneLineWithTheirStatus) {
       {{"prevision", "EA", "K", "--fecha", "2026-02-30"},
        2,
        "soltraza prevision: fecha no válida: 2026-02-30 (--fecha AAAA-MM-DD)"},
-      {{"prevision", "JN11zz", "K"}, 2, "soltraza prevision: localizador no válido: JN11zz (subcuadros de A a X)"},
-      {{"mapa", "SZ12"}, 2, "soltraza mapa: localizador no válido: SZ12 (campos de A a R)"},
+      // Of a locator's shape but no locator: a call, which the table lacks.
+      {{"prevision", "JN11zz", "K"}, 2, "soltraza prevision: prefijo no encontrado en LATLONG: JN11zz"},
+      {{"mapa", "SZ12"}, 2, "soltraza mapa: prefijo no encontrado en LATLONG: SZ12"},
+      {{"prevision", "EA", "HELLO"}, 2, "soltraza prevision: no es prefijo de LATLONG ni indicativo: HELLO"},
       {{"prevision", "EA", "QQ1"}, 2, "soltraza prevision: prefijo no encontrado en LATLONG: QQ1"},
       {{"prevision", "EA"}, 2, "soltraza prevision: faltan argumentos: DESDE HASTA (o --lote FICHERO)"},
       {{"prevision", "EA", "K", "--actividad", "F60"},

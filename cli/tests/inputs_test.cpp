@@ -39,8 +39,16 @@ TEST(LocatorCentre, FieldSquareAndSubsquare) {
     double lat, lon;
   };
   const Case cases[] = {
-      {"IN80", 40.5, -3.0},   {"IN80dk", 40.4375, -3.708333},   {"in80DK", 40.4375, -3.708333}, {"FN20", 40.5, -75.0},
-      {"QF56", -33.5, 151.0}, {"JJ00aa", 0.0208333, 0.0416667}, {"AA00", -89.5, -179.0},
+      {"IN80", 40.5, -3.0},
+      {"IN80dk", 40.4375, -3.708333},
+      {"in80DK", 40.4375, -3.708333},
+      {"FN20", 40.5, -75.0},
+      {"QF56", -33.5, 151.0},
+      {"JJ00aa", 0.0208333, 0.0416667},
+      {"AA00", -89.5, -179.0},
+      // Extended squares: a tenth of the subsquare each way.
+      {"JN58td25", 48.14791667, 11.60416667},
+      {"JJ00aa00", 0.00208333, 0.00416667},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -49,13 +57,13 @@ TEST(LocatorCentre, FieldSquareAndSubsquare) {
     EXPECT_NEAR(centre->lat_deg, c.lat, 1e-6);
     EXPECT_NEAR(centre->lon_east_deg, c.lon, 1e-6);
   }
-  for (const char* not_a_locator : {"EA4", "EA4ABC", "IN8", "40.4,3.7", "K"}) {
+  // Calls, and texts of a locator's shape that no locator has (fields past
+  // R, subsquares past X, 5 or 7 characters).
+  for (const char* not_a_locator : {"EA4", "EA4ABC", "IN8", "40.4,3.7", "K", "SA40", "IN80yy", "IN80d", "ZS50XY",
+                                    "JN58td2", "JN58td2x", "IN80dk1"}) {
     SCOPED_TRACE(not_a_locator);
     EXPECT_FALSE(locator_centre(not_a_locator));
   }
-  EXPECT_EQ(usage_error([] { locator_centre("SA40"); }), "localizador no válido: SA40 (campos de A a R)");
-  EXPECT_EQ(usage_error([] { locator_centre("IN80yy"); }), "localizador no válido: IN80yy (subcuadros de A a X)");
-  EXPECT_EQ(usage_error([] { locator_centre("IN80d"); }), "localizador no válido: IN80d (4 o 6 caracteres)");
 }
 
 TEST(StationFinder, EveryForm) {
@@ -74,8 +82,10 @@ TEST(StationFinder, EveryForm) {
   const Case cases[] = {
       {"EA", false, StationForm::prefix, "EA", "Madrid", 40.4f, 3.7f},
       {"ea8", false, StationForm::prefix, "EA8", "Canarias", 28.1f, 15.4f},
-      // A full call finds its country: the text shortened until a record begins with it.
+      // A full call finds its country: the longest record that begins it.
       {"EA4ABC", false, StationForm::prefix, "EA", "Madrid", 40.4f, 3.7f},
+      {"EA6ABC", false, StationForm::prefix, "EA6", "Baleares", 39.5f, -2.9f},
+      {"EA4ABC/EA8", false, StationForm::prefix, "EA8", "Canarias", 28.1f, 15.4f},
       {"KH6XYZ", false, StationForm::prefix, "KH6", "Hawaii", 21.3f, 157.9f},
       {"K1ABC", false, StationForm::prefix, "K", "Estados Unidos", 40.7f, 74.0f},
       {"VK2/EA4XX", false, StationForm::prefix, "VK", "Australia", -33.9f, -151.2f},
@@ -118,7 +128,10 @@ TEST(StationFinder, ErrorsNameTheStation) {
       {"40,181", "longitud fuera de -180..180: 40,181"},
       {"1" + std::string(45, '0') + ",3", "coordenadas fuera de rango: 1" + std::string(45, '0') + ",3"},
       {"RR99", "latitud fuera de -89..89: RR99"},
-      {"JN11zz", "localizador no válido: JN11zz (subcuadros de A a X)"},
+      {"JN11zz", "prefijo no encontrado en LATLONG: JN11zz"},
+      // No digit: a prefix of the table, or refused.
+      {"hello", "no es prefijo de LATLONG ni indicativo: hello"},
+      {"EAX", "no es prefijo de LATLONG ni indicativo: EAX"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,15 +43,44 @@ std::vector<PrefixRecord> read_latlong() {
     file.next(r);
     table.push_back(r);
   } while (r.prefix != stations::end_prefix && table.size() < 100000);
-  // The end record is the last one of the file.
-  files::FieldReader reader(data_dir / "LATLONG");
-  std::size_t records = 0;
-  while (!reader.at_end()) {
-    for (int field = 0; field < 4; ++field) reader.read_text();
-    ++records;
-  }
-  EXPECT_EQ(records, table.size()) << "records after the end record";
   return table;
+}
+
+// The lines after the end record: the calls listed one by one.
+std::vector<std::string> listed_lines() {
+  std::ifstream in(data_dir / "LATLONG", std::ios::binary);
+  std::vector<std::string> lines;
+  bool after_end = false;
+  for (std::string line; std::getline(in, line);) {
+    if (after_end) lines.push_back(line);
+    if (line.starts_with("\"ZZZ\",")) after_end = true;
+  }
+  return lines;
+}
+
+TEST(SuppliedLatlong, TheListedCallsFollowTheEndRecordOneALineInByteOrder) {
+  const std::vector<std::string> lines = listed_lines();
+  ASSERT_GT(lines.size(), 10000u);
+  std::string before;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    ASSERT_TRUE(line.ends_with("\r"));
+    auto reader = files::FieldReader::from_bytes(line);
+    const std::string call = reader.read_text();
+    ASSERT_GE(call.size(), 2u);
+    EXPECT_EQ(call[0], '=');
+    for (const char c : call.substr(1))
+      EXPECT_TRUE((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/') << "character " << c;
+    EXPECT_LT(before, call);  // in order, each once
+    before = call;
+    const std::string name = reader.read_text();
+    EXPECT_FALSE(name.empty());
+    EXPECT_LE(name.size(), 24u);
+    const float lat = reader.read_number(), lon = reader.read_number();
+    EXPECT_TRUE(lat >= -90.0f && lat <= 90.0f && lon >= -180.0f && lon <= 180.0f);
+    EXPECT_GT(lat, -80.0f);  // no Antarctic call at the pole
+    EXPECT_TRUE(reader.at_end());
+  }
 }
 
 TEST(SuppliedLatlong, EndsWithTheEndRecord) {

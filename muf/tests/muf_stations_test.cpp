@@ -106,17 +106,22 @@ TEST(MufStations, RejectedOffersGoOnInFileOrderToTheEndOfTheSearch) {
     std::vector<std::string> offers;  // row 21 of each offer in turn, each rejected with N
   };
   const Case cases[] = {
-      // EA4ABC meets EA, EA6 and EA8; after the last one is rejected the
-      // search ends at the end record and is not tried with E.
-      {"a rejected offer of the shorter text ends the search as before",
+      // EA4ABC, a full call, is offered the longest record that begins it;
+      // rejected, nothing else: not EA6 and EA8, which it does not begin.
+      {"a full call has one offer",
        nullptr,
        "EA4ABC",
-       {"EA            ESPANA        LAT. 40.4     LON. 3.7  ¿ (S/N) ?",
-        "EA6           BALEARES      LAT. 39.5     LON.-2.9  ¿ (S/N) ?",
-        "EA8           CANARIAS      LAT. 28.1     LON. 15.4  ¿ (S/N) ?"}},
-      {"a table without its end record is searched again with the shorter text",
+       {"EA            ESPANA        LAT. 40.4     LON. 3.7  ¿ (S/N) ?"}},
+      {"a table without its end record ends where the file does",
        "EA,\"ESPANA\",40.4,3.7\r\nEA8,\"CANARIAS\",28.1,15.4\r\n",
-       "EA6",
+       "E",
+       {"EA            ESPANA        LAT. 40.4     LON. 3.7  ¿ (S/N) ?",
+        "EA8           CANARIAS      LAT. 28.1     LON. 15.4  ¿ (S/N) ?"}},
+      // A text no record begins and that begins none: shorter, then the
+      // records the shorter text begins, in file order.
+      {"a text shortened offers every record the shorter text begins",
+       "EA,\"ESPANA\",40.4,3.7\r\nEA8,\"CANARIAS\",28.1,15.4\r\nZZZ,FIN,0,0\r\n",
+       "E7",
        {"EA            ESPANA        LAT. 40.4     LON. 3.7  ¿ (S/N) ?",
         "EA8           CANARIAS      LAT. 28.1     LON. 15.4  ¿ (S/N) ?"}},
       {"a number beyond range keeps the value and the search goes on",
@@ -152,7 +157,8 @@ TEST(MufStations, AcceptedRecordsAndTheirResultLines) {
       {"ea8\nsi\n", "EA8 CANARIAS  LAT. 28.1   LON. 15.4", 0},
       // A whole call: the DX name is the prefix of the accepted record.
       {"EA8ABC\n\n", "EA8 CANARIAS  LAT. 28.1   LON. 15.4", 0},
-      {"ea4abc\nN\nS\n", "EA6 BALEARES  LAT. 39.5   LON.-2.9", 0},
+      // Its one offer rejected: coordinates by hand, labelled as typed then.
+      {"ea4abc\nN\nMIO\n1\n2\n", "MIO   LAT. 1   LON. 2", 0},
       // "<": straight to the coordinates by hand, with a label or "???".
       {"<lt>\nMI DX\n12.5\n-30\n", "MI DX   LAT. 12.5   LON.-30", 0},
       {"<lt>\n\n12.5\n-30\n", "???   LAT. 12.5   LON.-30", 0},

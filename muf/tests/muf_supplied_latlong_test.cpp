@@ -12,7 +12,9 @@
 #include "common/testing/headless_run.h"
 #include "common/text/cp437.h"
 #include "muf/tests/muf_fixture.h"
+#include "stations/call_search.h"
 #include "stations/station_files.h"
+#include "stations/station_table.h"
 
 namespace soltraza {
 namespace {
@@ -39,12 +41,10 @@ double distance_km(double lat1_deg, double lon1_deg, double lat2_deg, double lon
 
 // The first record the search offers for a typed text, in the supplied file.
 stations::PrefixRecord first_offer(const std::string& typed) {
-  const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(supplied_dir);
-  stations::PrefixSearch search(stations::upper_case(typed));
+  static const stations::StationTable table(supplied_dir);
+  stations::DxSearch search(table, stations::upper_case(typed));
   stations::PrefixRecord rec;
   const bool offered = search.next_offer(rec);
-  std::filesystem::current_path(old);
   EXPECT_TRUE(offered);
   return rec;
 }

@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
     std::string glyph;
     soltraza::text::append_utf8(glyph, u);
     char label[64];
-    std::snprintf(label, sizeof label, "// %02Xh", code);
+    std::snprintf(label, sizeof label, " // %02Xh", code);  // two blanks before a comment, as clang-format lays it out
     out << label;
     if (code != 0) out << ' ' << glyph;  // never last on the line: a backslash would join the next
     std::snprintf(label, sizeof label, " U+%04X", static_cast<unsigned>(u));

@@ -4,8 +4,7 @@ the call areas of call_areas.py at places of the GeoNames gazetteer, and the
 calls of the super check partial file MASTER.SCP for the order.
 
 One record for the primary prefix of every entity and one for each of its
-alias prefixes (the exact-call entries, which start with '=', are left out):
-prefix, country name (in Spanish where a common Spanish name exists),
+alias prefixes: prefix, country name (in Spanish where a common Spanish name exists),
 latitude and longitude (degrees, north and west positive, as the country
 file has them; an alias with its own coordinates keeps them). The countries
 of call_areas.ENTITY_PLACES stand at their main city, each of their call
@@ -17,6 +16,14 @@ EA6, EA8), so a search for a prefix offers it first; among the prefixes that
 go on from the same text, those that begin more calls of MASTER.SCP come
 first, so a short search text (E, V) first meets the country most calls
 begin with (Spain, Canada). The table ends with the "ZZZ" record.
+
+After the end record, where the prefix search never reads, come the calls
+the country file lists one by one (its entries that start with '='), one a
+line in the order of their bytes, each written with its '=': the call, the
+name and the point of its entity (an Antarctic call at the station of its
+zones). A call the prefixes already give to its entity, without a '/', is
+left out: the prefix places it as well. A call listed twice keeps its first
+entity, as a prefix does.
 
 Records are written one a line in code page 437, ended by CR LF: the texts
 in double quotes, the numbers in the plain number text without a leading
@@ -92,8 +99,10 @@ class Gazetteer:
 
 def entity_records(cty_text: str, gazetteer: Gazetteer):
     """(prefix, name, latitude, longitude, entity, own coordinates) of the
-    country file, the first entity of a prefix keeping it."""
+    country file, the first entity of a prefix keeping it; and the exact
+    calls, (call, entity, zone modifiers) in file order."""
     table = {}
+    exact = []
     for name, lat, lon, primary, aliases in entities(cty_text):
         entity = primary.lstrip("*")
         shown = SPANISH_NAMES.get(name, name)
@@ -109,18 +118,24 @@ def entity_records(cty_text: str, gazetteer: Gazetteer):
 
         add(entity, lat, lon)
         for token in aliases:
-            if token.startswith("="):
-                continue  # a whole call sign, not a prefix
-            match = ALIAS.match(token)
+            match = ALIAS.match(token.removeprefix("="))
             if not match:
                 raise ValueError(f"odd alias {token!r} of {name}")
             prefix, modifiers = match.groups()
+            if token.startswith("="):
+                exact.append((prefix.upper(), entity, zones(modifiers)))
+                continue
             own = COORDINATES.search(modifiers)
             if own:
                 add(prefix, float(own.group(1)), float(own.group(2)), True)
             else:
                 add(prefix, lat, lon)
-    return table
+    return table, exact
+
+
+def zones(modifiers: str) -> str:
+    """The CQ and ITU zone overrides of an alias, (30)[71], as written."""
+    return "".join(re.findall(r"\(\d+\)|\[\d+\]", modifiers))
 
 
 def entity_of(table, prefix: str):
@@ -145,7 +160,8 @@ def call_counts(scp_text: str):
 
 
 def records(cty_text: str, scp_text: str, gazetteer: Gazetteer):
-    table = entity_records(cty_text, gazetteer)
+    """The prefix records in search order, the end record, then the exact calls."""
+    table, exact = entity_records(cty_text, gazetteer)
     area_of = {}
     for entity, prefix, name, place in areas():
         if entity_of(table, prefix) != entity:
@@ -177,7 +193,33 @@ def records(cty_text: str, scp_text: str, gazetteer: Gazetteer):
 
     ordered = [record[:4] for record in sorted(table.values(), key=order)]
     ordered.append(END_RECORD)
-    return ordered
+    return ordered + exact_records(exact, table, cty_text)
+
+
+def exact_records(exact, table, cty_text: str):
+    """The records of the exact calls that the prefixes do not place in
+    their entity, in the order of their bytes: "=CALL", the entity's name and
+    point (an Antarctic call at the station of its zones, where only one
+    station has them)."""
+    stations = {}
+    for _, _, _, primary, aliases in entities(cty_text):
+        for token in aliases:
+            match = ALIAS.match(token)
+            if match and match.group(1).upper() in STATIONS:
+                place = STATIONS[match.group(1).upper()]
+                stations.setdefault((primary.lstrip("*"), zones(match.group(2))), set()).add(place)
+    out = {}
+    for call, entity, zone in exact:
+        if call in out:
+            continue  # listed twice: the first entity keeps it
+        if "/" not in call and entity_of(table, call) == entity:
+            continue  # the prefixes place it already
+        at = stations.get((entity, zone), set())
+        name, lat, lon = next(iter(at)) if len(at) == 1 else table[entity.upper()][1:4]
+        if not PREFIX_CHARS.match(call):
+            raise ValueError(f"odd exact call {call!r}")
+        out[call] = ("=" + call, name, lat, lon)
+    return [out[call] for call in sorted(out)]
 
 
 def quoted(text: str) -> str:
