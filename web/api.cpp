@@ -21,7 +21,9 @@
 #include "common/text/fault.h"
 #include "fluxlog/flux_log.h"
 #include "propagation/wolf_file.h"
+#include "stations/call_search.h"
 #include "stations/station_files.h"
+#include "stations/station_table.h"
 #include "web/query.h"
 
 namespace soltraza::web {
@@ -48,12 +50,6 @@ auto for_parameter(std::string_view name, F parse) {
   }
 }
 
-std::string number_text(float value) {
-  std::string s;
-  cli::append_number(s, value);
-  return s;
-}
-
 // The modification time and size of a file of the folder, to see it change.
 struct FileStamp {
   long long mtime_ns = -1;
@@ -73,6 +69,18 @@ FileStamp stamp_of(const fs::path& folder, std::string_view name) {
 struct Unbuilt : BadParameter {
   using BadParameter::BadParameter;
 };
+
+// How the DX search came to its offers, as the API names it.
+const char* way_name(stations::CallWay way) {
+  switch (way) {
+    case stations::CallWay::prefix: return "prefijo";
+    case stations::CallWay::listed: return "indicativo";
+    case stations::CallWay::record: return "registro";
+    case stations::CallWay::shortened: return "acortado";
+    case stations::CallWay::none: return "ninguna";
+  }
+  return "ninguna";
+}
 
 }  // namespace
 
@@ -98,6 +106,13 @@ Answer error_answer(int status, std::string_view message, std::string_view param
 class StationCache {
  public:
   explicit StationCache(fs::path folder) : folder_(std::move(folder)) {}
+
+  // LATLONG as the searches read it now.
+  std::shared_ptr<const stations::StationTable> table() {
+    refresh();
+    std::shared_lock lock(mutex_);
+    return table_;
+  }
 
   cli::Station find(std::string_view text, bool west_positive) {
     refresh();
@@ -137,8 +152,10 @@ class StationCache {
     if (now - last < std::chrono::steady_clock::duration(std::chrono::seconds(1)).count()) return;
     if (!checked_.compare_exchange_strong(last, now)) return;
     const FileStamp latlong = stamp_of(folder_, "LATLONG"), qth = stamp_of(folder_, "QTH.DAT");
+    auto table = latlong == latlong_ ? nullptr : std::make_shared<const stations::StationTable>(folder_);
     std::unique_lock lock(mutex_);
     if (latlong == latlong_ && qth == qth_) return;
+    if (table) table_ = std::move(table);
     latlong_ = latlong;
     qth_ = qth;
     entries_.clear();
@@ -147,6 +164,7 @@ class StationCache {
   fs::path folder_;
   std::shared_mutex mutex_;
   std::unordered_map<std::string, Entry> entries_;
+  std::shared_ptr<const stations::StationTable> table_;
   FileStamp latlong_, qth_;
   std::atomic<std::chrono::steady_clock::rep> checked_{std::chrono::steady_clock::rep{0} - (1LL << 62)};
 };
@@ -249,31 +267,40 @@ struct Api::State {
       cli::append_json_cp437(out, found->name);
       out += ",\"lugar\":";
       cli::append_json_cp437(out, found->locality);
-      out += ",\"lat\":" + number_text(found->lat_deg) +
-             ",\"lon\":" + number_text(west ? found->lon_deg : -found->lon_deg) + "}";
+      out += ",\"lat\":" + cli::number_text(found->lat_deg) +
+             ",\"lon\":" + cli::number_text(west ? found->lon_deg : -found->lon_deg) + "}";
     } else {
       out += "null,\"mensaje\":";
       cli::append_json_text(out, refusal);
     }
     out += ",\"ofertas\":[";
-    if (found && found->form == cli::StationForm::prefix) append_offers(out, text, west);
-    out += "]}\n";
+    if (found && found->form == cli::StationForm::prefix)
+      append_offers(out, text, west);
+    else
+      out += "],\"busqueda\":null";
+    out += "}\n";
     return {200, json_type, out};
   }
 
-  // The records muf's DX search offers for the text, in its order.
+  // The records muf's DX search offers for the text, in its order, and how
+  // the search came to them.
   void append_offers(std::string& out, std::string_view text, bool west) {
-    stations::PrefixSearch search(stations::upper_case(text), folder);
+    const auto table = stations.table();
+    if (!table) return;
+    stations::DxSearch search(*table, stations::upper_case(text));
     stations::PrefixRecord rec;
-    for (int n = 0; n < max_offers && search.next_offer(rec) && rec.prefix != stations::end_prefix; ++n) {
+    for (int n = 0; n < max_offers && search.next_offer(rec); ++n) {
       if (n > 0) out += ',';
       out += "{\"prefijo\":";
       cli::append_json_cp437(out, rec.prefix);
       out += ",\"nombre\":";
       cli::append_json_cp437(out, rec.name);
-      out +=
-          ",\"lat\":" + number_text(rec.lat_deg) + ",\"lon\":" + number_text(west ? rec.lon_deg : -rec.lon_deg) + "}";
+      out += ",\"lat\":" + cli::number_text(rec.lat_deg) +
+             ",\"lon\":" + cli::number_text(west ? rec.lon_deg : -rec.lon_deg) + "}";
     }
+    out += "],\"busqueda\":\"";
+    out += way_name(search.match().way);
+    out += '"';
   }
 
   // The version and what it answers, so that a page offers only that.
@@ -290,7 +317,7 @@ struct Api::State {
     try {
       const propagation::WolfFields fields = propagation::read_wolf_fields(folder);
       const propagation::SolarActivity read = propagation::interpret_wolf_field(fields.field1);
-      out += number_text(read.wolf) + ",\"flujo\":" + number_text(propagation::flux_from_wolf(read.wolf)) +
+      out += cli::number_text(read.wolf) + ",\"flujo\":" + cli::number_text(propagation::flux_from_wolf(read.wolf)) +
              ",\"entrada\":";
       cli::append_json_cp437(out, fields.field1);
       out += ",\"fecha\":";
@@ -342,7 +369,7 @@ struct Api::State {
       first = false;
       out += "{\"fecha\":";
       cli::append_json_cp437(out, rec.date);
-      out += ",\"flujo\":" + number_text(rec.flux) + "}";
+      out += ",\"flujo\":" + cli::number_text(rec.flux) + "}";
     }
   }
 };

@@ -132,8 +132,13 @@ async function resolve(field) {
   if (!a) return;
   if (!a.ok) { out.value = a.body.error; return; }
   if (!a.body.estacion) { out.value = a.body.mensaje; return; }
+  const how = {
+    indicativo: ' (indicativo de la lista)',
+    registro: ' (el prefijo más largo que empieza el indicativo)',
+    acortado: ' (con el texto acortado)',
+  }[a.body.busqueda] || '';
   const others = a.body.ofertas.length > 1 ? ` (y ${a.body.ofertas.length - 1} más que empiezan así)` : '';
-  out.value = station(a.body.estacion) + others;
+  out.value = station(a.body.estacion) + how + others;
 }
 
 function notice(text) { $('aviso').textContent = text; }

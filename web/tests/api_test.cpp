@@ -129,7 +129,7 @@ TEST_F(ApiTest, BuscarGivesTheStationAndTheOffers) {
   EXPECT_EQ(
       a.body,
       R"j({"entrada":"EA4","estacion":{"forma":"prefijo","nombre":"EA4","lugar":"España 4 (Centro)","lat":40.42,"lon":-3.7},)j"
-      R"j("ofertas":[{"prefijo":"EA4","nombre":"España 4 (Centro)","lat":40.42,"lon":-3.7}]})j"
+      R"j("ofertas":[{"prefijo":"EA4","nombre":"España 4 (Centro)","lat":40.42,"lon":-3.7}],"busqueda":"prefijo"})j"
       "\n");
 
   // A prefix that many records begin: the first twelve, in file order.
@@ -145,20 +145,30 @@ TEST_F(ApiTest, BuscarGivesTheStationAndTheOffers) {
   expected.resize(12);
   EXPECT_EQ(offered, expected);
 
+  // A whole call: the longest record that begins it, alone.
+  const Answer call = get("/api/buscar", "q=ea4abc");
+  EXPECT_EQ(
+      call.body,
+      R"j({"entrada":"ea4abc","estacion":{"forma":"prefijo","nombre":"EA4","lugar":"España 4 (Centro)","lat":40.42,"lon":-3.7},)j"
+      R"j("ofertas":[{"prefijo":"EA4","nombre":"España 4 (Centro)","lat":40.42,"lon":-3.7}],"busqueda":"registro"})j"
+      "\n");
+
   const Answer locator = get("/api/buscar", "q=IN80dk");
   EXPECT_EQ(
       locator.body,
-      R"j({"entrada":"IN80dk","estacion":{"forma":"localizador","nombre":"IN80dk","lugar":"","lat":40.4375,"lon":-3.708333},"ofertas":[]})j"
+      R"j({"entrada":"IN80dk","estacion":{"forma":"localizador","nombre":"IN80dk","lugar":"","lat":40.4375,"lon":-3.708333},"ofertas":[],"busqueda":null})j"
       "\n");
   const Answer west = get("/api/buscar", "q=40.4,3.7&oeste-positivo");
   EXPECT_EQ(
       west.body,
-      R"j({"entrada":"40.4,3.7","estacion":{"forma":"coordenadas","nombre":"40.4,3.7","lugar":"","lat":40.4,"lon":3.7},"ofertas":[]})j"
+      R"j({"entrada":"40.4,3.7","estacion":{"forma":"coordenadas","nombre":"40.4,3.7","lugar":"","lat":40.4,"lon":3.7},"ofertas":[],"busqueda":null})j"
       "\n");
   const Answer none = get("/api/buscar", "q=95,0");
   EXPECT_EQ(none.status, 200);
-  EXPECT_EQ(none.body, R"j({"entrada":"95,0","estacion":null,"mensaje":"latitud fuera de -89..89: 95,0","ofertas":[]})j"
-                       "\n");
+  EXPECT_EQ(
+      none.body,
+      R"j({"entrada":"95,0","estacion":null,"mensaje":"latitud fuera de -89..89: 95,0","ofertas":[],"busqueda":null})j"
+      "\n");
 }
 
 TEST_F(ApiTest, ActividadIsWolfAndTheLastDaysOfTheLog) {
@@ -233,7 +243,7 @@ TEST_F(ApiTest, EveryRefusalNamesItsParameter) {
        "largo: valor no válido: 2 (sin valor, 1 o 0, si o no, true o false)"},
       {"/api/prevision", "desde=EA4&hasta=-", "hasta", "hasta no puede ser - (QTH.DAT es la estación de origen)"},
       {"/api/prevision", "desde=95,0&hasta=W2", "desde", "latitud fuera de -89..89: 95,0"},
-      {"/api/prevision", "desde=EA4&hasta=ZZ99", "hasta", "localizador no válido: ZZ99 (campos de A a R)"},
+      {"/api/prevision", "desde=EA4&hasta=HELLO", "hasta", "no es prefijo de LATLONG ni indicativo: HELLO"},
       {"/api/prevision", "desde=EA4&hasta=W2&hora=12", "hora", "parámetro desconocido: hora"},
       {"/api/prevision", "desde=EA4&desde=W2", "desde", "parámetro repetido: desde"},
       {"/api/mapa", "fecha=2026-12-15", "desde", "falta el parámetro desde"},
