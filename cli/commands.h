@@ -10,5 +10,6 @@ namespace soltraza::cli {
 int prevision_command(std::span<const std::string> args);
 int mapa_command(std::span<const std::string> args);
 int flujo_command(std::span<const std::string> args);
+int ahora_command(std::span<const std::string> args);
 
 }  // namespace soltraza::cli

@@ -11,6 +11,7 @@
 #include "cli/inputs.h"
 #include "cli/map_report.h"
 #include "cli/output.h"
+#include "cli/projected_map.h"
 #include "cli/wolf_age.h"
 #include "cli/writer.h"
 #include "common/render/png.h"
@@ -38,10 +39,15 @@ const CommandSyntax mapa_syntax{
      {"--largo", "", "camino largo (por defecto el corto)"},
      {"--oeste-positivo", "", "longitudes con el oeste positivo, al entrar y al salir"},
      {"--indicativo", "", "DESDE es un indicativo, no un localizador"},
-     {"--png", "FICHERO", "la imagen de orbica, 640 x 400 píxeles"},
+     {"--azimutal", "", "el mapa centrado en la estación, cada punto a su rumbo y distancia (celdas propias)"},
+     {"--plano", "", "el mundo en un mapa plano, con las celdas y la imagen del azimutal"},
+     {"--hasta", "DX",
+      "con --azimutal o --plano, el círculo máximo hasta la estación DX (con --indicativo, también un indicativo)"},
+     {"--png", "FICHERO", "la imagen de orbica, 640 x 400 píxeles (o la del azimutal o del plano)"},
+     {"--color", "", "la imagen del azimutal o del plano con una escala de color de la MUF"},
      {"--escala", "N", "la imagen N veces mayor (1 a 8)"},
-     {"--csv", "", "las 300 celdas en CSV: centro, MUF y banda"},
-     {"--json", "", "las 300 celdas en JSON (esquema soltraza-mapa/1)"},
+     {"--csv", "", "las celdas en CSV: centro, MUF y banda (las 300 de orbica, o las del azimutal o plano)"},
+     {"--json", "", "las celdas en JSON (esquema soltraza-mapa/1, -mapa-azimutal/1 o -mapa-plano/1)"},
      {"--salida", "FICHERO", "escribe el texto, CSV o JSON en FICHERO y no en la salida estándar", "-o"}},
     1,
     1,
@@ -49,9 +55,12 @@ const CommandSyntax mapa_syntax{
     "positivos), un localizador Maidenhead de 4, 6 u 8 caracteres, o - para la\n"
     "estación de QTH.DAT.\n"
     "Bandas: 28 (10 m), 21 (15 m), 14 (20 m), 7 (40 m) y 0 si ninguna.\n"
+    "El azimutal tiene anillos cada 2500 km y rumbos cada 30 grados; en los dos\n"
+    "se ven las costas, la línea gris y el sol.\n"
     "\nEjemplos:\n"
     "  soltraza mapa EA4ABC --fecha 2026-12-15 --hora 12 --png mapa.png\n"
-    "  soltraza mapa JN11 --hora 18:30 --actividad F150 --csv\n"};
+    "  soltraza mapa JN11 --hora 18:30 --actividad F150 --csv\n"
+    "  soltraza mapa - --azimutal --hasta VK2 --color --png azimutal.png\n"};
 
 // A band class as one character of the text map.
 char class_char(int band) {
@@ -182,6 +191,9 @@ void append_json_map(std::string& out, const MapRequest& q, const propagation::M
 }
 
 int mapa(const Arguments& a) {
+  if (a.has("--azimutal") || a.has("--plano")) return projected_map(a);
+  for (const char* option : {"--hasta", "--color"})
+    if (a.has(option)) throw UsageError(std::string(option) + " va con --azimutal o --plano");
   if (a.has("--csv") && a.has("--json")) throw UsageError("--csv y --json no van juntas");
   int scale = 1;
   if (const auto e = a.value("--escala")) {

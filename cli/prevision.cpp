@@ -11,6 +11,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/compute.h"
+#include "cli/days_report.h"
 #include "cli/inputs.h"
 #include "cli/output.h"
 #include "cli/wolf_age.h"
@@ -48,8 +49,13 @@ const CommandSyntax prevision_syntax{
      largo_option,
      oeste_option,
      indicativo_option,
-     {"--csv", "", "salida CSV: cabecera y una línea por hora (0 a 23 UTC)"},
-     {"--json", "", "salida JSON (esquema soltraza-prevision/1)"},
+     {"--bandas", "LISTA",
+      "las bandas de las columnas, separadas por comas, en MHz (1.8 3.5 5.3 7 10.1 14 18.1 21 24.9 28 50) o en "
+      "metros (160m ... 6m); por defecto todas"},
+     {"--dias", "N", "los N días desde --fecha (1 a 31), con la misma actividad: un día por línea"},
+     {"--hora", "HH", "con --dias, la hora UTC de cada día (por defecto la de la MUF más alta)"},
+     {"--csv", "", "salida CSV: cabecera y una línea por hora (0 a 23 UTC), o por día con --dias"},
+     {"--json", "", "salida JSON (esquema soltraza-prevision/2, o soltraza-prevision-dias/1 con --dias)"},
      {"--lote", "FICHERO", "un circuito por línea (DESDE HASTA [opciones]); - es la entrada estándar"},
      {"--salida", "FICHERO", "escribe el resultado en FICHERO (entero o nada) y no en la salida estándar", "-o"}},
     0,
@@ -58,6 +64,8 @@ const CommandSyntax prevision_syntax{
         "\nEjemplos:\n"
         "  soltraza prevision EA W2 --fecha 2026-12-15 --actividad 100\n"
         "  soltraza prevision 40.4,-3.7 FN20 --largo --csv\n"
+        "  soltraza prevision - VK2 --bandas 30m,17m,12m\n"
+        "  soltraza prevision EA JA1 --dias 7 --hora 08\n"
         "  printf 'EA VK2\\nEA JA1 --largo\\n' | soltraza prevision --lote - --json\n"};
 
 // The options a line of a batch may carry; the command line's stand where a
@@ -74,6 +82,12 @@ class Forecaster {
   Forecaster(const Arguments& command_line, Output& out) : folder_(data_dir()), finder_(folder_), out_(out) {
     form_ = command_line.has("--json") ? Form::json : command_line.has("--csv") ? Form::csv : Form::table;
     style_.colour = out.colour();
+    if (const auto bandas = command_line.value("--bandas")) {
+      bands_ = parse_bands(*bandas);
+      style_.bands = bands_;
+    }
+    if (const auto dias = command_line.value("--dias")) days_ = parse_days(*dias);
+    if (const auto hora = command_line.value("--hora")) hour_utc_ = parse_whole_hour(*hora);
   }
 
   // One circuit of the arguments, appended to the output.
@@ -86,9 +100,13 @@ class Forecaster {
     const Date date = a.value("--fecha") ? parse_date(*a.value("--fecha")) : today();
     const Activity activity =
         a.value("--actividad") ? parse_activity(*a.value("--actividad"), WolfFloor::above_zero) : wolf_file_activity();
-    const CircuitReport report = compute_report(from, to, date, activity, a.has("--largo"));
     ReportStyle style = style_;
     style.west_positive = west;
+    if (days_) {
+      days(compute_days(from, to, date, *days_, activity, a.has("--largo"), hour_utc_), style);
+      return;
+    }
+    const CircuitReport report = compute_report(from, to, date, activity, a.has("--largo"));
     std::string& text = out_.text();
     switch (form_) {
       case Form::table:
@@ -96,7 +114,7 @@ class Forecaster {
         append_table(text, report, style);
         break;
       case Form::csv:
-        if (circuits_ == 0) append_csv_header(text);
+        if (circuits_ == 0) append_csv_header(text, style);
         append_csv_rows(text, report, style);
         break;
       case Form::json: append_json(text, report, style); break;
@@ -107,12 +125,35 @@ class Forecaster {
 
   // A batch with nothing in it still gives its CSV header.
   void finish() {
-    if (form_ == Form::csv && circuits_ == 0) append_csv_header(out_.text());
+    if (form_ == Form::csv && circuits_ == 0) {
+      if (days_)
+        append_days_csv_header(out_.text(), style_);
+      else
+        append_csv_header(out_.text(), style_);
+    }
     out_.finish();
     say_warning(wolf_warning_);
   }
 
  private:
+  // One circuit over the days ahead.
+  void days(const DaysReport& report, const ReportStyle& style) {
+    std::string& text = out_.text();
+    switch (form_) {
+      case Form::table:
+        if (circuits_ > 0) text += '\n';
+        append_days_table(text, report, style);
+        break;
+      case Form::csv:
+        if (circuits_ == 0) append_days_csv_header(text, style);
+        append_days_csv_rows(text, report, style);
+        break;
+      case Form::json: append_days_json(text, report, style); break;
+    }
+    ++circuits_;
+    out_.flush_if_large();
+  }
+
   Date today() {
     if (!today_) today_ = today_utc();
     return *today_;
@@ -130,6 +171,9 @@ class Forecaster {
   Output& out_;
   Form form_ = Form::table;
   ReportStyle style_;
+  std::vector<float> bands_;  // the bands --bandas chose (style_ shows them)
+  std::optional<int> days_;
+  std::optional<int> hour_utc_;
   long circuits_ = 0;
   std::optional<Date> today_;
   std::optional<Activity> wolf_;
@@ -197,6 +241,8 @@ int prevision(const Arguments& a) {
   // Check the values of the command line before anything is written.
   if (const auto fecha = a.value("--fecha")) parse_date(*fecha);
   if (const auto actividad = a.value("--actividad")) parse_activity(*actividad, WolfFloor::above_zero);
+  if (a.has("--hora") && !a.has("--dias"))
+    throw UsageError("--hora va con --dias (sin ella la previsión da las 24 horas)");
   Output out(a.value("--salida"));
   Forecaster forecaster(a, out);
   if (batch) return run_batch(a, *batch, forecaster);

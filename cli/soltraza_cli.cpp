@@ -21,6 +21,7 @@ struct Command {
 const Command commands[] = {
     {"prevision", soltraza::cli::prevision_command, "MUF, FOT y LUF de un circuito hora a hora (la de muf)"},
     {"mapa", soltraza::cli::mapa_command, "mapa mundial de la MUF desde una estación (el de orbica)"},
+    {"ahora", soltraza::cli::ahora_command, "qué bandas abren ahora hacia cada entidad DXCC y cada continente"},
     {"flujo", soltraza::cli::flujo_command,
      "tablas publicadas de flujo solar a VAL.FS y WOLF; actividad de una MUF observada"},
 };
@@ -38,7 +39,7 @@ std::string usage() {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
-    std::fputs("soltraza: falta la orden (prevision, mapa, flujo)\n", stderr);
+    std::fputs("soltraza: falta la orden (prevision, mapa, ahora, flujo)\n", stderr);
     return soltraza::cli::status_usage;
   }
   if (args[0] == "--help") {

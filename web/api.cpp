@@ -10,11 +10,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cli/bands.h"
 #include "cli/circuit_report.h"
 #include "cli/command_line.h"
 #include "cli/compute.h"
+#include "cli/days_report.h"
 #include "cli/inputs.h"
 #include "cli/map_report.h"
+#include "cli/now_report.h"
+#include "cli/projected_map.h"
 #include "cli/writer.h"
 #include "common/files/field_reader.h"
 #include "common/files/file_names.h"
@@ -65,11 +69,6 @@ FileStamp stamp_of(const fs::path& folder, std::string_view name) {
           static_cast<long long>(st.st_size)};
 }
 
-// A parameter well given of something this version does not do.
-struct Unbuilt : BadParameter {
-  using BadParameter::BadParameter;
-};
-
 // How the DX search came to its offers, as the API names it.
 const char* way_name(stations::CallWay way) {
   switch (way) {
@@ -114,9 +113,9 @@ class StationCache {
     return table_;
   }
 
-  cli::Station find(std::string_view text, bool west_positive) {
+  cli::Station find(std::string_view text, bool west_positive, bool calls_only = false) {
     refresh();
-    std::string key = (west_positive ? "O" : "E") + std::string(text);
+    std::string key = std::string(west_positive ? "O" : "E") + (calls_only ? "I" : "-") + std::string(text);
     {
       std::shared_lock lock(mutex_);
       if (const auto it = entries_.find(key); it != entries_.end()) return it->second.get();
@@ -124,7 +123,7 @@ class StationCache {
     Entry entry;
     try {
       cli::StationFinder finder(folder_);
-      entry.station = finder.find(text, west_positive);
+      entry.station = finder.find(text, west_positive, calls_only);
     } catch (const cli::UsageError& e) {
       entry.refusal = e.what();
     }
@@ -176,7 +175,8 @@ struct Api::State {
 
   cli::Station station(const Query& q, std::string_view name, bool west) {
     const std::string_view text = q.required(name);
-    return for_parameter(name, [&] { return stations.find(text, west); });
+    const bool calls = q.flag("indicativo");
+    return for_parameter(name, [&] { return stations.find(text, west, calls); });
   }
   cli::Date date(const Query& q) {
     const auto text = q.value("fecha");
@@ -193,57 +193,136 @@ struct Api::State {
       throw BadParameter("actividad", "WOLF no se pudo leer o no tiene una actividad válida: indique actividad");
     }
   }
-  // A parameter of a feature this version has not: status 501.
-  static void refuse_unbuilt(const Query& q, std::string_view name) {
-    if (q.value(name)) throw Unbuilt(std::string(name), std::string(name) + ": esta versión aún no lo tiene");
-  }
-
   Answer prevision(std::string_view raw) {
-    const Query q = parse_query(raw, {"desde", "hasta", "fecha", "actividad", "largo", "oeste-positivo", "bandas"});
+    const Query q = parse_query(raw, {"desde", "hasta", "fecha", "actividad", "largo", "oeste-positivo", "indicativo",
+                                      "bandas", "dias", "hora"});
     const bool west = q.flag("oeste-positivo");
     const bool long_path = q.flag("largo");
-    refuse_unbuilt(q, "bandas");
+    std::vector<float> bands;
+    cli::ReportStyle style{.colour = false, .west_positive = west};
+    if (const auto b = given(q, "bandas")) {
+      bands = for_parameter("bandas", [&] { return cli::parse_bands(*b, "bandas"); });
+      style.bands = bands;
+    }
+    std::optional<int> days;
+    if (const auto d = given(q, "dias")) days = for_parameter("dias", [&] { return cli::parse_days(*d, "dias"); });
+    std::optional<int> hour;
+    if (const auto h = given(q, "hora")) {
+      if (!days) throw BadParameter("hora", "hora va con dias (sin ella la previsión da las 24 horas)");
+      hour = for_parameter("hora", [&] { return cli::parse_whole_hour(*h, "hora"); });
+    }
     const cli::Station from = station(q, "desde", west);
     const cli::Station to = station(q, "hasta", west);
     if (to.form == cli::StationForm::stored)
       throw BadParameter("hasta", "hasta no puede ser - (QTH.DAT es la estación de origen)");
     const cli::Date day = date(q);
     const cli::Activity act = activity(q, cli::WolfFloor::above_zero);
-    const cli::CircuitReport report = cli::compute_report(from, to, day, act, long_path);
     Answer a{200, json_type, {}};
-    cli::append_json(a.body, report, {.colour = false, .west_positive = west});
+    if (days)
+      cli::append_days_json(a.body, cli::compute_days(from, to, day, *days, act, long_path, hour), style);
+    else
+      cli::append_json(a.body, cli::compute_report(from, to, day, act, long_path), style);
     return a;
+  }
+
+  // A parameter given with a value.
+  static std::optional<std::string_view> given(const Query& q, std::string_view name) {
+    const auto v = q.value(name);
+    return v && !v->empty() ? v : std::nullopt;
+  }
+
+  float map_hour(const Query& q) {
+    const auto hour = given(q, "hora");
+    return hour ? for_parameter("hora", [&] { return cli::parse_hour(*hour, "hora"); }) : cli::hour_now_utc();
   }
 
   cli::MapRequest map_request(const Query& q) {
     cli::MapRequest r;
     r.west_positive = q.flag("oeste-positivo");
     r.long_path = q.flag("largo");
-    refuse_unbuilt(q, "azimutal");
     r.station = station(q, "desde", r.west_positive);
     r.date = date(q);
-    const auto hour = q.value("hora");
-    r.hour_utc = hour && !hour->empty() ? for_parameter("hora", [&] { return cli::parse_hour(*hour, "hora"); })
-                                        : cli::hour_now_utc();
+    r.hour_utc = map_hour(q);
     r.activity = activity(q, cli::WolfFloor::at_least_one);
     return r;
   }
 
+  // The map around the station (azimutal) or the flat one of the same
+  // cells (plano); nullopt for orbica's map. Their own options are refused
+  // on orbica's.
+  std::optional<cli::ProjectedMap> projected_request(const Query& q) {
+    const bool azimuthal = q.flag("azimutal"), flat = q.flag("plano");
+    if (azimuthal && flat) throw BadParameter("plano", "azimutal y plano no van juntos");
+    if (!azimuthal && !flat) {
+      for (const char* own : {"hasta", "color"})
+        if (q.value(own)) throw BadParameter(own, std::string(own) + " va con azimutal o plano");
+      return std::nullopt;
+    }
+    cli::ProjectedMap m;
+    m.projection = flat ? cli::Projection::flat : cli::Projection::azimuthal;
+    m.west_positive = q.flag("oeste-positivo");
+    m.long_path = q.flag("largo");
+    m.station = station(q, "desde", m.west_positive);
+    if (given(q, "hasta")) {
+      m.dx = station(q, "hasta", m.west_positive);
+      if (m.dx->form == cli::StationForm::stored)
+        throw BadParameter("hasta", "hasta no puede ser - (QTH.DAT es la estación de origen)");
+    }
+    m.date = date(q);
+    m.hour_utc = map_hour(q);
+    m.activity = activity(q, cli::WolfFloor::at_least_one);
+    return m;
+  }
+
   Answer mapa(std::string_view raw) {
-    const Query q = parse_query(raw, {"desde", "fecha", "hora", "actividad", "largo", "oeste-positivo", "azimutal"});
+    const Query q = parse_query(raw, {"desde", "fecha", "hora", "actividad", "largo", "oeste-positivo", "indicativo",
+                                      "azimutal", "plano", "hasta"});
+    if (auto projected = projected_request(q)) return {200, json_type, cli::projected_map_json(*projected)};
     return {200, json_type, cli::map_json(map_request(q))};
   }
 
   Answer mapa_png(std::string_view raw) {
-    const Query q =
-        parse_query(raw, {"desde", "fecha", "hora", "actividad", "largo", "oeste-positivo", "azimutal", "escala"});
+    const Query q = parse_query(raw, {"desde", "fecha", "hora", "actividad", "largo", "oeste-positivo", "indicativo",
+                                      "azimutal", "plano", "hasta", "color", "escala"});
     int scale = 1;
-    if (const auto e = q.value("escala"); e && !e->empty()) {
+    if (const auto e = given(q, "escala")) {
       if (e->size() != 1 || (*e)[0] < '1' || (*e)[0] > '0' + max_scale)
         throw BadParameter("escala", "escala no válida: " + shown_text(*e) + " (de 1 a 8)");
       scale = (*e)[0] - '0';
     }
+    const bool colour = q.flag("color");
+    if (auto projected = projected_request(q))
+      return {200, "image/png", cli::projected_map_png(*projected, colour, scale, folder)};
     return {200, "image/png", cli::map_png(map_request(q), scale, folder)};
+  }
+
+  // soltraza ahora: from the station (QTH.DAT's by default) to every entity
+  // and call area, at the hour.
+  Answer ahora(std::string_view raw) {
+    const Query q =
+        parse_query(raw, {"desde", "fecha", "hora", "actividad", "banda", "orden", "oeste-positivo", "indicativo"});
+    cli::NowRequest r;
+    r.west_positive = q.flag("oeste-positivo");
+    r.date = date(q);
+    const auto hour = given(q, "hora");
+    r.hour_utc = hour ? for_parameter("hora", [&] { return cli::parse_whole_hour(*hour, "hora"); })
+                      : static_cast<int>(cli::hour_now_utc());
+    if (const auto b = given(q, "banda")) {
+      const std::vector<float> chosen = for_parameter("banda", [&] { return cli::parse_bands(*b, "banda"); });
+      if (chosen.size() != 1) throw BadParameter("banda", "banda es una sola banda: " + shown_text(*b));
+      r.band = chosen.front();
+    }
+    if (const auto o = given(q, "orden")) {
+      if (*o != "azimut" && *o != "distancia" && *o != "muf")
+        throw BadParameter("orden", "orden no válido: " + shown_text(*o) + " (azimut, distancia o muf)");
+      r.order = std::string(*o);
+    }
+    r.activity = activity(q, cli::WolfFloor::above_zero);
+    r.flux_sfu = propagation::flux_from_wolf(r.activity.wolf);
+    const bool calls = q.flag("indicativo");
+    const std::string from = given(q, "desde") ? std::string(*given(q, "desde")) : "-";
+    r.from = for_parameter("desde", [&] { return stations.find(from, r.west_positive, calls); });
+    return {200, json_type, cli::now_json(r, folder)};
   }
 
   Answer buscar(std::string_view raw) {
@@ -308,7 +387,7 @@ struct Api::State {
     parse_query(raw, {});
     return {200, json_type,
             "{\"version\":\"" + std::string(SOLTRAZA_VERSION) + "\",\"prevision\":\"" + cli::prevision_schema +
-                "\",\"azimutal\":false,\"ahora\":false,\"bandas\":false}\n"};
+                "\",\"azimutal\":true,\"ahora\":true,\"bandas\":true}\n"};
   }
 
   Answer actividad(std::string_view raw) {
@@ -385,10 +464,8 @@ std::optional<Answer> Api::answer(std::string_view path, std::string_view query)
     if (path == "/api/buscar") return state_->buscar(query);
     if (path == "/api/actividad") return state_->actividad(query);
     if (path == "/api/version") return state_->version(query);
-    if (path == "/api/ahora") return error_answer(501, "soltraza ahora: esta versión aún no lo tiene");
+    if (path == "/api/ahora") return state_->ahora(query);
     return std::nullopt;
-  } catch (const Unbuilt& e) {
-    return error_answer(501, e.what(), e.parameter);
   } catch (const BadParameter& e) {
     return error_answer(400, e.what(), e.parameter);
   } catch (const cli::UsageError& e) {

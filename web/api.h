@@ -1,21 +1,22 @@
 #pragma once
-// The JSON API of soltraza web: the command line's answers for a query.
+// The JSON API of soltraza web: the command line's answers for a query,
+// each parameter named as the command's option without its dashes.
 //
-//   /api/prevision  desde, hasta, fecha, actividad, largo, oeste-positivo:
-//                   the soltraza prevision --json object
-//   /api/mapa       desde, fecha, hora, actividad, largo, oeste-positivo:
-//                   the soltraza mapa --json object
-//   /api/mapa.png   the same and escala: orbica's picture, as mapa --png
-//   /api/buscar     q: the station the text stands for, and the LATLONG
-//                   records muf offers for it
+//   /api/prevision  desde, hasta, fecha, actividad, largo, oeste-positivo,
+//                   indicativo, bandas, dias, hora: soltraza prevision --json
+//   /api/mapa       desde, fecha, hora, actividad, largo, oeste-positivo,
+//                   indicativo, azimutal, plano, hasta: soltraza mapa --json
+//   /api/mapa.png   the same and color, escala: the picture of mapa --png
+//   /api/ahora      desde (QTH.DAT's by default), fecha, hora, actividad,
+//                   banda, orden, oeste-positivo, indicativo: ahora --json
+//   /api/buscar     q: the station the text stands for, the LATLONG records
+//                   muf offers for it and how the search came to them
 //   /api/actividad  WOLF (its activity and how old it is) and the last days
 //                   of VAL.FS
-//   /api/version    the version and which of the answers it has
-//   /api/ahora      not in this version: 501
+//   /api/version    the version and what it answers
 //
 // A parameter the answer cannot be given with is status 400 and one line
-// of JSON, {"error":"...","parametro":"..."}; one of a feature this version
-// has not built (azimutal, bandas) is 501 in the same form. The API reads the suite's
+// of JSON, {"error":"...","parametro":"..."}. The API reads the suite's
 // files and writes none.
 #include <filesystem>
 #include <memory>

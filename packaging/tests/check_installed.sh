@@ -74,7 +74,7 @@ if [ -f "$result" ]; then
 else
   fail "fotcalc wrote no dump result.txt"
 fi
-for f in LATLONG WOLF MUF.PRE MUF.hlp MAPA.MUF mapab.pic; do
+for f in LATLONG ENTIDADES WOLF MUF.PRE MUF.hlp MAPA.MUF mapab.pic COSTAS.TXT; do
   cmp -s "$data/$f" "$prefix/share/soltraza/supplied/$f" || fail "the data folder was not seeded with $f"
 done
 [ "$(cat "$data/qth.dat")" = "$(printf '"EA4","MI ESTACION",40.4,3.7,1\r')" ] || fail "the user's qth.dat was changed"

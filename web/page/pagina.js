@@ -179,12 +179,15 @@ function updateMap() {
     $('mapa-pie').textContent = 'Escriba la estación desde (DE) para ver su mapa.';
     return;
   }
-  const q = query(['desde', 'fecha', 'hora', 'actividad', 'largo', 'azimutal']);
+  // The azimuthal map draws the great circle to the DX station too.
+  const q = query(state.azimutal ? ['desde', 'hasta', 'fecha', 'hora', 'actividad', 'largo', 'azimutal']
+    : ['desde', 'fecha', 'hora', 'actividad', 'largo']);
   const src = `api/mapa.png?${q}`;
   if (img.getAttribute('src') !== src) img.setAttribute('src', src);
   const kind = state.azimutal ? 'azimutal' : 'plano';
   img.alt = `Mapa ${kind} de la MUF desde ${state.desde} el ${state.fecha} a las ${two(state.hora)}:00 UTC: ` +
-    'las zonas sombreadas por la banda más alta abierta, la línea gris y el sol.';
+    'las zonas sombreadas por la banda más alta abierta, la línea gris y el sol' +
+    (state.azimutal && state.hasta ? `, y el círculo máximo hasta ${state.hasta}.` : '.');
   $('mapa-pie').textContent = `${state.fecha}, ${two(state.hora)}:00 UTC, desde ${state.desde}.`;
 }
 
@@ -388,6 +391,41 @@ async function showOpenNow() {
   }
 }
 
+// From DE to every entity and call area at the current hour: the bands
+// open towards each continent, and the open destinations of highest MUF
+// (by the short path).
+const SHOWN_DESTINATIONS = 15;
+let worldAsked = '';
+async function updateWorld() {
+  const hour = Math.floor(hourNowUtc());
+  const q = new URLSearchParams({ desde: state.desde || '-', fecha: state.fecha, hora: String(hour), orden: 'muf' });
+  if (state.actividad) q.set('actividad', state.actividad);
+  if (q.toString() === worldAsked) return;
+  worldAsked = q.toString();
+  const a = await ask('ahora', `api/ahora?${q}`);
+  if (!a) return;
+  const continents = $('tabla-continentes').tBodies[0];
+  const destinations = $('tabla-destinos').tBodies[0];
+  continents.replaceChildren();
+  destinations.replaceChildren();
+  if (!a.ok) {
+    $('mundo-pie').textContent = a.body.error;
+    return;
+  }
+  const w = a.body;
+  $('mundo-pie').textContent = `Desde ${w.desde.nombre}, ${w.fecha} a las ${two(w.hora_utc)} UTC`;
+  for (const c of w.resumen) {
+    const tr = continents.insertRow();
+    tr.insertCell().textContent = c.continente;
+    tr.insertCell().textContent = c.bandas.length ? c.bandas.join(' ') : 'ninguna';
+  }
+  for (const d of w.destinos.filter((x) => x.corto.bandas.length > 0).slice(0, SHOWN_DESTINATIONS)) {
+    const tr = destinations.insertRow();
+    for (const v of [d.prefijo, d.nombre, `${d.corto.azimut_grados}°`, d.corto.distancia_km, d.corto.muf,
+      d.corto.bandas.join(' ')]) tr.insertCell().textContent = String(v);
+  }
+}
+
 // ---- Putting it together -----------------------------------------------------------
 
 let pending = null;
@@ -398,6 +436,7 @@ function update(delay) {
     resolve('hasta');
     updateForecast();
     updateMap();
+    updateWorld();
   }, delay);
 }
 
@@ -430,6 +469,7 @@ function start() {
   setInterval(() => {
     moveNow();
     if (forecast) showOpenNow();
+    updateWorld();
   }, 30000);
   showActivity();
   probeAzimuthal().then(() => {

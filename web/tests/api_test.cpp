@@ -56,6 +56,11 @@ TEST_F(ApiTest, PrevisionIsTheCommandsJson) {
        {"prevision", "40.4,-3.7", "FN20", "--fecha", "2026-06-21", "--actividad", "F145", "--largo", "--json"}},
       {"desde=-&hasta=JA1&oeste-positivo=1", {"prevision", "-", "JA1", "--oeste-positivo", "--json"}},
       {"desde=IU3JDN&hasta=VK2&largo=0", {"prevision", "IU3JDN", "VK2", "--json"}},
+      {"desde=EA4&hasta=JA1&bandas=30m,17m,12m", {"prevision", "EA4", "JA1", "--bandas", "30m,17m,12m", "--json"}},
+      {"desde=EA4&hasta=JA1&fecha=2026-12-15&dias=7&hora=08",
+       {"prevision", "EA4", "JA1", "--fecha", "2026-12-15", "--dias", "7", "--hora", "08", "--json"}},
+      {"desde=EA4&hasta=W2&dias=3&largo", {"prevision", "EA4", "W2", "--dias", "3", "--largo", "--json"}},
+      {"desde=DL50DA&hasta=FN20&indicativo", {"prevision", "DL50DA", "FN20", "--indicativo", "--json"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);
@@ -68,22 +73,33 @@ TEST_F(ApiTest, PrevisionIsTheCommandsJson) {
 
 TEST_F(ApiTest, PrevisionValuesAreMufsChart) {
   // EA4 to W2 on 15 December at Wolf 100: the hours of muf's chart
-  // (as its table shows them) at 0, 10 and 14 UTC.
+  // (as its table shows them) at 0, 10 and 14 UTC, and the amateur bands
+  // between their LUF and MUF.
   const Answer a = get("/api/prevision", "desde=EA4&hasta=W2&fecha=2026-12-15&actividad=100");
-  for (const char* hour :
-       {R"j({"utc":0,"hora_local":0,"hora_local_dx":19,"muf":10,"fot":7,"luf":1.8,"bandas":[1.8,3.5,7]})j",
-        R"j({"utc":10,"hora_local":10,"hora_local_dx":5,"muf":17,"fot":13,"luf":5.6,"bandas":[7,14]})j",
-        R"j({"utc":14,"hora_local":14,"hora_local_dx":9,"muf":24,"fot":19,"luf":6.4,"bandas":[7,14,21]})j"}) {
+  for (
+      const char* hour :
+      {R"j({"utc":0,"hora_local":0,"hora_local_dx":19,"muf":10,"fot":7,"luf":1.8,"abierta":true,"bandas":[1.8,3.5,5.3,7]})j",
+       R"j({"utc":10,"hora_local":10,"hora_local_dx":5,"muf":17,"fot":13,"luf":5.6,"abierta":true,"bandas":[7,10.1,14]})j",
+       R"j({"utc":14,"hora_local":14,"hora_local_dx":9,"muf":24,"fot":19,"luf":6.4,"abierta":true,"bandas":[7,10.1,14,18.1,21]})j"}) {
     SCOPED_TRACE(hour);
     EXPECT_NE(a.body.find(hour), std::string::npos);
   }
 }
 
 TEST_F(ApiTest, MapaIsTheCommandsJsonAndPicture) {
-  const Answer json = get("/api/mapa", "desde=EA4&fecha=2026-12-15&hora=14&actividad=100");
-  EXPECT_EQ(json.status, 200) << json.body;
-  EXPECT_EQ(json.body,
-            cli_output({"mapa", "EA4", "--fecha", "2026-12-15", "--hora", "14", "--actividad", "100", "--json"}));
+  for (const std::string projection : {"", "azimutal", "plano"}) {
+    SCOPED_TRACE(projection);
+    std::vector<std::string> args = {"mapa", "EA4", "--fecha", "2026-12-15", "--hora", "14", "--actividad", "100"};
+    std::string query = "desde=EA4&fecha=2026-12-15&hora=14&actividad=100";
+    if (!projection.empty()) {
+      args.push_back("--" + projection);
+      query += "&" + projection;
+    }
+    args.push_back("--json");
+    const Answer json = get("/api/mapa", query);
+    EXPECT_EQ(json.status, 200) << json.body.substr(0, 200);
+    EXPECT_EQ(json.body, cli_output(args));
+  }
 
   struct Case {
     std::string query;
@@ -94,6 +110,10 @@ TEST_F(ApiTest, MapaIsTheCommandsJsonAndPicture) {
        {"EA4", "--fecha", "2026-12-15", "--hora", "14", "--actividad", "100"}},
       {"desde=JN11&fecha=2026-06-21&hora=18:30&largo&escala=2",
        {"JN11", "--fecha", "2026-06-21", "--hora", "18:30", "--largo", "--escala", "2"}},
+      {"desde=EA4&fecha=2026-12-15&hora=14&actividad=100&azimutal&hasta=JA1",
+       {"EA4", "--fecha", "2026-12-15", "--hora", "14", "--actividad", "100", "--azimutal", "--hasta", "JA1"}},
+      {"desde=EA4&fecha=2026-12-15&hora=14&actividad=100&plano&color=1",
+       {"EA4", "--fecha", "2026-12-15", "--hora", "14", "--actividad", "100", "--plano", "--color"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);
@@ -199,24 +219,31 @@ TEST_F(ApiTest, ActividadIsWolfAndTheLastDaysOfTheLog) {
       "\n");
 }
 
+TEST_F(ApiTest, AhoraIsTheCommandsJson) {
+  struct Case {
+    std::string query;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"desde=EA4&fecha=2026-12-15&hora=14&actividad=100",
+       {"ahora", "EA4", "--fecha", "2026-12-15", "--hora", "14", "--actividad", "100", "--json"}},
+      {"hora=3&banda=20m&orden=distancia",
+       {"ahora", "--hora", "3", "--banda", "20m", "--orden", "distancia", "--json"}},
+      {"desde=JN58td&orden=muf&oeste-positivo&actividad=F90",
+       {"ahora", "JN58td", "--orden", "muf", "--oeste-positivo", "--actividad", "F90", "--json"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    const Answer a = get("/api/ahora", c.query);
+    EXPECT_EQ(a.status, 200) << a.body.substr(0, 200);
+    EXPECT_EQ(a.body, cli_output(c.args));
+  }
+}
+
 TEST_F(ApiTest, TheRestOfThePaths) {
-  EXPECT_EQ(get("/api/ahora", "").status, 501);
-  EXPECT_EQ(get("/api/ahora", "").body, R"j({"error":"soltraza ahora: esta versión aún no lo tiene","parametro":null})j"
-                                        "\n");
   const Answer v = get("/api/version", "");
   EXPECT_EQ(v.status, 200);
-  EXPECT_NE(v.body.find(R"j("azimutal":false)j"), std::string::npos);
-  const std::tuple<std::string, std::string, std::string> unbuilt[] = {
-      {"/api/prevision", "desde=EA4&hasta=W2&bandas=14", "bandas"},
-      {"/api/mapa", "desde=EA4&azimutal", "azimutal"},
-      {"/api/mapa.png", "desde=EA4&azimutal=1", "azimutal"}};
-  for (const auto& [path, query, parameter] : unbuilt) {
-    SCOPED_TRACE(path + "?" + query);
-    const Answer a = get(path, query);
-    EXPECT_EQ(a.status, 501);
-    EXPECT_EQ(a.body,
-              "{\"error\":\"" + parameter + ": esta versión aún no lo tiene\",\"parametro\":\"" + parameter + "\"}\n");
-  }
+  EXPECT_NE(v.body.find(R"j("azimutal":true)j"), std::string::npos);
   EXPECT_EQ(get("/api/otra", "").status, -1);
   EXPECT_EQ(get("/api/prevision/", "").status, -1);
 }
@@ -244,7 +271,24 @@ TEST_F(ApiTest, EveryRefusalNamesItsParameter) {
       {"/api/prevision", "desde=EA4&hasta=-", "hasta", "hasta no puede ser - (QTH.DAT es la estación de origen)"},
       {"/api/prevision", "desde=95,0&hasta=W2", "desde", "latitud fuera de -89..89: 95,0"},
       {"/api/prevision", "desde=EA4&hasta=HELLO", "hasta", "no es prefijo de LATLONG ni indicativo: HELLO"},
-      {"/api/prevision", "desde=EA4&hasta=W2&hora=12", "hora", "parámetro desconocido: hora"},
+      {"/api/prevision", "desde=EA4&hasta=W2&hora=12", "hora",
+       "hora va con dias (sin ella la previsión da las 24 horas)"},
+      {"/api/prevision", "desde=EA4&hasta=W2&bandas=13", "bandas",
+       "banda no válida: 13 (bandas LISTA, separada por comas: 1.8 3.5 5.3 7 10.1 14 18.1 21 24.9 28 50 MHz o 160m 80m "
+       "60m 40m 30m 20m 17m 15m 12m 10m 6m)"},
+      {"/api/prevision", "desde=EA4&hasta=W2&dias=40", "dias", "número de días no válido: 40 (dias N, de 1 a 31)"},
+      {"/api/prevision", "desde=EA4&hasta=W2&dias=2&hora=7:30", "hora",
+       "hora no válida: 7:30 (hora HH, una hora entera UTC: la previsión es hora a hora)"},
+      {"/api/ahora", "orden=x", "orden", "orden no válido: x (azimut, distancia o muf)"},
+      {"/api/ahora", "banda=7,14", "banda", "banda es una sola banda: 7,14"},
+      {"/api/ahora", "hora=7:30", "hora",
+       "hora no válida: 7:30 (hora HH, una hora entera UTC: la previsión es hora a hora)"},
+      {"/api/ahora", "desde=HELLO", "desde", "no es prefijo de LATLONG ni indicativo: HELLO"},
+      {"/api/ahora", "hasta=W2", "hasta", "parámetro desconocido: hasta"},
+      {"/api/mapa", "desde=EA4&azimutal&plano", "plano", "azimutal y plano no van juntos"},
+      {"/api/mapa", "desde=EA4&hasta=W2", "hasta", "hasta va con azimutal o plano"},
+      {"/api/mapa.png", "desde=EA4&color", "color", "color va con azimutal o plano"},
+      {"/api/mapa", "desde=EA4&azimutal&hasta=-", "hasta", "hasta no puede ser - (QTH.DAT es la estación de origen)"},
       {"/api/prevision", "desde=EA4&desde=W2", "desde", "parámetro repetido: desde"},
       {"/api/mapa", "fecha=2026-12-15", "desde", "falta el parámetro desde"},
       {"/api/mapa", "desde=EA4&hora=24", "hora", "hora no válida: 24 (hora HH o HH:MM, UTC)"},

@@ -158,12 +158,13 @@ TEST_F(ServerTest, KeepsConnectionsAndTakesRequestsInARow) {
   ASSERT_GT(web.port(), 0);
   Client c(web.port());
   // Three requests sent at once, answered in order on one connection.
-  ASSERT_TRUE(c.send(get_request("/api/version") + get_request("/api/buscar?q=EA4") + get_request("/api/ahora")));
+  ASSERT_TRUE(
+      c.send(get_request("/api/version") + get_request("/api/buscar?q=EA4") + get_request("/api/ahora?orden=x")));
   EXPECT_EQ(status_of(c.response()), 200);
   const std::string second = c.response();
   EXPECT_EQ(status_of(second), 200);
   EXPECT_NE(body_of(second).find("\"nombre\":\"EA4\""), std::string::npos);
-  EXPECT_EQ(status_of(c.response()), 501);
+  EXPECT_EQ(status_of(c.response()), 400);
   // Then one more, and one that asks to close.
   ASSERT_TRUE(c.send(get_request("/", "Connection: close\r\n")));
   const std::string last = c.response();

@@ -15,7 +15,7 @@ const bin = process.env.SOLTRAZA_BIN_DIR;
 const source = process.env.SOLTRAZA_SOURCE_DIR;
 const shots = process.env.SOLTRAZA_SCREENSHOTS;
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'soltraza-web-page-'));
-for (const name of ['LATLONG', 'QTH.DAT', 'WOLF', 'mapab.pic'])
+for (const name of ['LATLONG', 'QTH.DAT', 'WOLF', 'mapab.pic', 'ENTIDADES', 'COSTAS.TXT'])
   fs.copyFileSync(path.join(source, 'data', name), path.join(folder, name));
 
 const DAY = '2026-12-15';
@@ -136,6 +136,7 @@ test('the heat map holds the bands of every hour', async () => {
   await page.goto(`${origin}/?desde=EA4&hasta=JA1&fecha=${DAY}&actividad=${ACTIVITY}&hora=8`);
   await page.waitForSelector('#mapa-calor td');
   const api = await apiPrevision(`desde=EA4&hasta=JA1&fecha=${DAY}&actividad=${ACTIVITY}`);
+  assert.deepEqual(api.bandas_elegidas, [1.8, 3.5, 5.3, 7, 10.1, 14, 18.1, 21, 24.9, 28, 50]);
   const cells = await page.$$eval('#mapa-calor td', (tds) =>
     tds.map((td) => ({
       utc: Number(td.dataset.utc),
@@ -152,8 +153,7 @@ test('the heat map holds the bands of every hour', async () => {
     assert.equal(c.state, expected, `${c.band} MHz a las ${c.utc}`);
     // The bands the forecast lists open (between the LUF and the MUF) are
     // open or marginal on the map, and only those.
-    if ([1.8, 3.5, 7, 14, 21, 28].includes(c.band))
-      assert.equal(h.bandas.includes(c.band), c.state !== 'cerrada', `${c.band} MHz a las ${c.utc}`);
+    assert.equal(h.bandas.includes(c.band), c.state !== 'cerrada', `${c.band} MHz a las ${c.utc}`);
   }
   assert.deepEqual(page.problems, []);
   await page.close();
@@ -192,6 +192,42 @@ test('the map is the picture of soltraza mapa --png, and the slider moves it', a
   await page.close();
 });
 
+test('the azimuthal map is the picture of mapa --azimutal with the great circle to DX', async () => {
+  const page = await openPage();
+  await page.goto(`${origin}/?desde=EA4&hasta=JA1&fecha=${DAY}&actividad=${ACTIVITY}&hora=9`);
+  await page.waitForSelector('#grafica svg polyline');
+  await page.waitForFunction(() => !document.getElementById('azimutal').disabled);
+  const shown = page.waitForResponse((r) => r.url().includes('/api/mapa.png') && r.url().includes('azimutal=1'));
+  await page.check('#azimutal');
+  const bytes = await (await shown).body();
+  assert.ok(bytes.equals(cliMap(['EA4', '--azimutal', '--hasta', 'JA1', '--fecha', DAY, '--hora', '9',
+    '--actividad', ACTIVITY])));
+  await page.waitForFunction(() => new URL(location.href).searchParams.get('azimutal') === '1');
+  await page.waitForFunction(() => document.getElementById('mapa-imagen').complete &&
+    document.getElementById('mapa-imagen').naturalWidth === 720);
+  await page.screenshot({ path: path.join(shots, 'web-azimutal.png'), fullPage: true });
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test('the world from DE now is soltraza ahora for the hour', async () => {
+  const page = await openPage();
+  await page.goto(`${origin}/?desde=EA4&hasta=W2&fecha=${DAY}&actividad=${ACTIVITY}`);
+  await page.waitForFunction(() => document.querySelectorAll('#tabla-destinos tbody tr').length > 0);
+  const hour = (await page.textContent('#mundo-pie')).match(/a las (\d\d) UTC/)[1];
+  const now = JSON.parse(cli(['ahora', 'EA4', '--fecha', DAY, '--hora', hour, '--actividad', ACTIVITY, '--orden', 'muf',
+    '--json']));
+  const continents = await page.$$eval('#tabla-continentes tbody tr', (trs) => trs.map((tr) =>
+    [...tr.cells].map((td) => td.textContent)));
+  assert.deepEqual(continents, now.resumen.map((c) => [c.continente, c.bandas.length ? c.bandas.join(' ') : 'ninguna']));
+  const first = await page.$$eval('#tabla-destinos tbody tr', (trs) => trs.map((tr) => tr.cells[0].textContent));
+  const open = now.destinos.filter((d) => d.corto.bandas.length > 0);
+  assert.deepEqual(first, open.slice(0, 15).map((d) => d.prefijo));
+  assert.equal(first.length, 15);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
 test('a link opens the same prediction, the long path included', async () => {
   const page = await openPage();
   await page.goto(`${origin}/?desde=EA4&hasta=VK2&fecha=${DAY}&actividad=${ACTIVITY}&hora=6&largo=1`);
@@ -224,6 +260,7 @@ test('a phone (390 x 844) shows every part', async () => {
   await page.goto(`${origin}/?desde=EA4&hasta=W2&fecha=${DAY}&actividad=${ACTIVITY}&hora=14`);
   await page.waitForSelector('#grafica svg polyline');
   await page.waitForFunction(() => document.getElementById('mapa-imagen').complete && document.getElementById('mapa-imagen').naturalWidth === 640);
+  await page.waitForFunction(() => document.querySelectorAll('#tabla-destinos tbody tr').length > 0);
   for (const id of ['circuito', 'resumen', 'grafica', 'calor', 'mapa', 'ahora']) {
     const box = await page.locator(`#${id}`).boundingBox();
     assert.ok(box && box.width > 200 && box.height > 50, id);
