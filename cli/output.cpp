@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "cli/command_line.h"
+#include "common/terminal/terminal_kind.h"
 
 namespace soltraza::cli {
 
@@ -89,9 +91,10 @@ Output::Output(const std::optional<std::string>& file) {
     fd_ = create_temporary(*path_, temporary_);
     if (fd_ < 0) throw write_failure(shown_, errno);
   } else {
-    const char* no_colour = std::getenv("NO_COLOR");
-    const char* term = std::getenv("TERM");
-    colour_ = ::isatty(STDOUT_FILENO) && !(no_colour && *no_colour) && !(term && std::strcmp(term, "dumb") == 0);
+    colour_ = ::isatty(STDOUT_FILENO) && terminal::terminal_kind().has_colours();
+    // Output into a pipe closed at its other end is a failed write, said
+    // as one, not an end without a word.
+    std::signal(SIGPIPE, SIG_IGN);
   }
 }
 

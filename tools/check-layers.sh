@@ -16,7 +16,7 @@ import re, sys
 # The layers from the bottom; a library may link only layers below its own.
 layers = [
     ["soltraza_text"],
-    ["soltraza_files", "soltraza_web_query"],
+    ["soltraza_files", "soltraza_terminal", "soltraza_web_query"],
     ["soltraza_propagation", "soltraza_screen"],
     ["soltraza_console", "soltraza_render", "soltraza_fluxlog", "soltraza_stations"],
     ["soltraza_display", "soltraza_fluximport"],

@@ -12,12 +12,13 @@ required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
 [ "${1:-}" = package ] && required="$required dpkg-dev file libsdl2-dev"
 # What each optional package adds, for the line that names the missing ones.
 optional="libsdl2-dev:la_ventana libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal chromium:las_pruebas_de_la_página wrk:las_pruebas_de_carga"
-# CI also runs the fuzzers, the window tests, the package check, the
-# format check, the generators of the supplied data, the tests against
-# peer libraries (GeographicLib, libnova) and the web page's tests (in
-# chromium, and under wrk's load), and builds the tree for arm64 (the
-# cross compiler, qemu to run its tests, the arm64 libraries).
-ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm"
+# CI also runs the fuzzers, the window tests (with and without a window
+# manager), the package check, the format check, the generators of the
+# supplied data, the tests against peer libraries (GeographicLib, libnova)
+# and the web page's tests (in chromium, and under wrk's load), and builds
+# the tree for arm64 (the cross compiler, qemu to run its tests, the arm64
+# libraries).
+ci="clang libclang-rt-dev xvfb xauth xdotool openbox x11-utils dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm"
 ci="$ci libgeographiclib-dev libnova-dev"
 ci="$ci g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64"
 ci="$ci libcpp-httplib-dev:arm64"

@@ -387,5 +387,36 @@ TEST_F(Commands, BatchOneCircuitALine) {
   EXPECT_EQ(bad.err, "soltraza prevision: línea 1: opción desconocida: --csv\n");
 }
 
+TEST_F(Commands, OutputIntoAClosedPipeIsAFailedWrite) {
+  // The reading end closed before the command writes: its write fails, it
+  // says so and ends with an error, where SIGPIPE would end it without a word.
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  ::close(pipe_ends[0]);
+  int error_pipe[2];
+  ASSERT_EQ(::pipe(error_pipe), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(pipe_ends[1], STDOUT_FILENO);
+    ::dup2(error_pipe[1], STDERR_FILENO);
+    ::setenv("SOLTRAZA_DATA_DIR", folder_.path().c_str(), 1);
+    const std::string program = cli_program();
+    ::execl(program.c_str(), program.c_str(), "prevision", "EA", "K", "--fecha", "2026-12-15", nullptr);
+    ::_exit(127);
+  }
+  ::close(pipe_ends[1]);
+  ::close(error_pipe[1]);
+  std::string said;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(error_pipe[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+  ::close(error_pipe[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_NE(said.find("no se pudo escribir la salida"), std::string::npos) << said;
+}
+
 }  // namespace
 }  // namespace soltraza::cli_test

@@ -1,11 +1,13 @@
 #include "common/display/program.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <span>
 
 #include "common/display/command_line.h"
+#include "common/display/ending_signals.h"
 #include "common/display/headless.h"
 #include "common/display/terminal.h"
 #include "common/display/window.h"
@@ -32,6 +34,9 @@ int run_program(const std::string& program_name, const std::function<void(consol
   const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
                                                argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
   if (const auto answered = answer_command_line(program_name, arguments, std::cout, std::cerr)) return *answered;
+  // A write beyond the limit of file sizes, or into a closed pipe, fails
+  // and is reported as a failed write; it does not end the program.
+  for (const int sig : ignored_signals) std::signal(sig, SIG_IGN);
   std::unique_ptr<console::Display> display;
   try {
     display = make_display(read_settings(), program_name);

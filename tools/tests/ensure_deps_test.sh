@@ -70,13 +70,13 @@ check "the package needs the window: installed, not named as optional" 0 "$all_r
   "soltraza: instalando file libsdl2-dev" "apt-get install -y -q file libsdl2-dev"
 # (the arm64 libraries after their architecture is added)
 check "CI installs everything" 0 "$all_required" 1 "" 0 \
-  "soltraza: instalando libsdl2-dev libvterm-dev tmux chromium wrk clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm libgeographiclib-dev libnova-dev g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcpp-httplib-dev:arm64" \
+  "soltraza: instalando libsdl2-dev libvterm-dev tmux chromium wrk clang libclang-rt-dev xvfb xauth xdotool openbox x11-utils dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm libgeographiclib-dev libnova-dev g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcpp-httplib-dev:arm64" \
   "dpkg --add-architecture arm64
 apt-get update -q
-apt-get install -y -q libsdl2-dev libvterm-dev tmux chromium wrk clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm libgeographiclib-dev libnova-dev g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcpp-httplib-dev:arm64"
+apt-get install -y -q libsdl2-dev libvterm-dev tmux chromium wrk clang libclang-rt-dev xvfb xauth xdotool openbox x11-utils dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm libgeographiclib-dev libnova-dev g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcpp-httplib-dev:arm64"
 
 # Packages apt cannot install: fatal only for what the build needs.
-all_ci="clang libclang-rt-dev xvfb xauth xdotool dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs libgeographiclib-dev libnova-dev g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcpp-httplib-dev:arm64"
+all_ci="clang libclang-rt-dev xvfb xauth xdotool openbox x11-utils dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs libgeographiclib-dev libnova-dev g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcpp-httplib-dev:arm64"
 apt_fails=npm
 check "CI: a package apt cannot install is named and skipped" 0 "$all_required $all_optional $all_ci" 1 "" 0 \
   "soltraza: instalando npm
