@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -104,6 +106,14 @@ long ask_many(int port, long count) {
 }
 
 TEST_F(LoadTest, MemoryStaysFlatOverAHundredThousandRequests) {
+  // Under AddressSanitizer freed memory waits in a quarantine, which would
+  // read as growth: the server of this test frees at once.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  web_ = std::make_unique<WebProcess>(
+      folder_.path(), std::vector<std::string>{},
+      std::map<std::string, std::string>{
+          {"ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "quarantine_size_mb=0"}});
+  ASSERT_GT(web_->port(), 0);
   EXPECT_EQ(ask_many(web_->port(), 20000), 0);
   const long warm_kb = web_->resident_kb();
   EXPECT_EQ(ask_many(web_->port(), 100000), 0);
