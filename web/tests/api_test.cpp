@@ -277,6 +277,8 @@ TEST_F(ApiTest, EveryRefusalNamesItsParameter) {
        "banda no válida: 13 (bandas LISTA, separada por comas: 1.8 3.5 5.3 7 10.1 14 18.1 21 24.9 28 50 MHz o 160m 80m "
        "60m 40m 30m 20m 17m 15m 12m 10m 6m)"},
       {"/api/prevision", "desde=EA4&hasta=W2&dias=40", "dias", "número de días no válido: 40 (dias N, de 1 a 31)"},
+      {"/api/prevision", "desde=EA4&hasta=W2&dias=99999999999", "dias",
+       "número de días no válido: 99999999999 (dias N, de 1 a 31)"},
       {"/api/prevision", "desde=EA4&hasta=W2&dias=2&hora=7:30", "hora",
        "hora no válida: 7:30 (hora HH, una hora entera UTC: la previsión es hora a hora)"},
       {"/api/ahora", "orden=x", "orden", "orden no válido: x (azimut, distancia o muf)"},
