@@ -11,5 +11,6 @@ int prevision_command(std::span<const std::string> args);
 int mapa_command(std::span<const std::string> args);
 int flujo_command(std::span<const std::string> args);
 int ahora_command(std::span<const std::string> args);
+int estacion_command(std::span<const std::string> args);
 
 }  // namespace soltraza::cli

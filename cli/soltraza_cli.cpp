@@ -24,6 +24,7 @@ const Command commands[] = {
     {"ahora", soltraza::cli::ahora_command, "qué bandas abren ahora hacia cada entidad DXCC y cada continente"},
     {"flujo", soltraza::cli::flujo_command,
      "tablas publicadas de flujo solar a VAL.FS y WOLF; actividad de una MUF observada"},
+    {"estacion", soltraza::cli::estacion_command, "la estación propia de QTH.DAT, por localizador, LAT,LON o prefijo"},
 };
 
 std::string usage() {
@@ -39,7 +40,7 @@ std::string usage() {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
-    std::fputs("soltraza: falta la orden (prevision, mapa, ahora, flujo)\n", stderr);
+    std::fputs("soltraza: falta la orden (prevision, mapa, ahora, flujo, estacion)\n", stderr);
     return soltraza::cli::status_usage;
   }
   if (args[0] == "--help") {

@@ -8,19 +8,22 @@
 set -eu
 
 required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev libcpp-httplib-dev"
+# libcurl's header for `flujo bajar` (the library itself is loaded when it
+# runs), and the HTTPS server of its tests.
+required="$required libcurl4-openssl-dev python3 openssl"
 # The package is built with the window, and by Debian's tools.
 [ "${1:-}" = package ] && required="$required dpkg-dev file libsdl2-dev"
 # What each optional package adds, for the line that names the missing ones.
 optional="libsdl2-dev:la_ventana libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal chromium:las_pruebas_de_la_página wrk:las_pruebas_de_carga"
 # CI also runs the fuzzers, the window tests (with and without a window
 # manager), the package check, the format check, the generators of the
-# supplied data, the tests against peer libraries (GeographicLib, libnova)
-# and the web page's tests (in chromium, and under wrk's load), and builds
-# the tree for arm64 (the cross compiler, qemu to run its tests, the arm64
-# libraries).
-ci="clang libclang-rt-dev xvfb xauth xdotool openbox x11-utils dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm"
+# supplied data, the tests against peer libraries (GeographicLib, libnova),
+# the web page's tests (in chromium, and under wrk's load) and the check of
+# the user units, and builds the tree for arm64 (the cross compiler, qemu to
+# run its tests, the arm64 libraries).
+ci="clang libclang-rt-dev xvfb xauth xdotool openbox x11-utils dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm systemd"
 ci="$ci libgeographiclib-dev libnova-dev"
-ci="$ci g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64"
+ci="$ci g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcurl4-openssl-dev:arm64"
 ci="$ci libcpp-httplib-dev:arm64"
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }

@@ -24,6 +24,7 @@
 #include "common/files/file_names.h"
 #include "common/text/fault.h"
 #include "fluxlog/flux_log.h"
+#include "fluxlog/import/download.h"
 #include "propagation/wolf_file.h"
 #include "stations/call_search.h"
 #include "stations/station_files.h"
@@ -407,6 +408,8 @@ struct Api::State {
     append_age(out);
     out += ",\"registro\":[";
     append_log_days(out);
+    out += "],\"fuentes\":[";
+    append_sources(out);
     out += "]}\n";
     return {200, json_type, out};
   }
@@ -425,6 +428,22 @@ struct Api::State {
     cli::append_json_text(out, age->since);
     out += std::string(",\"edad_de\":\"") + (age->from_field ? "fecha" : "fichero") +
            "\",\"antiguo\":" + (age->days > propagation::wolf_stale_days ? "true" : "false");
+  }
+
+  // Where the day's flux is published, as `soltraza flujo bajar` fetches it
+  // (the server itself fetches nothing), the default first.
+  static void append_sources(std::string& out) {
+    bool first = true;
+    for (const fluxdownload::FluxSource& source : fluxdownload::flux_sources()) {
+      out += first ? "{\"nombre\":" : ",{\"nombre\":";
+      first = false;
+      cli::append_json_text(out, source.name);
+      out += ",\"editor\":";
+      cli::append_json_text(out, source.publisher);
+      out += ",\"url\":";
+      cli::append_json_text(out, source.url);
+      out += '}';
+    }
   }
 
   // The last days of the flux log, oldest first.

@@ -11,8 +11,9 @@
 //                   banda, orden, oeste-positivo, indicativo: ahora --json
 //   /api/buscar     q: the station the text stands for, the LATLONG records
 //                   muf offers for it and how the search came to them
-//   /api/actividad  WOLF (its activity and how old it is) and the last days
-//                   of VAL.FS
+//   /api/actividad  WOLF (its activity and how old it is), the last days of
+//                   VAL.FS and where the day's flux is published (the
+//                   sources of soltraza flujo bajar)
 //   /api/version    the version and what it answers
 //
 // A parameter the answer cannot be given with is status 400 and one line

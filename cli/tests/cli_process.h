@@ -25,14 +25,12 @@ struct ProcessResult {
 
 inline std::string cli_program() { return std::string(SOLTRAZA_BIN_DIR) + "/soltraza-cli"; }
 
-// Runs program with args in dir; environment entries are set (an empty
-// value unsets the variable); input goes to standard input.
-inline ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
-                                 const std::filesystem::path& dir = ".",
-                                 const std::map<std::string, std::string>& environment = {},
-                                 const std::string& input = {}) {
-  std::vector<std::string> command = testing::program_command(program);
-  command.insert(command.end(), args.begin(), args.end());
+// Runs a command line of this machine (command[0] a path) in dir;
+// environment entries are set (an empty value unsets the variable); input
+// goes to standard input.
+inline ProcessResult run_command_line(std::vector<std::string> command, const std::filesystem::path& dir = ".",
+                                      const std::map<std::string, std::string>& environment = {},
+                                      const std::string& input = {}) {
   std::vector<char*> argv;
   for (auto& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -87,6 +85,16 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
   ::waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+// Runs a program of the build (through the emulator of a cross build) with args.
+inline ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
+                                 const std::filesystem::path& dir = ".",
+                                 const std::map<std::string, std::string>& environment = {},
+                                 const std::string& input = {}) {
+  std::vector<std::string> command = testing::program_command(program);
+  command.insert(command.end(), args.begin(), args.end());
+  return run_command_line(std::move(command), dir, environment, input);
 }
 
 inline ProcessResult run_cli(const std::vector<std::string>& args, const std::filesystem::path& dir = ".",

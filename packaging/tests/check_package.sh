@@ -19,12 +19,15 @@ failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
 # The file list: the programs, the launcher and its seeding, the documents
-# with the guide and its pictures, the desktop entry and icons, and the files
+# with the guide and its pictures, the desktop entry and icons, the daily
+# flux refresh's systemd user units, and the files
 # of data/ and data/versions/ as supplied files.
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; /\/$/d' | sort > "$scratch/files"
 {
   cat <<LIST
 /usr/bin/soltraza
+/usr/lib/systemd/user/soltraza-flujo.service
+/usr/lib/systemd/user/soltraza-flujo.timer
 /usr/libexec/soltraza/seed-data
 /usr/share/applications/soltraza.desktop
 /usr/share/doc/soltraza/changelog.gz

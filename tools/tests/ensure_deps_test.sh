@@ -31,7 +31,7 @@ echo "dpkg $*" >> "$APT_LOG"
 STUB
 chmod +x "$scratch/bin/"*
 
-all_required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev libcpp-httplib-dev"
+all_required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev libcurl4-openssl-dev python3 openssl libcpp-httplib-dev"
 all_optional="libsdl2-dev libvterm-dev tmux chromium wrk"
 failures=0
 apt_fails=""
@@ -58,11 +58,11 @@ check() {
 check "everything there: silent" 1000 "$all_required $all_optional" "" "" 0 "" ""
 check "optional missing: one line, nothing installed" 0 "$all_required libvterm-dev" "" "" 0 \
   "soltraza: paquetes opcionales que faltan: libsdl2-dev (la ventana), tmux (las pruebas de la terminal), chromium (las pruebas de la página), wrk (las pruebas de carga); se instalan con: sudo apt-get install libsdl2-dev tmux chromium wrk" ""
-check "required missing as root: only it is installed" 0 "cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcpp-httplib-dev libvterm-dev tmux chromium wrk" "" "" 0 \
+check "required missing as root: only it is installed" 0 "cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcurl4-openssl-dev python3 openssl libcpp-httplib-dev libvterm-dev tmux chromium wrk" "" "" 0 \
   "soltraza: paquetes opcionales que faltan: libsdl2-dev (la ventana); se instalan con: sudo apt-get install libsdl2-dev
 soltraza: instalando libpng-dev" \
   "apt-get install -y -q libpng-dev"
-check "required missing, no rights: one line and status 1" 1000 "cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcpp-httplib-dev $all_optional" "" "" 1 \
+check "required missing, no rights: one line and status 1" 1000 "cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcurl4-openssl-dev python3 openssl libcpp-httplib-dev $all_optional" "" "" 1 \
   "soltraza: faltan paquetes para compilar; instálelos con: sudo apt-get install g++ libpng-dev" ""
 check "the package needs dpkg-dev and file" 0 "$all_required $all_optional" "" package 0 \
   "soltraza: instalando dpkg-dev file" "apt-get install -y -q dpkg-dev file"
@@ -70,13 +70,13 @@ check "the package needs the window: installed, not named as optional" 0 "$all_r
   "soltraza: instalando file libsdl2-dev" "apt-get install -y -q file libsdl2-dev"
 # (the arm64 libraries after their architecture is added)
 check "CI installs everything" 0 "$all_required" 1 "" 0 \
-  "soltraza: instalando libsdl2-dev libvterm-dev tmux chromium wrk clang libclang-rt-dev xvfb xauth xdotool openbox x11-utils dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm libgeographiclib-dev libnova-dev g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcpp-httplib-dev:arm64" \
+  "soltraza: instalando libsdl2-dev libvterm-dev tmux chromium wrk clang libclang-rt-dev xvfb xauth xdotool openbox x11-utils dpkg-dev file lintian clang-format hamradio-files console-setup-linux nodejs npm systemd libgeographiclib-dev libnova-dev g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcurl4-openssl-dev:arm64 libcpp-httplib-dev:arm64" \
   "dpkg --add-architecture arm64
 apt-get update -q
-apt-get install -y -q libsdl2-dev libvterm-dev tmux chromium wrk clang libclang-rt-dev xvfb xauth xdotool openbox x11-utils dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs npm libgeographiclib-dev libnova-dev g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcpp-httplib-dev:arm64"
+apt-get install -y -q libsdl2-dev libvterm-dev tmux chromium wrk clang libclang-rt-dev xvfb xauth xdotool openbox x11-utils dpkg-dev file lintian clang-format hamradio-files console-setup-linux nodejs npm systemd libgeographiclib-dev libnova-dev g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcurl4-openssl-dev:arm64 libcpp-httplib-dev:arm64"
 
 # Packages apt cannot install: fatal only for what the build needs.
-all_ci="clang libclang-rt-dev xvfb xauth xdotool openbox x11-utils dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs libgeographiclib-dev libnova-dev g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcpp-httplib-dev:arm64"
+all_ci="clang libclang-rt-dev xvfb xauth xdotool openbox x11-utils dpkg-dev file lintian clang-format hamradio-files console-setup-linux python3 nodejs systemd libgeographiclib-dev libnova-dev g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libcurl4-openssl-dev:arm64 libcpp-httplib-dev:arm64"
 apt_fails=npm
 check "CI: a package apt cannot install is named and skipped" 0 "$all_required $all_optional $all_ci" 1 "" 0 \
   "soltraza: instalando npm
@@ -86,7 +86,7 @@ apt-get update -q
 apt-get install -y -q npm
 apt-get install -y -q npm"
 apt_fails=libpng-dev
-check "a required package apt cannot install stops the build" 0 "cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcpp-httplib-dev $all_optional" "" "" 1 \
+check "a required package apt cannot install stops the build" 0 "cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcurl4-openssl-dev python3 openssl libcpp-httplib-dev $all_optional" "" "" 1 \
   "soltraza: instalando libpng-dev
 soltraza: no se pudieron instalar paquetes que la compilación necesita: libpng-dev" \
   "apt-get install -y -q libpng-dev

@@ -201,8 +201,9 @@ async function mapFailed() {
 async function showActivity() {
   const a = await ask('actividad', 'api/actividad');
   if (!a || !a.ok || a.body.wolf === null) { $('wolf-actual').textContent = '(no se pudo leer)'; return; }
-  const age = a.body.edad_dias === null ? '' : `, escrito hace ${a.body.edad_dias} días`;
-  $('wolf-actual').textContent = `(ahora ${a.body.entrada}: Wolf ${a.body.wolf}${age})`;
+  const age = a.body.edad_dias === null ? '' : `, de hace ${a.body.edad_dias} días`;
+  const stale = a.body.antiguo ? '; puede no ser el sol de hoy: soltraza flujo bajar --grabar lo pone al día' : '';
+  $('wolf-actual').textContent = `(ahora ${a.body.entrada}: Wolf ${a.body.wolf}${age}${stale})`;
 }
 
 // What this server has built.

@@ -207,7 +207,7 @@ TEST_F(ApiTest, ActividadIsWolfAndTheLastDaysOfTheLog) {
   EXPECT_NE(a.body.find(R"j("registro":[{"fecha":"12-03-2026","flujo":103},{"fecha":"12-04-2026","flujo":104},)j"
                         R"j({"fecha":"12-05-2026","flujo":105},{"fecha":"12-06-2026","flujo":106},)j"
                         R"j({"fecha":"12-07-2026","flujo":107},{"fecha":"12-08-2026","flujo":108},)j"
-                        R"j({"fecha":"12-09-2026","flujo":109},{"fecha":"12-10-2026","flujo":110}]})j"),
+                        R"j({"fecha":"12-09-2026","flujo":109},{"fecha":"12-10-2026","flujo":110}],)j"),
             std::string::npos)
       << a.body;
 
@@ -215,8 +215,24 @@ TEST_F(ApiTest, ActividadIsWolfAndTheLastDaysOfTheLog) {
   fs::remove(folder_.path() / "VAL.FS");
   EXPECT_EQ(
       get("/api/actividad", "").body,
-      R"j({"wolf":null,"flujo":null,"entrada":null,"fecha":null,"edad_dias":null,"edad_desde":null,"edad_de":null,"antiguo":null,"registro":[]})j"
-      "\n");
+      R"j({"wolf":null,"flujo":null,"entrada":null,"fecha":null,"edad_dias":null,"edad_desde":null,"edad_de":null,"antiguo":null,"registro":[],)j" +
+          a.body.substr(a.body.find("\"fuentes\"")));
+
+  // The sources are those soltraza flujo bajar fetches from, the default first.
+  const std::string help = cli_output({"flujo", "bajar", "--help"});
+  const std::string sources = a.body.substr(a.body.find("\"fuentes\""));
+  std::size_t listed = 0;
+  for (std::size_t at = sources.find("\"url\":\""); at != std::string::npos; at = sources.find("\"url\":\"", at + 1)) {
+    const std::string url = sources.substr(at + 7, sources.find('"', at + 7) - at - 7);
+    SCOPED_TRACE(url);
+    EXPECT_NE(help.find(url), std::string::npos);
+    ++listed;
+  }
+  EXPECT_GE(listed, 2u);
+  const std::string head = R"j("fuentes":[{"nombre":")j";
+  ASSERT_EQ(sources.substr(0, head.size()), head);
+  const std::string first = sources.substr(head.size(), sources.find('"', head.size()) - head.size());
+  EXPECT_NE(help.find("por defecto " + first), std::string::npos) << first;
 }
 
 TEST_F(ApiTest, AhoraIsTheCommandsJson) {
