@@ -17,6 +17,7 @@
 #include "cli/compute.h"
 #include "cli/days_report.h"
 #include "cli/inputs.h"
+#include "cli/now_report.h"
 #include "cli/output.h"
 #include "cli/wolf_age.h"
 #include "cli/writer.h"
@@ -182,16 +183,7 @@ std::vector<Summary> summaries(const std::vector<Row>& rows) {
   return out;
 }
 
-struct Request {
-  Station from;
-  Date date;
-  int hour_utc = 0;
-  Activity activity;
-  float flux_sfu = 0.0f;
-  std::optional<float> band;
-  std::string order = "azimut";
-  bool west_positive = false;
-};
+using Request = NowRequest;
 
 void append_text(std::string& out, const Request& q, const std::vector<Row>& rows, const std::vector<Summary>& sums,
                  bool colour) {
@@ -360,6 +352,40 @@ void append_json(std::string& out, const Request& q, const std::vector<Row>& row
   out += "]}\n";
 }
 
+// The destinations of ENTIDADES in the folder.
+std::vector<stations::Destination> destinations_of(const fs::path& folder) {
+  try {
+    return stations::read_entity_list(folder);
+  } catch (const Fault& fault) {
+    throw Failure(fault.number() == ErrorNumber::file_not_found
+                      ? "no se pudo leer " + std::string(stations::entity_list_name) + " en " + folder.string()
+                      : std::string(fault.what()));
+  }
+}
+
+// The hour of each destination by both paths.
+std::vector<Row> rows_of(const Request& q, const std::vector<stations::Destination>& destinations) {
+  std::vector<Row> rows;
+  rows.reserve(destinations.size());
+  for (const stations::Destination& d : destinations) {
+    const Station to = destination_station(d);
+    rows.push_back({&d, path_hour(q.from, to, q.date, q.activity, false, q.hour_utc),
+                    path_hour(q.from, to, q.date, q.activity, true, q.hour_utc)});
+  }
+  return rows;
+}
+
+// The rows with the band asked for, in the order asked for.
+void chosen_in_order(const Request& q, std::vector<Row>& rows) {
+  if (q.band) std::erase_if(rows, [&](const Row& r) { return !open_either(r, *q.band); });
+  const auto key = [&](const Row& r) {
+    if (q.order == "distancia") return std::pair<double, double>(r.short_path.distance_km, r.short_path.azimuth_deg);
+    if (q.order == "muf") return std::pair<double, double>(-r.short_path.hour.muf_mhz, r.short_path.azimuth_deg);
+    return std::pair<double, double>(r.short_path.azimuth_deg, r.short_path.distance_km);
+  };
+  std::stable_sort(rows.begin(), rows.end(), [&](const Row& x, const Row& y) { return key(x) < key(y); });
+}
+
 int ahora(const Arguments& a) {
   if (a.has("--csv") && a.has("--json")) throw UsageError("--csv y --json no van juntas");
   const fs::path folder = data_dir();
@@ -383,31 +409,11 @@ int ahora(const Arguments& a) {
   StationFinder finder(folder);
   q.from = finder.find(a.positional().empty() ? "-" : a.positional()[0], q.west_positive, a.has("--indicativo"));
 
-  std::vector<stations::Destination> destinations;
-  try {
-    destinations = stations::read_entity_list(folder);
-  } catch (const Fault& fault) {
-    throw Failure(fault.number() == ErrorNumber::file_not_found
-                      ? "no se pudo leer " + std::string(stations::entity_list_name) + " en " + folder.string()
-                      : std::string(fault.what()));
-  }
+  std::vector<stations::Destination> destinations = destinations_of(folder);
   Output out(a.value("--salida"));
-
-  std::vector<Row> rows;
-  rows.reserve(destinations.size());
-  for (const stations::Destination& d : destinations) {
-    const Station to = destination_station(d);
-    rows.push_back({&d, path_hour(q.from, to, q.date, q.activity, false, q.hour_utc),
-                    path_hour(q.from, to, q.date, q.activity, true, q.hour_utc)});
-  }
+  std::vector<Row> rows = rows_of(q, destinations);
   const std::vector<Summary> sums = summaries(rows);
-  if (q.band) std::erase_if(rows, [&](const Row& r) { return !open_either(r, *q.band); });
-  const auto key = [&](const Row& r) {
-    if (q.order == "distancia") return std::pair<double, double>(r.short_path.distance_km, r.short_path.azimuth_deg);
-    if (q.order == "muf") return std::pair<double, double>(-r.short_path.hour.muf_mhz, r.short_path.azimuth_deg);
-    return std::pair<double, double>(r.short_path.azimuth_deg, r.short_path.distance_km);
-  };
-  std::stable_sort(rows.begin(), rows.end(), [&](const Row& x, const Row& y) { return key(x) < key(y); });
+  chosen_in_order(q, rows);
 
   if (a.has("--csv"))
     append_csv(out.text(), q, rows);
@@ -421,6 +427,16 @@ int ahora(const Arguments& a) {
 }
 
 }  // namespace
+
+std::string now_json(const NowRequest& q, const fs::path& folder) {
+  const std::vector<stations::Destination> destinations = destinations_of(folder);
+  std::vector<Row> rows = rows_of(q, destinations);
+  const std::vector<Summary> sums = summaries(rows);
+  chosen_in_order(q, rows);
+  std::string out;
+  append_json(out, q, rows, sums);
+  return out;
+}
 
 int ahora_command(std::span<const std::string> args) { return run_command(ahora_syntax, args, ahora); }
 

@@ -89,10 +89,11 @@ Date add_days(const Date& date, int days) {
 
 int parse_days(std::string_view text, std::string_view option) {
   int n = 0;
+  // At most two digits are read, so a long text never overflows the count.
   bool digits = !text.empty() && text.size() <= 2;
-  for (const char c : text) {
-    if (c < '0' || c > '9') digits = false;
-    n = n * 10 + (c - '0');
+  for (std::size_t i = 0; digits && i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') digits = false;
+    n = n * 10 + (text[i] - '0');
   }
   if (!digits || n < 1 || n > max_days)
     throw UsageError("número de días no válido: " + shown(text) + " (" + std::string(option) + " N, de 1 a " +

@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/inputs.h"
+#include "cli/map_report.h"
 #include "cli/output.h"
 #include "cli/projected_map.h"
 #include "cli/wolf_age.h"
@@ -76,15 +77,6 @@ std::string station_label(const Station& st) {
   // The operator's call as typed, as orbica asks for it; else the name.
   return st.form == StationForm::prefix ? stations::upper_case(st.input) : st.name;
 }
-
-struct MapRequest {
-  Station station;
-  Date date;
-  float hour_utc = 0.0f;
-  bool long_path = false;
-  Activity activity;
-  bool west_positive = false;
-};
 
 // The map of the request, as orbica computes it for the same entries.
 propagation::MapInputs map_inputs(const MapRequest& q) {
@@ -258,6 +250,20 @@ int mapa(const Arguments& a) {
 }
 
 }  // namespace
+
+std::string map_json(const MapRequest& q) {
+  std::string out;
+  append_json_map(out, q, propagation::predict_map(map_inputs(q)));
+  return out;
+}
+
+std::string map_png(const MapRequest& q, int scale, const fs::path& folder) {
+  const propagation::MapPrediction map = propagation::predict_map(map_inputs(q));
+  const orbica::MapPicture drawn{station_label(q.station), map_inputs(q), folder};
+  std::string bytes = render::screen_png(orbica::draw_map_picture(drawn, map), {.scale = scale});
+  if (bytes.empty()) throw Failure("no se pudo hacer la imagen PNG");
+  return bytes;
+}
 
 int mapa_command(std::span<const std::string> args) { return run_command(mapa_syntax, args, mapa); }
 

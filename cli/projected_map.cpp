@@ -27,23 +27,6 @@ using propagation::GridCell;
 inline constexpr const char* azimuthal_schema = "soltraza-mapa-azimutal/1";
 inline constexpr const char* flat_schema = "soltraza-mapa-plano/1";
 
-// What the map is asked for.
-struct ProjectedMap {
-  Projection projection = Projection::azimuthal;
-  Station station;
-  std::optional<Station> dx;
-  Date date;
-  float hour_utc = 0.0f;
-  bool long_path = false;
-  Activity activity;
-  float flux_sfu = 0.0f;
-  bool west_positive = false;
-  GeoPoint subsolar;
-  std::vector<GridCell> cells;
-  std::vector<float> values;
-  std::vector<int> classes;
-};
-
 GeoPoint geo(const Station& st) { return {st.lat_deg, st.lon_deg}; }
 
 propagation::MapInputs map_inputs(const ProjectedMap& m) {
@@ -243,8 +226,8 @@ void append_json(std::string& out, const ProjectedMap& m) {
   out += "]}\n";
 }
 
-std::string picture_bytes(const ProjectedMap& m, bool colour, int scale) {
-  const fs::path coast_file = data_dir() / coastlines_file;
+std::string picture_bytes(const ProjectedMap& m, bool colour, int scale, const fs::path& folder) {
+  const fs::path coast_file = folder / coastlines_file;
   const std::vector<Coastline> coastlines = read_coastlines(coast_file);
   MapPicture pic;
   pic.projection = m.projection;
@@ -266,6 +249,18 @@ std::string picture_bytes(const ProjectedMap& m, bool colour, int scale) {
 }
 
 }  // namespace
+
+std::string projected_map_json(ProjectedMap& m) {
+  compute(m);
+  std::string out;
+  append_json(out, m);
+  return out;
+}
+
+std::string projected_map_png(ProjectedMap& m, bool colour, int scale, const fs::path& folder) {
+  compute(m);
+  return picture_bytes(m, colour, scale, folder);
+}
 
 int projected_map(const Arguments& a) {
   if (a.has("--azimutal") && a.has("--plano")) throw UsageError("--azimutal y --plano no van juntas");
@@ -305,7 +300,7 @@ int projected_map(const Arguments& a) {
 
   compute(m);
   if (picture) {
-    picture->text() = picture_bytes(m, a.has("--color"), scale);
+    picture->text() = picture_bytes(m, a.has("--color"), scale, folder);
     picture->finish();
   }
   if (out) {

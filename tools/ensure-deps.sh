@@ -18,8 +18,9 @@ say_only=""
 [ "$purpose" = --say ] && { say_only=1; purpose=""; }
 
 required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev"
-# libcurl's header for `flujo bajar` (the library itself is loaded when it runs).
-required="$required libcurl4-openssl-dev"
+# libcurl's header for `flujo bajar` (the library itself is loaded when it
+# runs), and the HTTP server of `soltraza web`.
+required="$required libcurl4-openssl-dev libcpp-httplib-dev"
 # What the other packages add, for the line that names the missing ones.
 product="libsdl2-dev:la_ventana"
 tests="libvterm-dev:las_pruebas_de_la_terminal tmux:las_pruebas_de_la_terminal"
@@ -32,7 +33,9 @@ tests="$tests openbox:las_pruebas_de_la_ventana x11-utils:las_pruebas_de_la_vent
 tests="$tests libgeographiclib-dev:las_pruebas_de_referencia libnova-dev:las_pruebas_de_referencia"
 tests="$tests hamradio-files:las_pruebas_de_los_indicativos"
 tests="$tests python3:las_pruebas_de_flujo_bajar openssl:las_pruebas_de_flujo_bajar"
-tests="$tests systemd:la_prueba_del_refresco_diario"
+tests="$tests systemd:las_pruebas_de_las_unidades_de_usuario"
+# The web page's, in a browser and under load.
+tests="$tests chromium:las_pruebas_de_la_página wrk:las_pruebas_de_carga"
 # The package is built with the window, and by Debian's tools.
 package="dpkg-dev file"
 # CI also runs the fuzzers, the package check, the format check and the
@@ -40,7 +43,7 @@ package="dpkg-dev file"
 # compiler, qemu to run its tests, the arm64 libraries).
 ci="clang libclang-rt-dev dpkg-dev file lintian clang-format console-setup-linux nodejs npm"
 ci="$ci g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64"
-ci="$ci libcurl4-openssl-dev:arm64"
+ci="$ci libcurl4-openssl-dev:arm64 libcpp-httplib-dev:arm64"
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 

@@ -179,6 +179,7 @@ TEST_F(Ahora, TheTableFitsATerminal) {
 TEST_F(Ahora, TheLauncherRunsIt) {
   // build/bin/soltraza seeds a data folder of its own (ENTIDADES among the
   // supplied files) and runs the command in the current folder.
+  if (testing::emulated()) GTEST_SKIP() << "the launcher starts the build's programs itself, not through the emulator";
   TempFolder home;
   const auto r = run_process(std::string(SOLTRAZA_BIN_DIR) + "/soltraza",
                              {"ahora", "--fecha", "2026-12-15", "--hora", "12", "--actividad", "100", "--csv"},

@@ -434,8 +434,12 @@ TEST_F(Commands, OutputIntoAClosedPipeIsAFailedWrite) {
     ::dup2(pipe_ends[1], STDOUT_FILENO);
     ::dup2(error_pipe[1], STDERR_FILENO);
     ::setenv("SOLTRAZA_DATA_DIR", folder_.path().c_str(), 1);
-    const std::string program = cli_program();
-    ::execl(program.c_str(), program.c_str(), "prevision", "EA", "K", "--fecha", "2026-12-15", nullptr);
+    std::vector<std::string> words = testing::program_command(cli_program());
+    for (const char* word : {"prevision", "EA", "K", "--fecha", "2026-12-15"}) words.emplace_back(word);
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(pipe_ends[1]);

@@ -35,6 +35,7 @@ grep -Eqx 'soltraza [0-9]+\.[0-9]+\.[0-9]+' "$scratch/out" || fail "soltraza --v
 run 0 "$launcher" --help
 [ "$(first_line out)" = "Uso: soltraza [PROGRAMA] [--help | --version]" ] || fail "soltraza --help: $(first_line out)"
 [ "$(lines out)" -le 24 ] || fail "soltraza --help: $(lines out) lines, more than a screen"
+[ "$(LC_ALL=C.UTF-8 wc -L < "$scratch/out")" -le 80 ] || fail "soltraza --help: a line wider than 80 columns"
 grep -qx "  $data" "$scratch/out" || fail "soltraza --help does not name the data folder $data"
 grep -q "SOLTRAZA_DISPLAY" "$scratch/out" || fail "soltraza --help does not name SOLTRAZA_DISPLAY"
 tab=$(printf '\t')

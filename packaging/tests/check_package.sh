@@ -28,6 +28,7 @@ dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; /\/$/d' | sort > "$scr
 /usr/libexec/soltraza/seed-data
 /usr/libexec/soltraza/soltraza-cli
 /usr/libexec/soltraza/soltraza-suite
+/usr/libexec/soltraza/soltraza-web
 /usr/share/applications/soltraza.desktop
 /usr/share/doc/soltraza/changelog.gz
 /usr/share/doc/soltraza/copyright
@@ -35,7 +36,9 @@ dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; /\/$/d' | sort > "$scr
 /usr/share/doc/soltraza/guia.md
 /usr/share/lintian/overrides/soltraza
 /usr/share/man/man1/soltraza.1.gz
+/usr/lib/systemd/user/soltraza-web.service
 LIST
+  for f in "$source"/web/page/*; do echo "/usr/share/soltraza/web/${f##*/}"; done
   # The programs of the program list.
   cut -f 1 "$programs" | sed 's|^|/usr/libexec/soltraza/|'
   for size in 16 22 24 32 48 64 128 256; do echo "/usr/share/icons/hicolor/${size}x${size}/apps/soltraza.png"; done

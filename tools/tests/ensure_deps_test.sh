@@ -32,11 +32,12 @@ STUB
 chmod +x "$scratch/bin/"*
 
 all_required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev libcurl4-openssl-dev"
+all_required="$all_required libcpp-httplib-dev"
 all_tests="libvterm-dev tmux xvfb xauth xdotool openbox x11-utils libgeographiclib-dev libnova-dev hamradio-files python3"
-all_tests="$all_tests openssl systemd"
+all_tests="$all_tests openssl systemd chromium wrk"
 all_ci="clang libclang-rt-dev dpkg-dev file lintian clang-format console-setup-linux nodejs npm"
 all_ci="$all_ci g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64"
-all_ci="$all_ci libcurl4-openssl-dev:arm64"
+all_ci="$all_ci libcurl4-openssl-dev:arm64 libcpp-httplib-dev:arm64"
 # The tests' packages but those a case says are missing.
 tests_but() { for p in $all_tests; do case " $* " in *" $p "*) ;; *) printf '%s ' "$p" ;; esac; done; }
 failures=0
@@ -63,7 +64,8 @@ check() {
 
 check "everything there: silent" 1000 "$all_required libsdl2-dev $all_tests" "" "" 0 "" ""
 check "make as root: the window's package is installed with the build's" 0 \
-  "cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcurl4-openssl-dev" "" "" 0 \
+  "cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev" \
+  "" "" 0 \
   "soltraza: instalando libpng-dev libsdl2-dev" "apt-get install -y -q libpng-dev libsdl2-dev"
 check "make as root: the tests' packages are not installed" 0 "$all_required libsdl2-dev" "" "" 0 "" ""
 check "make test as root: the tests' packages are installed" 0 "$all_required libsdl2-dev xauth" "" test 0 \
@@ -74,7 +76,8 @@ check "make test without rights: the tests' packages named too" 1000 \
   "$all_required $(tests_but tmux xdotool)" "" test 0 \
   "soltraza: faltan libsdl2-dev (la ventana), tmux (las pruebas de la terminal), xdotool (las pruebas de la ventana); se instalan con: sudo apt-get install libsdl2-dev tmux xdotool" ""
 check "a package of the build missing without rights: one line with all, status 1" 1000 \
-  "cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcurl4-openssl-dev $all_tests" "" test 1 \
+  "cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev $all_tests" \
+  "" test 1 \
   "soltraza: faltan paquetes para compilar; instálelos con: sudo apt-get install g++ libpng-dev libsdl2-dev" ""
 check "--say as root: the line only, nothing installed" 0 \
   "$all_required $(tests_but libvterm-dev xvfb xauth xdotool)" "" "test --say" 0 \
@@ -110,7 +113,8 @@ apt-get install -y -q libsdl2-dev
 apt-get install -y -q libsdl2-dev"
 apt_fails=libpng-dev
 check "a package of the build apt cannot install stops the build" 0 \
-  "cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcurl4-openssl-dev libsdl2-dev" "" "" 1 \
+  "cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev libsdl2-dev" \
+  "" "" 1 \
   "soltraza: instalando libpng-dev
 soltraza: no se pudieron instalar paquetes que la compilación necesita: libpng-dev" \
   "apt-get install -y -q libpng-dev

@@ -1,5 +1,6 @@
 #!/bin/sh
-# The daily refresh's units as an install puts them in a scratch prefix:
+# The daily refresh's units and soltraza web's as an install puts them in a
+# scratch prefix:
 # `systemd-analyze verify --user` finds nothing wrong with them (their
 # program present), their service runs the installed launcher, and nothing
 # enables them.
@@ -18,11 +19,13 @@ units="$prefix/share/systemd/user"
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-for unit in soltraza-flujo.service soltraza-flujo.timer; do
+for unit in soltraza-flujo.service soltraza-flujo.timer soltraza-web.service; do
   [ -f "$units/$unit" ] || fail "$unit was not installed in $units"
 done
 grep -qx "ExecStart=$prefix/bin/soltraza flujo bajar --grabar" "$units/soltraza-flujo.service" ||
   fail "the service does not run the installed launcher: $(grep ExecStart "$units/soltraza-flujo.service")"
+grep -qx "ExecStart=$prefix/bin/soltraza web" "$units/soltraza-web.service" ||
+  fail "the web service does not run the installed launcher: $(grep ExecStart "$units/soltraza-web.service")"
 [ -z "$(find "$prefix" -name '*.wants' -o -name '*.requires')" ] || fail "the install enables a unit"
 
 # The launcher the service names (verify checks that it is there).
@@ -38,11 +41,12 @@ if command -v man > /dev/null 2>&1 && [ -f "$build/packaging/soltraza.1.gz" ]; t
 fi
 mkdir -m 700 "$scratch/runtime"
 if ! MANPATH="$scratch/man" XDG_RUNTIME_DIR="$scratch/runtime" HOME="$scratch/home" systemd-analyze verify --user \
-    "$man" "$units/soltraza-flujo.timer" "$units/soltraza-flujo.service" > "$scratch/verify" 2>&1; then
+    "$man" "$units/soltraza-flujo.timer" "$units/soltraza-flujo.service" "$units/soltraza-web.service" \
+    > "$scratch/verify" 2>&1; then
   fail "systemd-analyze verify: $(cat "$scratch/verify")"
 fi
 # Warnings about the units themselves count too (not those about the machine's own).
 if grep -i soltraza "$scratch/verify"; then fail "systemd-analyze verify warns about the units"; fi
 
 [ "$failures" = 0 ] || exit 1
-echo "the daily refresh's timer and service: all checks passed"
+echo "the daily refresh's timer and service, and soltraza web's service: all checks passed"
