@@ -5,8 +5,9 @@
 # the root a mount point, /proc, /dev/pts and /dev/shm mounted in it; this
 # tree's committed HEAD cloned into it; then `make` and `make test` run in it
 # as its root user, so that they install what they need themselves. Fails
-# when either fails or when a test was skipped or not run. The root is kept for a look (its path is
-# said at the end); a second run with the same folder starts afresh.
+# when either fails or when a test was skipped or not run. The root is kept
+# for a look (its path is said at the end); a second run with the same
+# folder starts afresh.
 # Usage (as root): tools/debian-root-check.sh [FOLDER]   (default /var/tmp/soltraza-debian-root)
 # Needs debootstrap (installed through apt when it is missing) and the network.
 set -eu

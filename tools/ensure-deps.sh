@@ -34,18 +34,24 @@ tests="$tests libgeographiclib-dev:las_pruebas_de_referencia libnova-dev:las_pru
 tests="$tests hamradio-files:las_pruebas_de_los_indicativos"
 tests="$tests python3:las_pruebas_de_flujo_bajar openssl:las_pruebas_de_flujo_bajar"
 tests="$tests systemd:las_pruebas_de_las_unidades_de_usuario"
-# The web page's, in a browser and under load.
-tests="$tests chromium:las_pruebas_de_la_página wrk:las_pruebas_de_carga"
+# The web page's, in a browser (driven from Node.js) and under load.
+tests="$tests chromium:las_pruebas_de_la_página nodejs:las_pruebas_de_la_página npm:las_pruebas_de_la_página"
+tests="$tests wrk:las_pruebas_de_carga"
 # The package is built with the window, and by Debian's tools.
 package="dpkg-dev file"
 # CI also runs the fuzzers, the package check, the format check and the
 # generators of the supplied data, and builds the tree for arm64 (the cross
 # compiler, qemu to run its tests, the arm64 libraries).
-ci="clang libclang-rt-dev dpkg-dev file lintian clang-format console-setup-linux nodejs npm"
+ci="clang libclang-rt-dev dpkg-dev file lintian clang-format console-setup-linux"
 ci="$ci g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64"
 ci="$ci libcurl4-openssl-dev:arm64 libcpp-httplib-dev:arm64"
 
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+# Installed as Debian's package; npm also when Node.js's own packages brought
+# it (Debian's npm then cannot be installed beside them).
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" ||
+    { [ "$1" = npm ] && command -v npm > /dev/null 2>&1; }
+}
 
 wanted="$required"
 fatal="$required"

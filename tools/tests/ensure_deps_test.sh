@@ -30,12 +30,15 @@ cat > "$scratch/bin/dpkg" <<'STUB'
 echo "dpkg $*" >> "$APT_LOG"
 STUB
 chmod +x "$scratch/bin/"*
+# Only the stand-ins and the few tools the script uses are on its PATH (a
+# machine's own npm would count as installed).
+for tool in grep sed tr cat; do ln -s "$(command -v "$tool")" "$scratch/bin/$tool"; done
 
 all_required="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev libcurl4-openssl-dev"
 all_required="$all_required libcpp-httplib-dev"
 all_tests="libvterm-dev tmux xvfb xauth xdotool openbox x11-utils libgeographiclib-dev libnova-dev hamradio-files python3"
-all_tests="$all_tests openssl systemd chromium wrk"
-all_ci="clang libclang-rt-dev dpkg-dev file lintian clang-format console-setup-linux nodejs npm"
+all_tests="$all_tests openssl systemd chromium nodejs npm wrk"
+all_ci="clang libclang-rt-dev dpkg-dev file lintian clang-format console-setup-linux"
 all_ci="$all_ci g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64"
 all_ci="$all_ci libcurl4-openssl-dev:arm64 libcpp-httplib-dev:arm64"
 # The tests' packages but those a case says are missing.
@@ -47,8 +50,8 @@ apt_fails=""
 check() {
   : > "$scratch/apt.log"
   status=0
-  PATH="$scratch/bin:$PATH" USER_ID=$2 INSTALLED=$3 SOLTRAZA_CI=$4 APT_LOG="$scratch/apt.log" APT_FAILS=$apt_fails \
-    sh "$script" $5 > "$scratch/out" 2> "$scratch/err" || status=$?
+  PATH="$scratch/bin" USER_ID=$2 INSTALLED=$3 SOLTRAZA_CI=$4 APT_LOG="$scratch/apt.log" APT_FAILS=$apt_fails \
+    /bin/sh "$script" $5 > "$scratch/out" 2> "$scratch/err" || status=$?
   err=$(cat "$scratch/err")
   apt=$(cat "$scratch/apt.log")
   if [ "$status" != "$6" ] || [ "$err" != "$7" ] || [ "$apt" != "$8" ] || [ -s "$scratch/out" ]; then
@@ -93,10 +96,16 @@ check "CI installs everything" 0 "$all_required" 1 "" 0 \
 apt-get update -q
 apt-get install -y -q libsdl2-dev $all_tests $all_ci"
 
+# npm that came with Node.js's own packages counts as installed.
+printf '#!/bin/sh\n' > "$scratch/bin/npm"
+chmod +x "$scratch/bin/npm"
+check "npm of Node.js's own packages is there" 0 "$all_required libsdl2-dev $(tests_but npm)" "" test 0 "" ""
+rm "$scratch/bin/npm"
+
 # Packages apt cannot install: fatal only for what the build needs.
 apt_fails=npm
 check "CI: a package apt cannot install is named and skipped" 0 \
-  "$all_required libsdl2-dev $all_tests $(echo "$all_ci" | sed 's/ npm / /')" 1 "" 0 \
+  "$all_required libsdl2-dev $(tests_but npm) $all_ci" 1 "" 0 \
   "soltraza: instalando npm
 soltraza: no se pudieron instalar: npm" \
   "apt-get install -y -q npm
