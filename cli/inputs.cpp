@@ -12,8 +12,8 @@
 #include "cli/command_line.h"
 #include "cli/output.h"
 #include "cli/writer.h"
-#include "common/display/environment.h"
 #include "common/files/file_names.h"
+#include "common/text/clock_text.h"
 #include "common/text/cp437.h"
 #include "common/text/fault.h"
 #include "common/text/number_text.h"
@@ -76,7 +76,7 @@ fs::path data_dir() {
 std::chrono::system_clock::time_point now_utc() {
   const char* clock = std::getenv("SOLTRAZA_CLOCK");
   if (clock && *clock) {
-    const auto t = display::parse_clock_text(clock);
+    const auto t = text::parse_clock_text(clock);
     if (!t) throw UsageError(std::string("SOLTRAZA_CLOCK no es 'mm-dd-aaaa hh:mm:ss': ") + shown(clock));
     return *t;
   }
@@ -281,7 +281,7 @@ float parse_hour(std::string_view t, std::string_view option) {
 }
 
 float hour_now_utc() {
-  const std::string clock = display::clock_text(now_utc());  // mm-dd-yyyy hh:mm:ss
+  const std::string clock = text::clock_text(now_utc());  // mm-dd-yyyy hh:mm:ss
   return to_float(clock.substr(11, 2)) + to_float(clock.substr(14, 2)) / 60.0f;
 }
 
