@@ -134,9 +134,16 @@ StationFinder::StationFinder(fs::path folder) : folder_(std::move(folder)) {}
 
 const stations::StationTable* StationFinder::table_if_any() {
   if (!table_) {
-    stations::StationTable table(folder_);
-    if (!table.file_found()) return nullptr;
-    table_.emplace(std::move(table));
+    // A folder that cannot be listed may well hold LATLONG: said as such,
+    // never taken for a missing file.
+    std::optional<stations::StationTable> table;
+    try {
+      table.emplace(folder_);
+    } catch (const Fault&) {
+      throw Failure("no se pudo leer LATLONG en " + folder_.string() + ": no se puede ver lo que hay en la carpeta");
+    }
+    if (!table->file_found()) return nullptr;
+    table_.emplace(std::move(*table));
   }
   return &*table_;
 }
