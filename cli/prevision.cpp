@@ -1,10 +1,13 @@
 // soltraza prevision: the circuit of muf without its screens.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/circuit_report.h"
@@ -69,26 +72,54 @@ const CommandSyntax line_syntax{
 
 enum class Form { table, csv, json };
 
+// What shapes a circuit besides its two stations: the command line's
+// options, and over them those of a batch line. The texts of --fecha and
+// --actividad are read once, where they are given.
+struct CircuitOptions {
+  bool west_positive = false;
+  bool calls = false;
+  bool long_path = false;
+  std::optional<Date> date;          // none: today
+  std::optional<Activity> activity;  // none: the file WOLF
+
+  static CircuitOptions of(const Arguments& a) {
+    CircuitOptions o;
+    o.set_from(a);
+    return o;
+  }
+  // A flag given anywhere holds; a value given here replaces the other.
+  void set_from(const Arguments& a) {
+    west_positive = west_positive || a.has("--oeste-positivo");
+    calls = calls || a.has("--indicativo");
+    long_path = long_path || a.has("--largo");
+    if (const auto fecha = a.value("--fecha")) date = parse_date(*fecha);
+    if (const auto actividad = a.value("--actividad")) activity = parse_activity(*actividad, WolfFloor::above_zero);
+  }
+};
+
 class Forecaster {
  public:
-  Forecaster(const Arguments& command_line, Output& out) : folder_(data_dir()), finder_(folder_), out_(out) {
+  Forecaster(const Arguments& command_line, const CircuitOptions& defaults, Output& out)
+      : folder_(data_dir()), finder_(folder_), out_(out), defaults_(defaults) {
     form_ = command_line.has("--json") ? Form::json : command_line.has("--csv") ? Form::csv : Form::table;
     style_.colour = out.colour();
+    // One piece of output and room for the circuit that passes it, so that
+    // the text never grows while a batch runs.
+    out_.text().reserve(Output::piece_bytes + (64 << 10));
   }
 
-  // One circuit of the arguments, appended to the output.
-  void circuit(const Arguments& a) {
-    const bool west = a.has("--oeste-positivo");
-    const bool calls = a.has("--indicativo");
-    const Station from = finder_.find(a.positional()[0], west, calls);
-    const Station to = finder_.find(a.positional()[1], west, calls);
+  const CircuitOptions& defaults() const { return defaults_; }
+
+  // One circuit, appended to the output.
+  void circuit(std::string_view from_text, std::string_view to_text, const CircuitOptions& o) {
+    Station from = finder_.find(from_text, o.west_positive, o.calls);
+    Station to = finder_.find(to_text, o.west_positive, o.calls);
     if (to.form == StationForm::stored) throw UsageError("HASTA no puede ser - (QTH.DAT es la estación de origen)");
-    const Date date = a.value("--fecha") ? parse_date(*a.value("--fecha")) : today();
-    const Activity activity =
-        a.value("--actividad") ? parse_activity(*a.value("--actividad"), WolfFloor::above_zero) : wolf_file_activity();
-    const CircuitReport report = compute_report(from, to, date, activity, a.has("--largo"));
+    const Date date = o.date ? *o.date : today();
+    const Activity& activity = o.activity ? *o.activity : wolf_file_activity();
+    const CircuitReport report = compute_report(std::move(from), std::move(to), date, activity, o.long_path);
     ReportStyle style = style_;
-    style.west_positive = west;
+    style.west_positive = o.west_positive;
     std::string& text = out_.text();
     switch (form_) {
       case Form::table:
@@ -117,7 +148,7 @@ class Forecaster {
     if (!today_) today_ = today_utc();
     return *today_;
   }
-  Activity wolf_file_activity() {
+  const Activity& wolf_file_activity() {
     if (!wolf_) {
       wolf_ = activity_from_wolf_file(folder_, WolfFloor::above_zero);
       wolf_warning_ = old_wolf_warning(folder_, "prevision");
@@ -128,6 +159,7 @@ class Forecaster {
   fs::path folder_;
   StationFinder finder_;
   Output& out_;
+  CircuitOptions defaults_;
   Form form_ = Form::table;
   ReportStyle style_;
   long circuits_ = 0;
@@ -136,23 +168,32 @@ class Forecaster {
   std::string wolf_warning_;
 };
 
-// The words of a batch line (blanks and tabs between them).
-std::vector<std::string> words_of(const std::string& line) {
-  std::vector<std::string> words;
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The words of a batch line (blanks and tabs between them), into words.
+void split_words(std::string_view line, std::vector<std::string_view>& words) {
+  words.clear();
   std::size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    while (i < line.size() && is_blank(line[i])) ++i;
     const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    while (i < line.size() && !is_blank(line[i])) ++i;
     if (i > start) words.push_back(line.substr(start, i - start));
   }
-  return words;
+}
+
+// A word the command line takes as an argument, not as an option: "-", a
+// negative number ("-33.9,18.4"), anything not starting with "-".
+bool plain_argument(std::string_view word) {
+  return word == "-" || word[0] != '-' || std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.';
 }
 
 // The batch: a circuit a line (empty lines and lines starting with # are
 // skipped). A bad line is reported on standard error with its number and
-// left out; the batch goes on and ends with status 1.
-int run_batch(const Arguments& command_line, const std::string& source, Forecaster& forecaster) {
+// left out; the batch goes on and ends with status 1. A line of two
+// stations alone takes the command line's options as they were read; only
+// a line with options of its own is parsed as a command line.
+int run_batch(const std::string& source, Forecaster& forecaster) {
   std::FILE* in = source == "-" ? stdin : std::fopen(source.c_str(), "r");
   if (!in)
     throw Failure("no se pudo leer el lote " + source + ": " +
@@ -163,16 +204,24 @@ int run_batch(const Arguments& command_line, const std::string& source, Forecast
   long line_number = 0;
   bool failed = false;
   ssize_t length = 0;
+  std::vector<std::string_view> words;
+  std::vector<std::string> line_words;
   while ((length = ::getline(&buffer, &capacity, in)) >= 0) {
     ++line_number;
-    std::string line(buffer, static_cast<std::size_t>(length));
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    const auto words = words_of(line);
+    std::string_view line(buffer, static_cast<std::size_t>(length));
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    split_words(line, words);
     if (words.empty() || words[0].starts_with('#')) continue;
     try {
-      Arguments a = parse_arguments(line_syntax, words);
-      a.add_defaults(command_line);
-      forecaster.circuit(a);
+      if (words.size() == 2 && plain_argument(words[0]) && plain_argument(words[1])) {
+        forecaster.circuit(words[0], words[1], forecaster.defaults());
+      } else {
+        line_words.assign(words.begin(), words.end());
+        const Arguments a = parse_arguments(line_syntax, line_words);
+        CircuitOptions options = forecaster.defaults();
+        options.set_from(a);
+        forecaster.circuit(a.positional()[0], a.positional()[1], options);
+      }
     } catch (const UsageError& e) {
       std::fputs(error_line("prevision", "línea " + std::to_string(line_number) + ": " + e.what()).c_str(), stderr);
       failed = true;
@@ -194,13 +243,12 @@ int prevision(const Arguments& a) {
     throw UsageError("con --lote, los circuitos van en el lote: sobra " + a.positional()[0]);
   if (!batch && a.positional().size() < 2) throw UsageError("faltan argumentos: DESDE HASTA (o --lote FICHERO)");
   if (a.has("--csv") && a.has("--json")) throw UsageError("--csv y --json no van juntas");
-  // Check the values of the command line before anything is written.
-  if (const auto fecha = a.value("--fecha")) parse_date(*fecha);
-  if (const auto actividad = a.value("--actividad")) parse_activity(*actividad, WolfFloor::above_zero);
+  // The values of the command line are read before anything is written.
+  const CircuitOptions defaults = CircuitOptions::of(a);
   Output out(a.value("--salida"));
-  Forecaster forecaster(a, out);
-  if (batch) return run_batch(a, *batch, forecaster);
-  forecaster.circuit(a);
+  Forecaster forecaster(a, defaults, out);
+  if (batch) return run_batch(*batch, forecaster);
+  forecaster.circuit(a.positional()[0], a.positional()[1], forecaster.defaults());
   forecaster.finish();
   return status_ok;
 }
