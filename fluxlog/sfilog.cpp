@@ -76,6 +76,7 @@ bool read_log(Console& con, LogSession& s) {
     s.log_unreadable = true;
   }
   LogRecord record;
+  if (reader) reserve_for(s.log, *reader);
   try {
     while (reader && read_log_record(*reader, record)) {
       s.log.add(record.flux, std::move(record.date), std::move(record.bytes_as_read));
