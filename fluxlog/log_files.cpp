@@ -18,7 +18,9 @@ namespace soltraza::sfilog {
 
 namespace fs = std::filesystem;
 
-LogOnDisk read_log_file(const fs::path& dir) {
+namespace {
+// VAL.FS of dir read whole, parsed unless it holds exactly the bytes given.
+std::optional<LogOnDisk> read_log_unless(const fs::path& dir, const std::string_view* bytes_read) {
   LogOnDisk file;
   try {
     const auto path = files::find_file(dir, log_file_name);
@@ -26,6 +28,7 @@ LogOnDisk read_log_file(const fs::path& dir) {
     file.bytes = files::read_whole_file(*path);
     // Gone between the look and the read: no log, as for a look a moment later.
     if (!file.bytes) return file;
+    if (bytes_read && *file.bytes == *bytes_read) return std::nullopt;
     // The bytes go to the reader and come back, never copied.
     auto reader = files::FieldReader::from_bytes(std::move(*file.bytes));
     reserve_for(file.log, reader);
@@ -36,6 +39,13 @@ LogOnDisk read_log_file(const fs::path& dir) {
     throw UnreadableLog(std::string(log_file_name) + ": " + fault.what());
   }
   return file;
+}
+}  // namespace
+
+LogOnDisk read_log_file(const fs::path& dir) { return *read_log_unless(dir, nullptr); }
+
+std::optional<LogOnDisk> read_log_file_if_changed(const fs::path& dir, std::string_view bytes_read) {
+  return read_log_unless(dir, &bytes_read);
 }
 
 std::string wolf_field_of(const FluxLog& log) {

@@ -75,7 +75,8 @@ FieldReader::FieldReader(FieldReader&& other) noexcept
       recorded_(std::move(other.recorded_)),
       record_from_(std::exchange(other.record_from_, 0)),
       path_(std::move(other.path_)),
-      size_when_opened_(other.size_when_opened_) {
+      size_when_opened_(other.size_when_opened_),
+      kept_(std::exchange(other.kept_, nullptr)) {
   other.buffer_.clear();
 }
 
@@ -94,6 +95,7 @@ FieldReader& FieldReader::operator=(FieldReader&& other) noexcept {
     record_from_ = std::exchange(other.record_from_, 0);
     path_ = std::move(other.path_);
     size_when_opened_ = other.size_when_opened_;
+    kept_ = std::exchange(other.kept_, nullptr);
   }
   return *this;
 }
@@ -115,6 +117,7 @@ bool FieldReader::refill() {
     const ssize_t got = injected != 0 ? -1 : ::read(fd_, buffer_.data(), buffer_.size());
     if (got > 0) {
       buffer_.resize(static_cast<std::size_t>(got));
+      if (kept_ != nullptr) kept_->append(buffer_);
       return true;
     }
     if (got < 0 && errno == EINTR) continue;

@@ -67,6 +67,11 @@ class FieldReader {
   std::optional<std::string_view> whole_line();
   void take_whole_line(std::string_view line);
 
+  // Every byte read from the file from now on is added to into as well (the
+  // file as it was read, for a later look at whether it changed); into must
+  // outlive the reading.
+  void keep_bytes_read(std::string& into) { kept_ = &into; }
+
   // The size of the file when it was opened (of the bytes, for a reader
   // over bytes): room to make before reading it.
   std::size_t size_when_opened() const { return size_when_opened_; }
@@ -114,6 +119,7 @@ class FieldReader {
   std::size_t record_from_ = 0;  // where the recorded bytes start in buffer_
   std::filesystem::path path_;
   std::size_t size_when_opened_ = 0;
+  std::string* kept_ = nullptr;
 };
 
 // Opens the file of that name (without case) in dir: Fault (file not found)
