@@ -1,5 +1,6 @@
-# make            builds everything into build/ (programs in build/bin)
-# make test       builds and runs every test
+# make            installs what the build and the whole product need (when it
+#                 may), builds everything into build/ (programs in build/bin)
+# make test       also installs what the tests need, builds and runs every test
 # make run        builds and starts the main program (PROGRAM=fluxmean starts another)
 # make install    a release build installed, stripped, in PREFIX (/usr/local; PREFIX=~/.local for one user)
 # make uninstall  removes what make install put in PREFIX
@@ -12,20 +13,28 @@ PROGRAM ?= muf
 
 .PHONY: all deps configure test run bench clean install uninstall package
 
+# What ensure-deps installs: the tests' packages too for make test.
+DEPS_FOR =
+test: DEPS_FOR = test
+
+# The line on a missing package that the build went on without comes again
+# at the end, where it is seen.
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
+	@[ "$(DEPS_FOR)" = test ] || tools/ensure-deps.sh --say
 
 deps:
-	@tools/ensure-deps.sh
+	@tools/ensure-deps.sh $(DEPS_FOR)
 
 configure: deps
 	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 
 test: all
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@status=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || status=$$?; \
+	  tools/ensure-deps.sh test --say; exit $$status
 
 run: all
-	@tools/run-program.sh $(BUILD)/bin $(PROGRAM)
+	@$(BUILD)/bin/soltraza $(PROGRAM)
 
 bench: all
 	@for b in $(BUILD)/benchmarks/*; do [ -x "$$b" ] && "$$b"; done; true
@@ -54,6 +63,7 @@ package:
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target installed
 	@rm -f $(PACKAGE_BUILD)/package/*.deb
 	cd $(PACKAGE_BUILD) && cpack -G DEB >/dev/null
+	@packaging/set-installed-size.sh $(PACKAGE_BUILD)/package/*.deb
 	@ls $(PACKAGE_BUILD)/package/*.deb
 
 clean:

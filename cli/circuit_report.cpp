@@ -28,13 +28,6 @@ void append_two_digits(std::string& out, int value) {
   out += static_cast<char>('0' + value % 10);
 }
 
-void append_clock(std::string& out, const std::optional<ClockTime>& t) {
-  if (!t) return;
-  append_two_digits(out, t->hour);
-  out += ':';
-  append_two_digits(out, t->minute);
-}
-
 std::string clock_or(const std::optional<ClockTime>& t, const char* none) {
   std::string s;
   append_clock(s, t);
@@ -49,7 +42,33 @@ std::string pad_left(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
+// A band column is as wide as its label and a blank, so that the eleven
+// bands fit a terminal of 80 columns.
+std::size_t band_width(float band) { return number_text(band).size() + 1; }
+
 }  // namespace
+
+void append_clock(std::string& out, const std::optional<ClockTime>& t) {
+  if (!t) return;
+  append_two_digits(out, t->hour);
+  out += ':';
+  append_two_digits(out, t->minute);
+}
+
+void append_band_heads(std::string& out, const ReportStyle& style) {
+  for (const float band : style.bands) out += pad_left(number_text(band), band_width(band));
+}
+
+void append_band_marks(std::string& out, const HourRow& row, const ReportStyle& style) {
+  for (const float band : style.bands) {
+    if (band_open(row, band)) {
+      const std::string label = pad_left(number_text(band), band_width(band));
+      out += style.colour ? green + label + reset : label;
+    } else {
+      out += std::string(band_width(band) - 1, ' ') + "\xc2\xb7";
+    }
+  }
+}
 
 const char* form_name(StationForm form) {
   switch (form) {
@@ -95,7 +114,9 @@ void append_json_station(std::string& out, const Station& st, const SunRiseSet& 
   out += '}';
 }
 
-std::string station_line(const char* label, const Station& st, const SunRiseSet& sun, const ReportStyle& style) {
+}  // namespace
+
+std::string station_line(const char* label, const Station& st, const SunRiseSet* sun, const ReportStyle& style) {
   const float lon = shown_lon(st, style);
   char coords[64];
   const char* lon_side = style.west_positive ? (lon >= 0 ? "O" : "E") : (lon >= 0 ? "E" : "O");
@@ -104,7 +125,8 @@ std::string station_line(const char* label, const Station& st, const SunRiseSet&
   std::string place = text::cp437_to_utf8(st.name);
   if (!st.locality.empty()) place += " (" + text::cp437_to_utf8(st.locality) + ")";
   const std::string sun_times =
-      std::string("  orto ") + clock_or(sun.rise, "--:--") + "  ocaso " + clock_or(sun.set, "--:--") + " UTC\n";
+      sun ? std::string("  orto ") + clock_or(sun->rise, "--:--") + "  ocaso " + clock_or(sun->set, "--:--") + " UTC\n"
+          : std::string("\n");
   // Padded to a column, counted in characters (not UTF-8 bytes); a name too
   // long for a line of 80 columns is cut, with "…" for the rest.
   const std::size_t room = 80 - std::strlen(label) - std::strlen(coords) - (sun_times.size() - 1);
@@ -119,23 +141,24 @@ std::string station_line(const char* label, const Station& st, const SunRiseSet&
   return std::string(label) + place + coords + sun_times;
 }
 
-}  // namespace
-
 bool band_open(const HourRow& row, float band_mhz) {
-  return row.luf_mhz < row.muf_mhz && row.luf_mhz <= band_mhz && band_mhz <= row.muf_mhz;
+  return hour_open(row) && row.luf_mhz <= band_mhz && band_mhz <= row.muf_mhz;
 }
+
+bool hour_open(const HourRow& row) { return row.luf_mhz < row.muf_mhz; }
 
 void append_table(std::string& out, const CircuitReport& r, const ReportStyle& style) {
   const auto strong = [&](const std::string& s) { return style.colour ? bold + s + reset : s; };
-  out += station_line("Desde  ", r.from, r.sun_from, style);
-  out += station_line("Hasta  ", r.to, r.sun_to, style);
+  out += station_line("Desde  ", r.from, &r.sun_from, style);
+  out += station_line("Hasta  ", r.to, &r.sun_to, style);
   out += "Fecha  " + date_text(r.date) + "  camino " + (r.long_path ? "largo" : "corto") + "  Wolf " +
          number_text(r.activity.wolf) + "  flujo " + number_text(r.flux_sfu) + "\n";
   out += "Distancia " + std::to_string(r.distance_km) + " km  azimut " + std::to_string(r.azimuth_deg) +
          "\xc2\xb0  saltos F " + std::to_string(r.hops) + "\n\n";
   std::string head = " UTC  HSL HSDX   MUF   FOT   LUF ";
-  for (const float band : chart_bands_mhz) head += pad_left(number_text(band), 5);
+  append_band_heads(head, style);
   out += strong(head) + "\n";
+  bool any_closed = false;
   for (const HourRow& row : r.hours) {
     std::string line;
     line += "  ";
@@ -144,27 +167,65 @@ void append_table(std::string& out, const CircuitReport& r, const ReportStyle& s
     append_two_digits(line, row.local);
     line += "   ";
     append_two_digits(line, row.local_dx);
-    line += pad_left(number_text(row.muf_mhz), 6);
-    line += style.colour ? bold + pad_left(number_text(row.fot_mhz), 6) + reset : pad_left(number_text(row.fot_mhz), 6);
+    if (hour_open(row)) {
+      line += pad_left(number_text(row.muf_mhz), 6);
+      line +=
+          style.colour ? bold + pad_left(number_text(row.fot_mhz), 6) + reset : pad_left(number_text(row.fot_mhz), 6);
+    } else {
+      // The MUF and FOT raised to the LUF would read as an opening.
+      line += pad_left(closed_text, 12);
+      any_closed = true;
+    }
     line += pad_left(number_text(row.luf_mhz), 6);
     line += ' ';
-    for (const float band : chart_bands_mhz) {
-      if (band_open(row, band)) {
-        const std::string label = pad_left(number_text(band), 5);
-        line += style.colour ? green + label + reset : label;
-      } else {
-        line += "    \xc2\xb7";
-      }
-    }
+    append_band_marks(line, row, style);
     out += line + "\n";
   }
   out += "HSL: hora local de la estación de origen; HSDX: hora local del DX; MHz.\n";
+  if (any_closed) out += std::string(closed_text) + ": la MUF del modelo no pasa de la LUF; ninguna banda abierta.\n";
 }
 
-void append_csv_header(std::string& out) {
+void append_csv_band_heads(std::string& out, const ReportStyle& style) {
+  for (const float band : style.bands) {
+    out += ",b";
+    append_number(out, band);
+  }
+}
+
+void append_csv_header(std::string& out, const ReportStyle& style) {
+  out += "utc,hora_local,hora_local_dx,muf,fot,luf,abierta";
+  append_csv_band_heads(out, style);
   out +=
-      "utc,hora_local,hora_local_dx,muf,fot,luf,b1.8,b3.5,b7,b14,b21,b28,desde,hasta,fecha,camino,wolf,flujo,"
-      "distancia_km,azimut,saltos,orto_desde,ocaso_desde,orto_hasta,ocaso_hasta\n";
+      ",desde,hasta,fecha,camino,wolf,flujo,distancia_km,azimut,saltos,orto_desde,ocaso_desde,orto_hasta,"
+      "ocaso_hasta\n";
+}
+
+void append_csv_bands(std::string& out, const HourRow& row, const ReportStyle& style) {
+  out += hour_open(row) ? ",1" : ",0";
+  for (const float band : style.bands) out += band_open(row, band) ? ",1" : ",0";
+}
+
+void append_json_bands(std::string& out, const HourRow& row, const ReportStyle& style) {
+  out += ",\"abierta\":";
+  out += hour_open(row) ? "true" : "false";
+  out += ",\"bandas\":[";
+  bool first = true;
+  for (const float band : style.bands)
+    if (band_open(row, band)) {
+      if (!first) out += ',';
+      first = false;
+      append_number(out, band);
+    }
+  out += ']';
+}
+
+void append_json_chosen_bands(std::string& out, const ReportStyle& style) {
+  out += ",\"bandas_elegidas\":[";
+  for (std::size_t i = 0; i < style.bands.size(); ++i) {
+    if (i > 0) out += ',';
+    append_number(out, style.bands[i]);
+  }
+  out += ']';
 }
 
 namespace {
@@ -206,11 +267,14 @@ void append_csv_circuit_columns(std::string& out, const CircuitReport& r) {
   out += '\n';
 }
 
-// The most an hour's own columns take: three hours, three numbers and the
-// band flags, with their commas.
-constexpr std::size_t csv_hour_bytes = 3 * 3 + 3 * (1 + number_bytes) + 2 * chart_bands_mhz.size();
+// The most an hour's own columns take: three hours, three numbers, whether
+// it is open and the band flags, with their commas.
+std::size_t csv_hour_bytes(const ReportStyle& style) {
+  return 3 * 3 + 3 * (1 + number_bytes) + 2 * (1 + style.bands.size());
+}
 
-char* put_csv_hour_columns(char* at, const HourRow& row) {
+// The columns of append_csv_bands written in place, without a branch for each band.
+char* put_csv_hour_columns(char* at, const HourRow& row, const ReportStyle& style) {
   at = put_hour(at, row.utc);
   *at++ = ',';
   at = put_hour(at, row.local);
@@ -222,33 +286,35 @@ char* put_csv_hour_columns(char* at, const HourRow& row) {
   at = put_number(at, row.fot_mhz);
   *at++ = ',';
   at = put_number(at, row.luf_mhz);
-  // As band_open says, without a branch for each band.
-  const bool any_open = row.luf_mhz < row.muf_mhz;
-  for (const float band : chart_bands_mhz) {
+  const bool open = hour_open(row);
+  *at++ = ',';
+  *at++ = open ? '1' : '0';
+  for (const float band : style.bands) {
     *at++ = ',';
-    *at++ = static_cast<char>('0' + (any_open & (row.luf_mhz <= band) & (band <= row.muf_mhz)));
+    *at++ = static_cast<char>('0' + (open & (row.luf_mhz <= band) & (band <= row.muf_mhz)));
   }
   return at;
 }
 
 }  // namespace
 
-void append_csv_rows(std::string& out, const CircuitReport& r, const ReportStyle&) {
+void append_csv_rows(std::string& out, const CircuitReport& r, const ReportStyle& style) {
   // The first row with the circuit's columns, which the other rows copy
   // from it; they are written in place into room made once for them, then
   // cut to what they took.
+  const std::size_t hour_bytes = csv_hour_bytes(style);
   const std::size_t first = out.size();
-  out.resize(first + csv_hour_bytes);
-  out.resize(static_cast<std::size_t>(put_csv_hour_columns(out.data() + first, r.hours[0]) - out.data()));
+  out.resize(first + hour_bytes);
+  out.resize(static_cast<std::size_t>(put_csv_hour_columns(out.data() + first, r.hours[0], style) - out.data()));
   const std::size_t columns_at = out.size();
   append_csv_circuit_columns(out, r);
   const std::size_t columns_bytes = out.size() - columns_at;
   const std::size_t rest = out.size();
-  out.resize(rest + (r.hours.size() - 1) * (csv_hour_bytes + columns_bytes));
+  out.resize(rest + (r.hours.size() - 1) * (hour_bytes + columns_bytes));
   const char* columns = out.data() + columns_at;
   char* at = out.data() + rest;
   for (std::size_t i = 1; i < r.hours.size(); ++i) {
-    at = put_csv_hour_columns(at, r.hours[i]);
+    at = put_csv_hour_columns(at, r.hours[i], style);
     std::memcpy(at, columns, columns_bytes);
     at += columns_bytes;
   }
@@ -276,6 +342,7 @@ void append_json(std::string& out, const CircuitReport& r, const ReportStyle& st
   append_int(out, r.azimuth_deg);
   out += ",\"saltos\":";
   append_int(out, r.hops);
+  append_json_chosen_bands(out, style);
   out += ",\"horas\":[";
   for (const HourRow& row : r.hours) {
     if (row.utc != 0) out += ',';
@@ -291,15 +358,8 @@ void append_json(std::string& out, const CircuitReport& r, const ReportStyle& st
     append_number(out, row.fot_mhz);
     out += ",\"luf\":";
     append_number(out, row.luf_mhz);
-    out += ",\"bandas\":[";
-    bool first = true;
-    for (const float band : chart_bands_mhz)
-      if (band_open(row, band)) {
-        if (!first) out += ',';
-        first = false;
-        append_number(out, band);
-      }
-    out += "]}";
+    append_json_bands(out, row, style);
+    out += '}';
   }
   out += "]}\n";
 }

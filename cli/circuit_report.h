@@ -1,19 +1,18 @@
 #pragma once
 // What `soltraza prevision` tells of one circuit, and its three forms: the
-// readable table, CSV rows and a JSON object (schema soltraza-prevision/1,
+// readable table, CSV rows and a JSON object (schema soltraza-prevision/2,
 // cli/ESQUEMA.md).
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "cli/bands.h"
 #include "cli/inputs.h"
 
 namespace soltraza::cli {
 
-inline constexpr const char* prevision_schema = "soltraza-prevision/1";
-
-// The bands of the muf chart, MHz.
-inline constexpr std::array<float, 6> chart_bands_mhz = {1.8f, 3.5f, 7.0f, 14.0f, 21.0f, 28.0f};
+inline constexpr const char* prevision_schema = "soltraza-prevision/2";
 
 // A time of day, UTC, as muf shows it (whole minutes, rounded down).
 struct ClockTime {
@@ -57,19 +56,49 @@ struct CircuitReport {
 // included, and the MUF above the LUF).
 bool band_open(const HourRow& row, float band_mhz);
 
+// Whether the circuit is open at all in the hour: the model's MUF above its
+// LUF. A closed hour's MUF and FOT are shown raised to the LUF, as the chart
+// draws them, and no band is open.
+bool hour_open(const HourRow& row);
+
 // Output options that shape a form.
 struct ReportStyle {
-  bool colour = false;         // the table: escape codes for a terminal
-  bool west_positive = false;  // longitudes west positive in the output
+  bool colour = false;                               // the table: escape codes for a terminal
+  bool west_positive = false;                        // longitudes west positive in the output
+  std::span<const float> bands = amateur_bands_mhz;  // the band columns, MHz, lowest first
 };
 
 // The readable block of one circuit (UTF-8, ends with a line feed).
 void append_table(std::string& out, const CircuitReport& r, const ReportStyle& style);
 // The CSV header line and the 24 rows of one circuit.
-void append_csv_header(std::string& out);
+void append_csv_header(std::string& out, const ReportStyle& style);
 void append_csv_rows(std::string& out, const CircuitReport& r, const ReportStyle& style);
 // The JSON object of one circuit, on one line.
 void append_json(std::string& out, const CircuitReport& r, const ReportStyle& style);
+
+// The line of the table that names a station: label, name and locality,
+// coordinates, and its sunrise and sunset when sun is given.
+std::string station_line(const char* label, const Station& st, const SunRiseSet* sun, const ReportStyle& style);
+
+// The word of the table for an hour with no opening.
+inline constexpr const char* closed_text = "cerrado";
+
+// The band columns of the readable table: their labels, and an hour's open
+// bands by their label, the others as a dot.
+void append_band_heads(std::string& out, const ReportStyle& style);
+void append_band_marks(std::string& out, const HourRow& row, const ReportStyle& style);
+
+// The band columns of an hour, shared by the forms of prevision --dias:
+// CSV ",b1.8,b3.5..." heads, and ",abierta,b1.8..." values of one hour
+// (1 or 0); JSON ,"abierta":true,"bandas":[open bands] of one hour, and
+// ,"bandas_elegidas":[the band columns].
+void append_csv_band_heads(std::string& out, const ReportStyle& style);
+void append_csv_bands(std::string& out, const HourRow& row, const ReportStyle& style);
+void append_json_bands(std::string& out, const HourRow& row, const ReportStyle& style);
+void append_json_chosen_bands(std::string& out, const ReportStyle& style);
+
+// "HH:MM"; nothing for none.
+void append_clock(std::string& out, const std::optional<ClockTime>& t);
 
 // How a station was given, as the JSON names it: "prefijo", "coordenadas",
 // "localizador" or "qth".

@@ -10,5 +10,11 @@ namespace soltraza::cli {
 int prevision_command(std::span<const std::string> args);
 int mapa_command(std::span<const std::string> args);
 int flujo_command(std::span<const std::string> args);
+int ahora_command(std::span<const std::string> args);
+int estacion_command(std::span<const std::string> args);
+
+// soltraza-cli COMMAND ARGUMENTS...: the command named by the first argument
+// (argv[1]), --help or --version; the process status.
+int command_main(int argc, char** argv);
 
 }  // namespace soltraza::cli

@@ -2,18 +2,21 @@
 // days of published flux tables to the flux log VAL.FS and hands the
 // eight-day mean on in WOLF, as sfilog does after the same values were
 // typed; "ajustar" finds the activity for which the model's MUF agrees with
-// MUFs observed on a circuit, and may hand it on in WOLF.
+// MUFs observed on a circuit, and may hand it on in WOLF; "bajar"
+// (flujo_bajar.cpp) fetches a published table and imports it as "importar".
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/compute.h"
+#include "cli/flux_import.h"
 #include "cli/inputs.h"
 #include "cli/wolf_age.h"
 #include "common/files/writer_lock.h"
@@ -134,32 +137,42 @@ files::WriterLock writers_lock(const std::filesystem::path& folder, const std::s
   return std::move(*lock);
 }
 
-int importar(const Arguments& a) {
-  const bool replace = a.has("--reemplazar");
-  // Every table is read before anything is written: one that cannot be read
-  // stops the import with the files as they were.
-  std::string report;
-  std::vector<fluxfiles::DailyFlux> days;
-  for (const std::string& name : a.positional()) {
-    fluxfiles::FluxFile table = read_table(name);
-    // A table without a single day is no table of the flux.
-    if (table.days.empty())
-      throw Failure(name + ": ningún día con flujo" +
-                    (table.days_without_value > 0
-                         ? " (" + plural(table.days_without_value, "día", "días") + " sin valor)"
-                         : std::string()) +
-                    "; no se cambia nada");
-    report += name + ": " + fluxfiles::kind_description(table.kind) + ": " +
-              plural(static_cast<long>(table.days.size()), "día", "días");
-    if (table.days_without_value > 0) report += " (" + plural(table.days_without_value, "día", "días") + " sin valor)";
-    report += "\n";
-    days.insert(days.end(), std::make_move_iterator(table.days.begin()), std::make_move_iterator(table.days.end()));
+// The records a merge would add or change, the newest ten of them.
+std::string would_change(const sfilog::FluxLog& before, const sfilog::FluxLog& after) {
+  std::set<std::pair<std::string_view, float>> logged;
+  for (long i = 1; i <= before.count(); ++i) logged.emplace(before.date(i), before.flux[static_cast<std::size_t>(i)]);
+  std::vector<long> changed;
+  for (long i = 1; i <= after.count(); ++i) {
+    if (!logged.contains({after.date(i), after.flux[static_cast<std::size_t>(i)]})) changed.push_back(i);
   }
+  constexpr std::size_t shown = 10;
+  std::string out = "Con --grabar, VAL.FS tendría " + plural(after.count(), "registro", "registros");
+  out += changed.size() > shown ? "; los " + std::to_string(shown) + " últimos nuevos:\n" : "; nuevos:\n";
+  for (std::size_t k = changed.size() > shown ? changed.size() - shown : 0; k < changed.size(); ++k) {
+    const long i = changed[k];
+    out += "  " + std::string(after.date(i)) + "  " + number(after.flux[static_cast<std::size_t>(i)]) + "\n";
+  }
+  return out;
+}
 
+const char* const nothing_written = "No se ha grabado nada (--grabar lo graba).\n";
+
+}  // namespace
+
+std::string table_line(const std::string& name, const fluxfiles::FluxFile& table) {
+  std::string line = name + ": " + fluxfiles::kind_description(table.kind) + ": " +
+                     plural(static_cast<long>(table.days.size()), "día", "días");
+  if (table.days_without_value > 0) line += " (" + plural(table.days_without_value, "día", "días") + " sin valor)";
+  return line + "\n";
+}
+
+int import_days(std::string report, std::vector<fluxfiles::DailyFlux> days, bool replace, bool write) {
   // The log is read, changed and written with the writers' lock held, so
-  // that no other writer's days are lost in between.
+  // that no other writer's days are lost in between. A run that only says
+  // what it would do reads it without: the rewrite leaves it old or new.
   const std::filesystem::path folder = data_dir();
-  const files::WriterLock lock = writers_lock(folder, "VAL.FS está en uso por otro programa; no se cambia nada");
+  std::optional<files::WriterLock> lock;
+  if (write) lock = writers_lock(folder, "VAL.FS está en uso por otro programa; no se cambia nada");
   fluximport::LoggedFile before;
   try {
     before = fluximport::read_logged_file(folder);
@@ -184,36 +197,69 @@ int importar(const Arguments& a) {
   }
 
   const std::string date = wolf_date();
+  const float mean8 = sfilog::eight_day_mean(log);
   if (!merged.changed()) {
     // The log stands; WOLF only when a writer stopped before it left it behind.
     bool repaired = false;
-    try {
-      repaired = sfilog::repair_wolf(lock, folder, log, date);
-    } catch (const sfilog::WriteFailed& failed) {
-      std::fputs(report.c_str(), stdout);
-      throw Failure(failed.what());
+    if (!write) {
+      repaired = log.count() > 0 && sfilog::wolf_behind_log(folder, log);
+    } else {
+      try {
+        repaired = sfilog::repair_wolf(*lock, folder, log, date);
+      } catch (const sfilog::WriteFailed& failed) {
+        std::fputs(report.c_str(), stdout);
+        throw Failure(failed.what());
+      }
     }
     if (repaired) {
-      const float mean8 = sfilog::eight_day_mean(log);
-      report += "VAL.FS no cambia. WOLF, anterior a VAL.FS, se rehace de él: " + propagation::flux_field(mean8) +
-                " del " + date + " (media de los 8 últimos días: " + one_decimal(mean8) + ").\n";
+      report += std::string("VAL.FS no cambia. WOLF, anterior a VAL.FS, se ") + (write ? "rehace" : "reharía") +
+                " de él: " + propagation::flux_field(mean8) + " del " + date +
+                " (media de los 8 últimos días: " + one_decimal(mean8) + ").\n";
+      if (!write) report += nothing_written;
     } else {
       report += "VAL.FS y WOLF no cambian.\n";
     }
     std::fputs(report.c_str(), stdout);
     return status_ok;
   }
+  if (!write) {
+    report += would_change(before.log, log) + "WOLF quedaría en " + propagation::flux_field(mean8) + " del " + date +
+              " (media de los 8 últimos días: " + one_decimal(mean8) + ").\n" + nothing_written;
+    std::fputs(report.c_str(), stdout);
+    return status_ok;
+  }
   try {
-    fluximport::write_log_and_wolf(lock, folder, before, log, date);
+    fluximport::write_log_and_wolf(*lock, folder, before, log, date);
   } catch (const fluximport::WriteFailed& failed) {
     std::fputs(report.c_str(), stdout);
     throw Failure(failed.what());
   }
-  const float mean8 = sfilog::eight_day_mean(log);
   report += "VAL.FS: " + plural(log.count(), "registro", "registros") + ". WOLF: " + propagation::flux_field(mean8) +
             " del " + date + " (media de los 8 últimos días: " + one_decimal(mean8) + ").\n";
   std::fputs(report.c_str(), stdout);
   return status_ok;
+}
+
+namespace {
+
+int importar(const Arguments& a) {
+  // Every table is read before anything is written: one that cannot be read
+  // stops the import with the files as they were.
+  std::string report;
+  std::vector<fluxfiles::DailyFlux> days;
+  for (const std::string& name : a.positional()) {
+    fluxfiles::FluxFile table = read_table(name);
+    // A table without a single day is no table of the flux.
+    if (table.days.empty())
+      throw Failure(name + ": ningún día con flujo" +
+                    (table.days_without_value > 0
+                         ? " (" + plural(table.days_without_value, "día", "días") + " sin valor)"
+                         : std::string()) +
+                    "; no se cambia nada");
+    report += table_line(name, table);
+    days.insert(days.end(), std::make_move_iterator(table.days.begin()), std::make_move_iterator(table.days.end()));
+  }
+  return import_days(std::move(report), std::move(days), a.has("--reemplazar"), true);
 }
 
 // ---- ajustar ----------------------------------------------------------------
@@ -357,18 +403,19 @@ int ajustar(const Arguments& a) {
 const std::string flujo_usage =
     "Uso: soltraza flujo importar FICHERO...\n"
     "  o bien: soltraza flujo ajustar DESDE HASTA --observado HH:MUF...\n"
+    "  o bien: soltraza flujo bajar [--fuente NOMBRE] [--grabar]\n"
     "  importar  añade a VAL.FS los días de tablas publicadas del flujo solar y deja\n"
     "            en WOLF la media\n"
     "  ajustar   el número de Wolf con el que la MUF del modelo se ajusta a la\n"
     "            observada\n"
-    "'soltraza flujo importar --help' y 'soltraza flujo ajustar --help' explican\n"
-    "cada una.\n";
+    "  bajar     baja la tabla publicada del flujo solar y la importa como importar\n"
+    "'soltraza flujo ORDEN --help' explica cada una.\n";
 
 }  // namespace
 
 int flujo_command(std::span<const std::string> args) {
   if (args.empty()) {
-    std::fputs(error_line("flujo", "falta la orden (importar, ajustar)").c_str(), stderr);
+    std::fputs(error_line("flujo", "falta la orden (importar, ajustar, bajar)").c_str(), stderr);
     return status_usage;
   }
   if (args[0] == "--help") {
@@ -382,7 +429,8 @@ int flujo_command(std::span<const std::string> args) {
   const auto rest = args.subspan(1);
   if (args[0] == "importar") return run_command(importar_syntax, rest, importar);
   if (args[0] == "ajustar") return run_command(ajustar_syntax, rest, ajustar);
-  std::fputs(error_line("flujo", "orden desconocida: " + args[0] + " (importar, ajustar)").c_str(), stderr);
+  if (args[0] == "bajar") return flujo_bajar(rest);
+  std::fputs(error_line("flujo", "orden desconocida: " + args[0] + " (importar, ajustar, bajar)").c_str(), stderr);
   return status_usage;
 }
 

@@ -1,11 +1,16 @@
 #include "cli/inputs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "cli/command_line.h"
+#include "cli/output.h"
 #include "cli/writer.h"
 #include "common/display/environment.h"
 #include "common/files/file_names.h"
@@ -108,6 +113,23 @@ std::optional<LatLon> locator_centre(std::string_view t) {
   return LatLon{lat + lat_step / 2.0, lon + lon_step / 2.0};
 }
 
+void require_supplied_file(const fs::path& folder, std::string_view name) {
+  const auto path = files::find_file(folder, name);
+  if (!path) throw Failure("no se encuentra " + std::string(name) + " en " + folder.string());
+  // Read to its end, so that a file that cannot be read is not taken for
+  // one that holds nothing.
+  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int error = fd < 0 ? errno : 0;
+  char piece[65536];
+  for (ssize_t got = 1; fd >= 0 && error == 0 && got != 0;) {
+    got = ::read(fd, piece, sizeof piece);
+    if (got < 0 && errno != EINTR) error = errno;
+  }
+  if (fd >= 0) ::close(fd);
+  if (error != 0)
+    throw Failure("no se pudo leer " + std::string(name) + " en " + folder.string() + ": " + failure_reason(error));
+}
+
 StationFinder::StationFinder(fs::path folder) : folder_(std::move(folder)) {}
 
 const stations::StationTable* StationFinder::table_if_any() {
@@ -121,7 +143,11 @@ const stations::StationTable* StationFinder::table_if_any() {
 
 const stations::StationTable& StationFinder::table() {
   const stations::StationTable* t = table_if_any();
-  if (!t) throw Failure("no se encuentra LATLONG en " + folder_.string());
+  if (!t) {
+    // Missing, or there and unreadable: said as such.
+    require_supplied_file(folder_, "LATLONG");
+    throw Failure("no se encuentra LATLONG en " + folder_.string());
+  }
   return *t;
 }
 

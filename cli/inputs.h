@@ -58,6 +58,10 @@ struct Station {
 // Latitudes beyond 89 degrees north or south are refused, as muf's entries
 // refuse them (the model is not defined at the poles). LATLONG and QTH.DAT
 // are read from the folder once, when first needed.
+// A Failure naming a supplied file of folder (LATLONG, mapab.pic) that is
+// missing or cannot be read to its end, with the reason.
+void require_supplied_file(const std::filesystem::path& folder, std::string_view name);
+
 class StationFinder {
  public:
   explicit StationFinder(std::filesystem::path folder);

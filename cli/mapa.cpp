@@ -9,7 +9,9 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/inputs.h"
+#include "cli/map_report.h"
 #include "cli/output.h"
+#include "cli/projected_map.h"
 #include "cli/wolf_age.h"
 #include "cli/writer.h"
 #include "common/render/png.h"
@@ -37,10 +39,15 @@ const CommandSyntax mapa_syntax{
      {"--largo", "", "camino largo (por defecto el corto)"},
      {"--oeste-positivo", "", "longitudes con el oeste positivo, al entrar y al salir"},
      {"--indicativo", "", "DESDE es un indicativo, no un localizador"},
-     {"--png", "FICHERO", "la imagen de orbica, 640 x 400 píxeles"},
+     {"--azimutal", "", "el mapa centrado en la estación, cada punto a su rumbo y distancia (celdas propias)"},
+     {"--plano", "", "el mundo en un mapa plano, con las celdas y la imagen del azimutal"},
+     {"--hasta", "DX",
+      "con --azimutal o --plano, el círculo máximo hasta la estación DX (con --indicativo, también un indicativo)"},
+     {"--png", "FICHERO", "la imagen de orbica, 640 x 400 píxeles (o la del azimutal o del plano)"},
+     {"--color", "", "la imagen del azimutal o del plano con una escala de color de la MUF"},
      {"--escala", "N", "la imagen N veces mayor (1 a 8)"},
-     {"--csv", "", "las 300 celdas en CSV: centro, MUF y banda"},
-     {"--json", "", "las 300 celdas en JSON (esquema soltraza-mapa/1)"},
+     {"--csv", "", "las celdas en CSV: centro, MUF y banda (las 300 de orbica, o las del azimutal o plano)"},
+     {"--json", "", "las celdas en JSON (esquema soltraza-mapa/1, -mapa-azimutal/1 o -mapa-plano/1)"},
      {"--salida", "FICHERO", "escribe el texto, CSV o JSON en FICHERO y no en la salida estándar", "-o"}},
     1,
     1,
@@ -48,9 +55,12 @@ const CommandSyntax mapa_syntax{
     "positivos), un localizador Maidenhead de 4, 6 u 8 caracteres, o - para la\n"
     "estación de QTH.DAT.\n"
     "Bandas: 28 (10 m), 21 (15 m), 14 (20 m), 7 (40 m) y 0 si ninguna.\n"
+    "El azimutal tiene anillos cada 2500 km y rumbos cada 30 grados; en los dos\n"
+    "se ven las costas, la línea gris y el sol.\n"
     "\nEjemplos:\n"
     "  soltraza mapa EA4ABC --fecha 2026-12-15 --hora 12 --png mapa.png\n"
-    "  soltraza mapa JN11 --hora 18:30 --actividad F150 --csv\n"};
+    "  soltraza mapa JN11 --hora 18:30 --actividad F150 --csv\n"
+    "  soltraza mapa - --azimutal --hasta VK2 --color --png azimutal.png\n"};
 
 // A band class as one character of the text map.
 char class_char(int band) {
@@ -67,15 +77,6 @@ std::string station_label(const Station& st) {
   // The operator's call as typed, as orbica asks for it; else the name.
   return st.form == StationForm::prefix ? stations::upper_case(st.input) : st.name;
 }
-
-struct MapRequest {
-  Station station;
-  Date date;
-  float hour_utc = 0.0f;
-  bool long_path = false;
-  Activity activity;
-  bool west_positive = false;
-};
 
 // The map of the request, as orbica computes it for the same entries.
 propagation::MapInputs map_inputs(const MapRequest& q) {
@@ -190,6 +191,9 @@ void append_json_map(std::string& out, const MapRequest& q, const propagation::M
 }
 
 int mapa(const Arguments& a) {
+  if (a.has("--azimutal") || a.has("--plano")) return projected_map(a);
+  for (const char* option : {"--hasta", "--color"})
+    if (a.has(option)) throw UsageError(std::string(option) + " va con --azimutal o --plano");
   if (a.has("--csv") && a.has("--json")) throw UsageError("--csv y --json no van juntas");
   int scale = 1;
   if (const auto e = a.value("--escala")) {
@@ -217,6 +221,8 @@ int mapa(const Arguments& a) {
   if (text_out) out.emplace(a.value("--salida"));
   std::optional<Output> picture;
   if (png) picture.emplace(*png);
+  // The picture's coastlines are those of mapab.pic.
+  if (png) require_supplied_file(folder, "mapab.pic");
 
   const propagation::MapPrediction map = propagation::predict_map(map_inputs(q));
 
@@ -225,7 +231,6 @@ int mapa(const Arguments& a) {
     std::string bytes = render::screen_png(orbica::draw_map_picture(drawn, map), {.scale = scale});
     if (bytes.empty()) throw Failure("no se pudo hacer la imagen PNG");
     picture->text() = std::move(bytes);
-    picture->finish();
   }
   if (out) {
     if (a.has("--csv"))
@@ -234,13 +239,31 @@ int mapa(const Arguments& a) {
       append_json_map(out->text(), q, map);
     else
       append_text_map(out->text(), q, map);
-    out->finish();
   }
+  // Both appear or neither: each is written whole first.
+  if (picture) picture->prepare();
+  if (out) out->prepare();
+  if (out) out->put_in_place();
+  if (picture) picture->put_in_place();
   say_warning(wolf_warning);
   return status_ok;
 }
 
 }  // namespace
+
+std::string map_json(const MapRequest& q) {
+  std::string out;
+  append_json_map(out, q, propagation::predict_map(map_inputs(q)));
+  return out;
+}
+
+std::string map_png(const MapRequest& q, int scale, const fs::path& folder) {
+  const propagation::MapPrediction map = propagation::predict_map(map_inputs(q));
+  const orbica::MapPicture drawn{station_label(q.station), map_inputs(q), folder};
+  std::string bytes = render::screen_png(orbica::draw_map_picture(drawn, map), {.scale = scale});
+  if (bytes.empty()) throw Failure("no se pudo hacer la imagen PNG");
+  return bytes;
+}
 
 int mapa_command(std::span<const std::string> args) { return run_command(mapa_syntax, args, mapa); }
 

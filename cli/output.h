@@ -1,13 +1,18 @@
 #pragma once
 // Where a command's result goes: standard output, or a file that appears
-// whole or not at all (written to a temporary file beside it, renamed over
-// it at the end; on any failure the temporary file is removed and an old
+// whole or not at all, by the suite's safe rewrite as a stream
+// (files::FileRewrite: written to a temporary file beside it as it goes,
+// flushed to the disk and renamed over it at the end; on any failure, or a
+// signal that ends the command, the temporary file is removed and an old
 // file of that name stays as it was). A link to a file stays a link and its
 // file is replaced; a pipe or a device is written as it is.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "common/files/file_stream.h"
 
 namespace soltraza::cli {
 
@@ -31,18 +36,25 @@ class Output {
   // is a Failure naming the file.
   void finish();
 
+  // finish in two steps, for outputs that appear together or not at all:
+  // everything written and flushed to the disk (a Failure when it cannot),
+  // then the file put in place.
+  void prepare();
+  void put_in_place();
+
   // Whether colours may be used: standard output is a terminal, NO_COLOR is
   // not set and TERM is not "dumb".
   bool colour() const { return colour_; }
 
  private:
   void write_pending();
+  [[noreturn]] void fail(int error_number);
   std::optional<std::filesystem::path> path_;  // absolute: the command may change its directory
   std::string shown_;                          // the name as given, for messages
-  std::filesystem::path temporary_;
-  int fd_ = -1;
-  bool in_place_ = false;  // a pipe or a device, written without a temporary file
+  std::unique_ptr<files::FileRewrite> rewrite_;
+  int fd_ = -1;  // a pipe or a device, written as it is
   bool colour_ = false;
+  bool prepared_ = false;
   bool finished_ = false;
   std::string pending_;
 };

@@ -14,6 +14,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/compute.h"
+#include "cli/days_report.h"
 #include "cli/inputs.h"
 #include "cli/output.h"
 #include "cli/wolf_age.h"
@@ -51,8 +52,13 @@ const CommandSyntax prevision_syntax{
      largo_option,
      oeste_option,
      indicativo_option,
-     {"--csv", "", "salida CSV: cabecera y una línea por hora (0 a 23 UTC)"},
-     {"--json", "", "salida JSON (esquema soltraza-prevision/1)"},
+     {"--bandas", "LISTA",
+      "las bandas de las columnas, separadas por comas, en MHz (1.8 3.5 5.3 7 10.1 14 18.1 21 24.9 28 50) o en "
+      "metros (160m ... 6m); por defecto todas"},
+     {"--dias", "N", "los N días desde --fecha (1 a 31), con la misma actividad: un día por línea"},
+     {"--hora", "HH", "con --dias, la hora UTC de cada día (por defecto la de la MUF más alta)"},
+     {"--csv", "", "salida CSV: cabecera y una línea por hora (0 a 23 UTC), o por día con --dias"},
+     {"--json", "", "salida JSON (esquema soltraza-prevision/2, o soltraza-prevision-dias/1 con --dias)"},
      {"--lote", "FICHERO", "un circuito por línea (DESDE HASTA [opciones]); - es la entrada estándar"},
      {"--salida", "FICHERO", "escribe el resultado en FICHERO (entero o nada) y no en la salida estándar", "-o"}},
     0,
@@ -61,6 +67,8 @@ const CommandSyntax prevision_syntax{
         "\nEjemplos:\n"
         "  soltraza prevision EA W2 --fecha 2026-12-15 --actividad 100\n"
         "  soltraza prevision 40.4,-3.7 FN20 --largo --csv\n"
+        "  soltraza prevision - VK2 --bandas 30m,17m,12m\n"
+        "  soltraza prevision EA JA1 --dias 7 --hora 08\n"
         "  printf 'EA VK2\\nEA JA1 --largo\\n' | soltraza prevision --lote - --json\n"};
 
 // The options a line of a batch may carry; the command line's stand where a
@@ -106,6 +114,12 @@ class Forecaster {
     // One piece of output and room for the circuit that passes it, so that
     // the text never grows while a batch runs.
     out_.text().reserve(Output::piece_bytes + (64 << 10));
+    if (const auto bandas = command_line.value("--bandas")) {
+      bands_ = parse_bands(*bandas);
+      style_.bands = bands_;
+    }
+    if (const auto dias = command_line.value("--dias")) days_ = parse_days(*dias);
+    if (const auto hora = command_line.value("--hora")) hour_utc_ = parse_whole_hour(*hora);
   }
 
   const CircuitOptions& defaults() const { return defaults_; }
@@ -117,9 +131,13 @@ class Forecaster {
     if (to.form == StationForm::stored) throw UsageError("HASTA no puede ser - (QTH.DAT es la estación de origen)");
     const Date date = o.date ? *o.date : today();
     const Activity& activity = o.activity ? *o.activity : wolf_file_activity();
-    const CircuitReport report = compute_report(std::move(from), std::move(to), date, activity, o.long_path);
     ReportStyle style = style_;
     style.west_positive = o.west_positive;
+    if (days_) {
+      days(compute_days(from, to, date, *days_, activity, o.long_path, hour_utc_), style);
+      return;
+    }
+    const CircuitReport report = compute_report(std::move(from), std::move(to), date, activity, o.long_path);
     std::string& text = out_.text();
     switch (form_) {
       case Form::table:
@@ -127,7 +145,7 @@ class Forecaster {
         append_table(text, report, style);
         break;
       case Form::csv:
-        if (circuits_ == 0) append_csv_header(text);
+        if (circuits_ == 0) append_csv_header(text, style);
         append_csv_rows(text, report, style);
         break;
       case Form::json: append_json(text, report, style); break;
@@ -138,12 +156,35 @@ class Forecaster {
 
   // A batch with nothing in it still gives its CSV header.
   void finish() {
-    if (form_ == Form::csv && circuits_ == 0) append_csv_header(out_.text());
+    if (form_ == Form::csv && circuits_ == 0) {
+      if (days_)
+        append_days_csv_header(out_.text(), style_);
+      else
+        append_csv_header(out_.text(), style_);
+    }
     out_.finish();
     say_warning(wolf_warning_);
   }
 
  private:
+  // One circuit over the days ahead.
+  void days(const DaysReport& report, const ReportStyle& style) {
+    std::string& text = out_.text();
+    switch (form_) {
+      case Form::table:
+        if (circuits_ > 0) text += '\n';
+        append_days_table(text, report, style);
+        break;
+      case Form::csv:
+        if (circuits_ == 0) append_days_csv_header(text, style);
+        append_days_csv_rows(text, report, style);
+        break;
+      case Form::json: append_days_json(text, report, style); break;
+    }
+    ++circuits_;
+    out_.flush_if_large();
+  }
+
   Date today() {
     if (!today_) today_ = today_utc();
     return *today_;
@@ -162,6 +203,9 @@ class Forecaster {
   CircuitOptions defaults_;
   Form form_ = Form::table;
   ReportStyle style_;
+  std::vector<float> bands_;  // the bands --bandas chose (style_ shows them)
+  std::optional<int> days_;
+  std::optional<int> hour_utc_;
   long circuits_ = 0;
   std::optional<Date> today_;
   std::optional<Activity> wolf_;
@@ -188,6 +232,30 @@ bool plain_argument(std::string_view word) {
   return word == "-" || word[0] != '-' || std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.';
 }
 
+// The longest line of a batch, in bytes without its line feed: a longer one
+// is no circuit (a file that is no batch, or no end of line at all).
+constexpr std::size_t batch_line_limit = 4096;
+
+// The next line of the batch in line, without its line feed; false at the
+// end. A line longer than the limit is read to its end but not kept (too_long
+// is set), so that no input grows the memory.
+bool next_batch_line(std::FILE* in, std::string& line, bool& too_long) {
+  line.clear();
+  too_long = false;
+  bool any = false;
+  // Unlocked: the batch is the stream's only reader.
+  for (int c; (c = getc_unlocked(in)) != EOF;) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() < batch_line_limit) {
+      line.push_back(static_cast<char>(c));
+    } else {
+      too_long = true;
+    }
+  }
+  return any;
+}
+
 // The batch: a circuit a line (empty lines and lines starting with # are
 // skipped). A bad line is reported on standard error with its number and
 // left out; the batch goes on and ends with status 1. A line of two
@@ -199,17 +267,23 @@ int run_batch(const std::string& source, Forecaster& forecaster) {
     throw Failure("no se pudo leer el lote " + source + ": " +
                   (errno == ENOENT ? std::string("no existe") : failure_reason(errno)));
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in == stdin ? nullptr : in, &std::fclose);
-  char* buffer = nullptr;
-  std::size_t capacity = 0;
-  long line_number = 0;
-  bool failed = false;
-  ssize_t length = 0;
+  std::string line;
+  line.reserve(batch_line_limit);
+  bool too_long = false;
   std::vector<std::string_view> words;
   std::vector<std::string> line_words;
-  while ((length = ::getline(&buffer, &capacity, in)) >= 0) {
+  long line_number = 0;
+  bool failed = false;
+  const auto refuse = [&](const std::string& why) {
+    std::fputs(error_line("prevision", "línea " + std::to_string(line_number) + ": " + why).c_str(), stderr);
+    failed = true;
+  };
+  while (next_batch_line(in, line, too_long)) {
     ++line_number;
-    std::string_view line(buffer, static_cast<std::size_t>(length));
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (too_long) {
+      refuse("más de " + std::to_string(batch_line_limit) + " bytes");
+      continue;
+    }
     split_words(line, words);
     if (words.empty() || words[0].starts_with('#')) continue;
     try {
@@ -223,15 +297,12 @@ int run_batch(const std::string& source, Forecaster& forecaster) {
         forecaster.circuit(a.positional()[0], a.positional()[1], options);
       }
     } catch (const UsageError& e) {
-      std::fputs(error_line("prevision", "línea " + std::to_string(line_number) + ": " + e.what()).c_str(), stderr);
-      failed = true;
+      refuse(e.what());
     } catch (const Failure& e) {
-      std::free(buffer);
       throw Failure("línea " + std::to_string(line_number) + ": " + e.what());
     }
   }
   const int read_error = errno;
-  std::free(buffer);
   if (std::ferror(in)) throw Failure("no se pudo leer el lote " + source + ": " + failure_reason(read_error));
   forecaster.finish();
   return failed ? status_failure : status_ok;
@@ -245,6 +316,8 @@ int prevision(const Arguments& a) {
   if (a.has("--csv") && a.has("--json")) throw UsageError("--csv y --json no van juntas");
   // The values of the command line are read before anything is written.
   const CircuitOptions defaults = CircuitOptions::of(a);
+  if (a.has("--hora") && !a.has("--dias"))
+    throw UsageError("--hora va con --dias (sin ella la previsión da las 24 horas)");
   Output out(a.value("--salida"));
   Forecaster forecaster(a, defaults, out);
   if (batch) return run_batch(*batch, forecaster);

@@ -21,8 +21,10 @@ struct Command {
 const Command commands[] = {
     {"prevision", soltraza::cli::prevision_command, "MUF, FOT y LUF de un circuito hora a hora (la de muf)"},
     {"mapa", soltraza::cli::mapa_command, "mapa mundial de la MUF desde una estación (el de orbica)"},
+    {"ahora", soltraza::cli::ahora_command, "qué bandas abren ahora hacia cada entidad DXCC y cada continente"},
     {"flujo", soltraza::cli::flujo_command,
      "tablas publicadas de flujo solar a VAL.FS y WOLF; actividad de una MUF observada"},
+    {"estacion", soltraza::cli::estacion_command, "la estación propia de QTH.DAT, por localizador, LAT,LON o prefijo"},
 };
 
 std::string usage() {
@@ -35,10 +37,10 @@ std::string usage() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+int soltraza::cli::command_main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (args.empty()) {
-    std::fputs("soltraza: falta la orden (prevision, mapa, flujo)\n", stderr);
+    std::fputs("soltraza: falta la orden (prevision, mapa, ahora, flujo, estacion)\n", stderr);
     return soltraza::cli::status_usage;
   }
   if (args[0] == "--help") {

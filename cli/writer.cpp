@@ -112,12 +112,16 @@ void append_json_cp437(std::string& out, std::string_view cp437_text) {
 }
 
 void append_csv_field(std::string& out, std::string_view utf8) {
-  if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += utf8;
+  // A text that begins with = + - or @ gets an apostrophe in front, so that
+  // a spreadsheet takes it as text and never runs it as a formula.
+  const bool formula_like = !utf8.empty() && std::string_view("=+-@").find(utf8.front()) != std::string_view::npos;
+  const std::string text = (formula_like ? "'" : "") + std::string(utf8);
+  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    out += text;
     return;
   }
   out += '"';
-  for (const char c : utf8) {
+  for (const char c : text) {
     if (c == '"') out += '"';
     out += c;
   }

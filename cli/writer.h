@@ -76,8 +76,9 @@ void append_json_text(std::string& out, std::string_view utf8);
 // A code page 437 text (a station's name from the files) the same way, as UTF-8.
 void append_json_cp437(std::string& out, std::string_view cp437_text);
 
-// One CSV field: quoted when it holds a comma, a quote or a line end, a
-// quote inside doubled.
+// One CSV text field: quoted when it holds a comma, a quote or a line end,
+// a quote inside doubled; one that begins with = + - or @ has an apostrophe
+// in front (a spreadsheet's formulas begin so). Numbers are not written by it.
 void append_csv_field(std::string& out, std::string_view utf8);
 
 }  // namespace soltraza::cli

@@ -1,10 +1,11 @@
 // fotcalc: the mean optimum working frequency of one ionospheric hop, from
 // the layer, the season, day or night and the path length.
+#include "fotcalc/fotcalc.h"
+
 #include <cmath>
 #include <string>
 
 #include "common/console/console.h"
-#include "common/display/program.h"
 #include "common/text/checked_arithmetic.h"
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
@@ -126,15 +127,11 @@ bool calculate(Console& con) {
   }
   return true;
 }
+}  // namespace
 
 void run(Console& con) {
   while (calculate(con)) {
   }
 }
 
-}  // namespace
 }  // namespace soltraza::fotcalc
-
-int main(int argc, char** argv) {
-  return soltraza::display::run_program("fotcalc", soltraza::fotcalc::run, argc, argv);
-}

@@ -1,7 +1,8 @@
 // orbica: a world map shaded by the MUF from the operator's station, for
 // one date, one hour and one path.
+#include "map/orbica.h"
+
 #include "common/console/console.h"
-#include "common/display/program.h"
 #include "map/commands.h"
 #include "map/draw_map.h"
 #include "map/entries.h"
@@ -20,6 +21,7 @@ void one_run(console::Console& con, int& emu_setting) {
     if (command_loop(con, run) == MapCommand::reenter_activity) reenter_solar_activity(con, run.session);
   }
 }
+}  // namespace
 
 void run(console::Console& con) {
   int emu_setting = 0;
@@ -34,7 +36,4 @@ void run(console::Console& con) {
   }
 }
 
-}  // namespace
 }  // namespace soltraza::orbica
-
-int main(int argc, char** argv) { return soltraza::display::run_program("orbica", soltraza::orbica::run, argc, argv); }

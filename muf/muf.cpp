@@ -2,15 +2,15 @@
 // station, the date and the solar activity; the program computes the MUF,
 // FOT and LUF of the circuit for every hour of the day and shows them on a
 // band chart with its option menu.
+#include "muf/muf.h"
+
 #include "common/console/console.h"
-#include "common/display/program.h"
 #include "muf/entry.h"
 #include "muf/menu.h"
 #include "muf/session.h"
 #include "muf/stations.h"
 
 namespace soltraza::muf {
-namespace {
 
 void start_program(Console& con) {
   MufSession s;
@@ -28,9 +28,4 @@ void start_program(Console& con) {
   }
 }
 
-}  // namespace
 }  // namespace soltraza::muf
-
-int main(int argc, char** argv) {
-  return soltraza::display::run_program("muf", soltraza::muf::start_program, argc, argv);
-}

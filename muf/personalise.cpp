@@ -1,13 +1,9 @@
 // Personalisation of the operator's station and the clock setting.
 #include "muf/personalise.h"
 
-#include <filesystem>
-
-#include "common/files/file_names.h"
-#include "common/files/file_ops.h"
-#include "common/files/file_text.h"
 #include "common/text/cp437.h"
 #include "common/text/number_text.h"
+#include "stations/qth_writer.h"
 #include "stations/station_files.h"
 
 namespace soltraza::muf {
@@ -20,13 +16,7 @@ using text::plain_number;
 // the new one into place. On failure the station file stays as it was, and
 // the operator is told so on the last row.
 void store_station(console::Console& con, const StoredStation& station) {
-  const bool written = con.step(
-      [&] {
-        const std::filesystem::path dir = ".";
-        files::replace_file(files::resolve_for_write(dir, "QTH.DAT"), station_record(station),
-                            files::resolve_for_write(dir, "QTH.BAK"));
-      },
-      "QTH.DAT");
+  const bool written = con.step([&] { stations::write_local_station(".", station); }, "QTH.DAT");
   if (written) return;
   con.beep();
   con.color(15, 0);
@@ -47,17 +37,6 @@ float input_coordinate(console::Console& con, int row, const std::string& prompt
   }
 }
 }  // namespace
-
-std::string station_record(const StoredStation& station) {
-  files::FileText out;
-  out.quoted_text(station.call)
-      .quoted_text(station.locality)
-      .quoted_number(station.lat_deg)
-      .quoted_number(station.lon_deg)
-      .quoted_number(station.spare)
-      .end_record();
-  return out.bytes();
-}
 
 void personalise_station(console::Console& con, MufSession& s) {
   for (;;) {

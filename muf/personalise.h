@@ -1,15 +1,11 @@
 #pragma once
 // The two settings dialogs of muf: the operator's own station stored in
-// QTH.DAT (the previous file kept as QTH.BAK), and the program's clock (F10).
-#include <string>
-
+// QTH.DAT (the previous file kept as QTH.BAK, by the writer of stations/),
+// and the program's clock (F10).
 #include "common/console/console.h"
 #include "muf/session.h"
 
 namespace soltraza::muf {
-
-// The QTH.DAT record in the quoted form: "call","locality",lat,lon,spare CR LF.
-std::string station_record(const StoredStation& station);
 
 // The personalisation dialog, from the help screen; returns to it whether
 // the file was rewritten or not.

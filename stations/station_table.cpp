@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <utility>
 
 #include "common/files/field_reader.h"
 #include "common/files/file_names.h"
+#include "common/files/supplied_files.h"
 #include "common/text/fault.h"
 #include "common/text/number_text.h"
 
@@ -293,6 +295,7 @@ StationTable::StationTable(const std::filesystem::path& folder) {
   // brought in, the prefixes and a few lines of the listed calls.
   if (const auto path = files::find_file(folder, "LATLONG")) {
     const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) files::note_unopened(folder, "LATLONG", errno);  // said when a program ends
     struct stat info {};
     if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
       found_ = true;
@@ -304,6 +307,7 @@ StationTable::StationTable(const std::filesystem::path& folder) {
           mapping_.size = size;
           bytes_ = std::string_view(static_cast<const char*>(address), size);
         } else {
+          files::note_unopened(folder, "LATLONG", errno);
           found_ = false;
         }
       } else if (size > 0) {
@@ -311,6 +315,8 @@ StationTable::StationTable(const std::filesystem::path& folder) {
       }
     }
     if (fd >= 0) ::close(fd);
+  } else {
+    files::note_unopened(folder, "LATLONG", ENOENT);
   }
   load();
 }

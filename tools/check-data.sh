@@ -1,7 +1,7 @@
 #!/bin/sh
-# Makes the supplied data again with its three generators (tools/latlong,
-# tools/pictures, tools/font), and the pictures of the user's guide
-# (tools/guide, from the programs of build/), and fails when data/, the font
+# Makes the supplied data again with its generators (tools/latlong,
+# tools/pictures, tools/font), and the pictures of the user's
+# guide (tools/guide, from the programs of build/), and fails when data/, the font
 # or docs/img would change: the committed files must be exactly what their
 # sources give. A generator whose sources cannot be had here (a missing
 # package, no network for npm) is skipped with one line. The files are put
@@ -43,7 +43,7 @@ if [ -z "$cty" ] || [ ! -r "$(dirname "$cty")/MASTER.SCP" ]; then
 elif ! command -v python3 > /dev/null 2>&1 || ! npm_ready tools/latlong; then
   echo "data: LATLONG skipped (no python3, node or npm packages of tools/latlong)"
 else
-  run LATLONG tools/latlong/generate.sh
+  run "LATLONG and ENTIDADES" tools/latlong/generate.sh
 fi
 
 if ! npm_ready tools/pictures; then

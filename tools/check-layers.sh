@@ -16,14 +16,16 @@ import re, sys
 # The layers from the bottom; a library may link only layers below its own.
 layers = [
     ["soltraza_text"],
-    ["soltraza_files"],
+    ["soltraza_files", "soltraza_terminal", "soltraza_web_query"],
     ["soltraza_propagation", "soltraza_screen"],
     ["soltraza_console", "soltraza_render", "soltraza_fluxlog", "soltraza_stations"],
     ["soltraza_display", "soltraza_fluximport"],
-    ["soltraza_muf_program", "soltraza_orbica", "soltraza_sfilog", "soltraza_fluxmean", "soltraza_pictures"],
+    ["soltraza_muf_program", "soltraza_orbica", "soltraza_sfilog", "soltraza_fluxmean", "soltraza_fotcalc",
+     "soltraza_pictures", "soltraza_fluxdownload"],
     ["soltraza_cli"],
     ["soltraza_cli_commands"],
-    ["soltraza_testing"],
+    ["soltraza_launcher"],
+    ["soltraza_testing", "soltraza_web"],
 ]
 layer_of = {name: i for i, names in enumerate(layers) for name in names}
 propagation_may_link = {"soltraza_text", "soltraza_files"}

@@ -1,6 +1,7 @@
-// What a script waits for: one `soltraza prevision` as a whole process, the
-// batch in circuits per second (the process reading a file of circuits, and
-// the work of one circuit alone), and one `soltraza mapa --png`.
+// What a script waits for: one `soltraza prevision` as a whole process, a
+// month of days ahead, the table of `soltraza ahora`, the batch in circuits per second (the process reading
+// a file of circuits, and the work of one circuit alone), one
+// `soltraza mapa --png` and one of the map around the station.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +58,25 @@ void BM_PrevisionProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_PrevisionProcess)->DenseRange(0, 2)->ArgNames({"forma"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A month ahead at each day's peak: 31 forecasts of the circuit.
+void BM_PrevisionDias31Process(benchmark::State& state) {
+  const std::vector<std::string> args = {
+      "prevision", "EA4ABC", "JA1",         "--fecha", "2026-12-15",
+      "--dias",    "31",     "--actividad", "100",     state.range(0) ? "--json" : "--csv"};
+  for (auto _ : state)
+    if (run(args) != 0) state.SkipWithError("prevision --dias failed");
+}
+BENCHMARK(BM_PrevisionDias31Process)->Arg(0)->Arg(1)->ArgNames({"json"})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What is open now from the station of QTH.DAT: every entity and call area
+// of ENTIDADES, by both paths, for one hour.
+void BM_AhoraProcess(benchmark::State& state) {
+  const std::vector<std::string> args = {"ahora", "-", "--fecha", "2026-12-15", "--hora", "15", "--actividad", "100"};
+  for (auto _ : state)
+    if (run(args) != 0) state.SkipWithError("ahora failed");
+}
+BENCHMARK(BM_AhoraProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_MapaPngProcess(benchmark::State& state) {
   const std::string out = (fs::temp_directory_path() / ("mapa-bench-" + std::to_string(::getpid()) + ".png")).string();
   const std::vector<std::string> args = {"mapa", "EA4ABC",      "--fecha", "2026-12-21", "--hora",
@@ -66,6 +86,19 @@ void BM_MapaPngProcess(benchmark::State& state) {
   fs::remove(out);
 }
 BENCHMARK(BM_MapaPngProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The map around the station: its 2810 cells, the coastlines and the picture.
+void BM_MapaAzimutalPngProcess(benchmark::State& state) {
+  const std::string out =
+      (fs::temp_directory_path() / ("azimutal-bench-" + std::to_string(::getpid()) + ".png")).string();
+  std::vector<std::string> args = {"mapa",        "EA4ABC", "--azimutal", "--fecha", "2026-12-21", "--hora", "10",
+                                   "--actividad", "F150",   "--hasta",    "VK2",     "--png",      out};
+  if (state.range(0)) args.push_back("--color");
+  for (auto _ : state)
+    if (run(args) != 0) state.SkipWithError("mapa --azimutal failed");
+  fs::remove(out);
+}
+BENCHMARK(BM_MapaAzimutalPngProcess)->Arg(0)->Arg(1)->ArgNames({"color"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Random circuits anywhere on the earth (but the poles): degrees north and
 // east positive, as a batch line gives them, to two decimals.

@@ -3,7 +3,9 @@
 // would: arguments, environment and a folder in, status, standard output
 // and standard error out.
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,14 +27,14 @@ struct ProcessResult {
 
 inline std::string cli_program() { return std::string(SOLTRAZA_BIN_DIR) + "/soltraza-cli"; }
 
-// Runs program with args in dir; environment entries are set (an empty
-// value unsets the variable); input goes to standard input.
-inline ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
-                                 const std::filesystem::path& dir = ".",
-                                 const std::map<std::string, std::string>& environment = {},
-                                 const std::string& input = {}) {
-  std::vector<std::string> command = testing::program_command(program);
-  command.insert(command.end(), args.begin(), args.end());
+// Runs a command line of this machine (command[0] a path) in dir;
+// environment entries are set (an empty value unsets the variable); input
+// goes to standard input. Bound by permissions, a command run by root runs
+// without the capabilities that pass over permission bits, so that a file
+// of mode 000 is unreadable to it too.
+inline ProcessResult run_command_line(std::vector<std::string> command, const std::filesystem::path& dir = ".",
+                                      const std::map<std::string, std::string>& environment = {},
+                                      const std::string& input = {}, bool bound_by_permissions = false) {
   std::vector<char*> argv;
   for (auto& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -45,6 +47,10 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
     ::dup2(err_pipe[1], 2);
     for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0], in_pipe[1]}) ::close(fd);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    if (bound_by_permissions && ::geteuid() == 0 &&
+        (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+         ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
+      ::_exit(125);
     for (const auto& [name, value] : environment) {
       if (value.empty())
         ::unsetenv(name.c_str());
@@ -89,10 +95,20 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
   return result;
 }
 
+// Runs a program of the build (through the emulator of a cross build) with args.
+inline ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
+                                 const std::filesystem::path& dir = ".",
+                                 const std::map<std::string, std::string>& environment = {},
+                                 const std::string& input = {}, bool bound_by_permissions = false) {
+  std::vector<std::string> command = testing::program_command(program);
+  command.insert(command.end(), args.begin(), args.end());
+  return run_command_line(std::move(command), dir, environment, input, bound_by_permissions);
+}
+
 inline ProcessResult run_cli(const std::vector<std::string>& args, const std::filesystem::path& dir = ".",
-                             const std::map<std::string, std::string>& environment = {},
-                             const std::string& input = {}) {
-  return run_process(cli_program(), args, dir, environment, input);
+                             const std::map<std::string, std::string>& environment = {}, const std::string& input = {},
+                             bool bound_by_permissions = false) {
+  return run_process(cli_program(), args, dir, environment, input, bound_by_permissions);
 }
 
 // The lines of a text, without their line feeds.

@@ -45,14 +45,18 @@ class Commands : public ::testing::Test {
     return run_cli(args, folder_.path(),
                    {{"SOLTRAZA_DATA_DIR", folder_.path().string()}, {"SOLTRAZA_CLOCK", "12-15-2026 12:00:00"}}, input);
   }
-  // The hourly columns of a CSV (utc to b28) and the circuit's figures
+  // Columns of the CSV of prevision: utc to luf, abierta, the eleven
+  // bands, then the circuit's.
+  static constexpr std::size_t desde_column = 18, hasta_column = 19, fecha_column = 20, wolf_column = 22,
+                               flujo_column = 23, csv_columns = 31;
+  // The hourly columns of a CSV (utc to b50) and the circuit's figures
   // (distancia_km to ocaso_hasta), without the names of the stations.
   static std::vector<std::string> values(const std::string& csv) {
     std::vector<std::string> out;
     for (const auto& line : lines_of(csv)) {
       auto f = fields_of(line);
-      if (f.size() < 25) return {};
-      f.erase(f.begin() + 12, f.begin() + 14);  // desde, hasta
+      if (f.size() != csv_columns) return {};
+      f.erase(f.begin() + desde_column, f.begin() + hasta_column + 1);
       std::string joined;
       for (const auto& x : f) joined += x + ",";
       out.push_back(joined);
@@ -87,8 +91,8 @@ TEST_F(Commands, EveryFormOfAStationGivesTheSameCircuit) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(values(r.out), values(reference.out));
     const auto row = fields_of(lines_of(r.out).at(1));
-    EXPECT_EQ(row.at(12), c.desde);
-    EXPECT_EQ(row.at(13), c.hasta);
+    EXPECT_EQ(row.at(desde_column), c.desde);
+    EXPECT_EQ(row.at(hasta_column), c.hasta);
   }
 }
 
@@ -96,7 +100,7 @@ TEST_F(Commands, JsonNamesEachStationItsFormAndItsCentre) {
   const auto r = run({"prevision", "IN80", "-33.9,151.2", "--fecha", "2026-06-21", "--actividad", "F150", "--json"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(
-      r.out.starts_with("{\"esquema\":\"soltraza-prevision/1\","
+      r.out.starts_with("{\"esquema\":\"soltraza-prevision/2\","
                         "\"desde\":{\"entrada\":\"IN80\",\"forma\":\"localizador\",\"nombre\":\"IN80\","
                         "\"lugar\":\"\",\"lat\":40.5,\"lon\":-3,"))
       << r.out;
@@ -113,9 +117,9 @@ TEST_F(Commands, DefaultsTodayAndTheActivityOfWolf) {
   const auto r = run({"prevision", "EA", "K", "--csv"});
   ASSERT_EQ(r.status, 0) << r.err;
   const auto row = fields_of(lines_of(r.out).at(1));
-  EXPECT_EQ(row.at(14), "2026-12-15");  // SOLTRAZA_CLOCK's day
-  EXPECT_EQ(row.at(16), "105");         // F150 of WOLF
-  EXPECT_EQ(row.at(17), "150");
+  EXPECT_EQ(row.at(fecha_column), "2026-12-15");  // SOLTRAZA_CLOCK's day
+  EXPECT_EQ(row.at(wolf_column), "105");          // F150 of WOLF
+  EXPECT_EQ(row.at(flujo_column), "150");
 }
 
 TEST_F(Commands, TheReadableTable) {
@@ -128,7 +132,7 @@ TEST_F(Commands, TheReadableTable) {
   EXPECT_EQ(lines[2], "Fecha  2026-12-15  camino corto  Wolf 100  flujo 145");
   EXPECT_TRUE(lines[3].starts_with("Distancia ")) << lines[3];
   EXPECT_EQ(lines[4], "");
-  EXPECT_EQ(lines[5], " UTC  HSL HSDX   MUF   FOT   LUF   1.8  3.5    7   14   21   28");
+  EXPECT_EQ(lines[5], " UTC  HSL HSDX   MUF   FOT   LUF  1.8 3.5 5.3 7 10.1 14 18.1 21 24.9 28 50");
   EXPECT_TRUE(lines[6].starts_with("  00   00   19 ")) << lines[6];
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos);  // no colour into a pipe
 }
@@ -187,7 +191,7 @@ TEST_F(Commands, ErrorsAreOneLineWithTheirStatus) {
       {{"prevision", "EA", "K", "--csv", "--json"}, 2, "soltraza prevision: --csv y --json no van juntas"},
       {{"prevision", "EA", "-"}, 2, "soltraza prevision: HASTA no puede ser - (QTH.DAT es la estación de origen)"},
       {{"previsión", "EA", "K"}, 2, "soltraza: orden desconocida: previsión"},
-      {{}, 2, "soltraza: falta la orden (prevision, mapa, flujo)"},
+      {{}, 2, "soltraza: falta la orden (prevision, mapa, ahora, flujo, estacion)"},
       {{"prevision", "EA", "K", "--salida", "no-existe/x.csv"},
        1,
        "soltraza prevision: no se pudo escribir no-existe/x.csv: no existe la carpeta"},
@@ -207,6 +211,39 @@ TEST_F(Commands, ErrorsAreOneLineWithTheirStatus) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err, c.line + "\n");
     EXPECT_EQ(r.out, "");
+  }
+}
+
+// A supplied file that is missing or cannot be read is named as such, not
+// taken for a table without the prefix or a picture without coastlines.
+TEST_F(Commands, AMissingOrUnreadableSuppliedFileIsNamed) {
+  const std::string here = folder_.path().string();
+  struct Case {
+    const char* latlong;  // "": missing; "000": no one may read it
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"", {"prevision", "EA", "K"}, "soltraza prevision: no se encuentra LATLONG en " + here},
+      {"000",
+       {"prevision", "EA", "K"},
+       "soltraza prevision: no se pudo leer LATLONG en " + here + ": permiso denegado"},
+      {"000", {"mapa", "EA"}, "soltraza mapa: no se pudo leer LATLONG en " + here + ": permiso denegado"},
+      {"table", {"mapa", "EA", "--png", "mapa.png"}, "soltraza mapa: no se encuentra mapab.pic en " + here},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    fs::remove(folder_.path() / "LATLONG");
+    if (std::string(c.latlong) != "") folder_.write("LATLONG", latlong);
+    if (std::string(c.latlong) == "000") ::chmod((folder_.path() / "LATLONG").c_str(), 0);
+    // (The administrator reads any file: the command runs bound by the
+    // permission bits.)
+    const auto r = run_cli(c.args, folder_.path(),
+                           {{"SOLTRAZA_DATA_DIR", here}, {"SOLTRAZA_CLOCK", "12-15-2026 12:00:00"}}, {}, true);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.line + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(folder_.path() / "mapa.png"));
   }
 }
 
@@ -275,7 +312,7 @@ TEST_F(Commands, TheLauncherOfTheBuildTreeRunsTheCommands) {
   std::ifstream csv(folder_.path() / "circuito.csv");
   const std::string text(std::istreambuf_iterator<char>(csv), {});
   ASSERT_EQ(lines_of(text).size(), 25u);
-  EXPECT_EQ(fields_of(lines_of(text)[1]).at(13), "W2");  // the supplied LATLONG's record
+  EXPECT_EQ(fields_of(lines_of(text)[1]).at(hasta_column), "W2");  // the supplied LATLONG's record
 }
 
 TEST_F(Commands, TheReadableOutputsFitATerminalOf80Columns) {
@@ -299,6 +336,7 @@ TEST_F(Commands, TheReadableOutputsFitATerminalOf80Columns) {
 TEST_F(Commands, EveryHelpFitsATerminalOf80Columns) {
   const std::vector<std::vector<std::string>> commands = {{"prevision", "--help"},
                                                           {"mapa", "--help"},
+                                                          {"ahora", "--help"},
                                                           {"flujo", "--help"},
                                                           {"flujo", "importar", "--help"},
                                                           {"flujo", "ajustar", "--help"}};
@@ -379,12 +417,47 @@ TEST_F(Commands, BatchOneCircuitALine) {
   EXPECT_EQ(json.status, 0) << json.err;
   const auto objects = lines_of(json.out);
   ASSERT_EQ(objects.size(), 2u);
-  EXPECT_TRUE(objects[1].starts_with("{\"esquema\":\"soltraza-prevision/1\",\"desde\":{\"entrada\":\"EA8\""));
+  EXPECT_TRUE(objects[1].starts_with("{\"esquema\":\"soltraza-prevision/2\",\"desde\":{\"entrada\":\"EA8\""));
   EXPECT_NE(objects[1].find("\"camino\":\"largo\""), std::string::npos);
   // Options a line may not carry are refused with its number.
   const auto bad = run({"prevision", "--lote", "-"}, "EA K --csv\n");
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err, "soltraza prevision: línea 1: opción desconocida: --csv\n");
+}
+
+TEST_F(Commands, OutputIntoAClosedPipeIsAFailedWrite) {
+  // The reading end closed before the command writes: its write fails, it
+  // says so and ends with an error, where SIGPIPE would end it without a word.
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  ::close(pipe_ends[0]);
+  int error_pipe[2];
+  ASSERT_EQ(::pipe(error_pipe), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(pipe_ends[1], STDOUT_FILENO);
+    ::dup2(error_pipe[1], STDERR_FILENO);
+    ::setenv("SOLTRAZA_DATA_DIR", folder_.path().c_str(), 1);
+    std::vector<std::string> words = testing::program_command(cli_program());
+    for (const char* word : {"prevision", "EA", "K", "--fecha", "2026-12-15"}) words.emplace_back(word);
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(pipe_ends[1]);
+  ::close(error_pipe[1]);
+  std::string said;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(error_pipe[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+  ::close(error_pipe[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_NE(said.find("no se pudo escribir la salida"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <string_view>
 
+#include "common/display/ending_signals.h"
 #include "common/text/fault.h"
 
 extern char** environ;
@@ -86,6 +87,8 @@ int run_and_wait(const console::ChildCommand& command, const std::vector<std::st
       setpgid(0, 0);
       give_terminal(terminal_fd, getpid());
     }
+    // The signals this program ignores are the child's to take.
+    for (const int sig : ignored_signals) signal(sig, SIG_DFL);
     if (in_child) in_child();
     execve(command.executable.c_str(), argv.data(), envp.data());
     _exit(127);

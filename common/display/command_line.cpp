@@ -1,37 +1,25 @@
 #include "common/display/command_line.h"
 
-#include <array>
-#include <utility>
-
 #include "common/files/file_names.h"
+#include "common/files/supplied_files.h"
 
 namespace soltraza::display {
 
 namespace {
-// What each program does, in one line of its usage.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 5> program_summaries{{
-    {"muf",
-     "MUF, FOT y LUF hora a hora entre su estación y una estación DX: la\n"
-     "carta de bandas, la tabla horaria y el mapa con el círculo máximo."},
-    {"orbica", "Un mapa del mundo sombreado por la MUF desde su estación."},
-    {"sfilog", "El registro diario del flujo solar (VAL.FS), sus medias y el boletín."},
-    {"fluxmean", "Media y desviación de una serie de valores del flujo solar; escribe WOLF."},
-    {"fotcalc", "La frecuencia óptima media (FOT) de un salto ionosférico."},
-}};
-
-std::string_view summary_of(std::string_view program_name) {
-  for (const auto& [name, summary] : program_summaries)
-    if (name == program_name) return summary;
-  return "Un programa de soltraza.";
+// The summary as a sentence: a capital first letter and a stop.
+std::string sentence(std::string_view summary) {
+  std::string text(summary);
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text + ".";
 }
 }  // namespace
 
-std::string usage_text(std::string_view program_name) {
-  const std::string name(program_name);
+std::string usage_text(const ProgramInfo& program) {
+  const std::string name(program.name);
   const auto folder = files::user_data_folder();
   const std::string data = folder ? folder->string() : "~/.local/share/soltraza";
   std::string text = "Uso: " + name + " [--help | --version]\n";
-  text += summary_of(program_name);
+  text += sentence(program.summary);
   text += "\nUn programa de pantalla completa: no toma nada más de la línea de órdenes.\n\n";
   text +=
       "Carpeta de datos: lee y escribe sus ficheros (WOLF, QTH.DAT, LATLONG, EMU,\n"
@@ -54,7 +42,8 @@ std::string usage_text(std::string_view program_name) {
       "Opciones:\n"
       "  --help     muestra esta ayuda y termina\n"
       "  --version  muestra la versión y termina\n"
-      "Más en la página de manual soltraza(1).\n";
+      "Más en " +
+      files::manual_page_words() + "\n";
   return text;
 }
 
@@ -62,12 +51,13 @@ std::string version_text(std::string_view program_name) {
   return std::string(program_name) + " (soltraza) " SOLTRAZA_VERSION;
 }
 
-std::optional<int> answer_command_line(std::string_view program_name, std::span<const char* const> arguments,
+std::optional<int> answer_command_line(const ProgramInfo& program, std::span<const char* const> arguments,
                                        std::ostream& out, std::ostream& err) {
+  const std::string_view program_name = program.name;
   if (arguments.empty()) return std::nullopt;
   const std::string_view first = arguments[0];
   if (arguments.size() == 1 && first == "--help") {
-    out << usage_text(program_name);
+    out << usage_text(program);
     return 0;
   }
   if (arguments.size() == 1 && first == "--version") {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/console/console.h"
+#include "common/display/command_line.h"
 
 namespace soltraza::display {
 
@@ -12,7 +13,7 @@ namespace soltraza::display {
 // main), or refuses any other argument; with none, runs the program's
 // procedure. Returns the process status: 0 at its end, 2 for an argument, a
 // malformed SOLTRAZA_* variable or key script.
-int run_program(const std::string& program_name, const std::function<void(console::Console&)>& procedure, int argc,
+int run_program(const ProgramInfo& program, const std::function<void(console::Console&)>& procedure, int argc,
                 char** argv);
 
 }  // namespace soltraza::display

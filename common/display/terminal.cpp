@@ -36,18 +36,9 @@ constexpr microseconds pause_slice{10000};
 // The longest wait for the terminal's answer to the device attributes query.
 constexpr milliseconds reply_wait{300};
 
-std::string_view environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-ColourStyle colour_style_of_environment() {
-  return colour_style_of(environment("TERM"), environment("COLORTERM"), !environment("NO_COLOR").empty());
-}
-
-bool is_linux_console() {
-  const char* term = std::getenv("TERM");
-  return term && std::string_view(term).starts_with("linux");
+// How the graphics mode is drawn in a terminal of the kind.
+GraphicsStyle graphics_style_of(const terminal::TerminalKind& kind) {
+  return {kind.linux_console ? CellSymbols::pc_blocks : CellSymbols::braille, kind.has_colours()};
 }
 }  // namespace
 
@@ -59,8 +50,9 @@ TerminalDisplay::TerminalDisplay(const Settings& settings, int input_fd, int out
     : input_fd_(input_fd),
       output_fd_(output_fd),
       tty_(input_fd, output_fd),
-      renderer_(colour_style_of_environment()),
-      symbols_(is_linux_console() ? CellSymbols::pc_blocks : CellSymbols::braille) {
+      renderer_(terminal::terminal_kind().colours),
+      graphics_style_(graphics_style_of(terminal::terminal_kind())),
+      images_(terminal::terminal_kind()) {
   if (!isatty(input_fd_) || !isatty(output_fd_))
     throw EnvironmentError(
         "la pantalla terminal necesita una terminal en la entrada y la salida estándar (SOLTRAZA_DISPLAY=headless "
@@ -121,7 +113,7 @@ void TerminalDisplay::refresh(const screen::Screen& screen) {
       image_shown_ = false;
       renderer_.invalidate();
     }
-    const TerminalFrame frame = frame_of(screen, symbols_, size_, left_out_row_, &graphics_cells_);
+    const TerminalFrame frame = frame_of(screen, graphics_style_, size_, left_out_row_, &graphics_cells_);
     left_out_row_ = frame.left_out_row;
     renderer_.render(frame, size_, out_);
   }
@@ -132,21 +124,22 @@ void TerminalDisplay::refresh(const screen::Screen& screen) {
 }
 
 ImagePlace TerminalDisplay::image_place() const {
-  // In the middle of the terminal, a row to spare below for sixel.
-  const int rows = images_.protocol() == ImageProtocol::sixel ? screen::rows + 1 : screen::rows;
-  return {std::max(0, size_.rows - rows) / 2 + 1, std::max(0, size_.columns - 80) / 2 + 1};
+  const int rows = std::min(size_.rows, screen::rows);
+  const bool spare_row = images_.protocol() == ImageProtocol::sixel && !images_.sixel_ends_on_last_row();
+  return {std::max(0, size_.rows - rows - (spare_row ? 1 : 0)) / 2 + 1, std::max(0, size_.columns - 80) / 2 + 1, rows};
 }
 
 bool TerminalDisplay::image_fits() const {
-  if (size_.columns < 80 || size_.rows < screen::rows) return false;
+  if (size_.columns < 80 || size_.rows < screen::rows - 1) return false;
   switch (images_.protocol()) {
     case ImageProtocol::none: return false;
     case ImageProtocol::kitty: return true;  // the terminal scales the picture to the cells
     case ImageProtocol::sixel:
       // A sixel picture has the pixels it is sent with: only where the size
-      // of a cell is known, and with a row to spare below it, so the cursor
-      // after the picture never scrolls the screen.
-      return cell_pixels_.width > 0 && cell_pixels_.height > 0 && size_.rows > screen::rows;
+      // of a cell is known, and where the cursor after the picture never
+      // scrolls the screen (left beside it, or a row to spare below it).
+      return cell_pixels_.width > 0 && cell_pixels_.height > 0 &&
+             (images_.sixel_ends_on_last_row() || size_.rows > screen::rows);
   }
   return false;
 }
@@ -385,7 +378,7 @@ void TerminalDisplay::finish(const screen::Screen& screen, int) {
     out_.clear();
     if (image_shown_) images_.clear(out_);
     // The Linux console has no second screen: the program's screen is cleared.
-    if (is_linux_console()) out_ += "\x1b[0m\x1b[2J\x1b[H";
+    if (images_.kind().linux_console) out_ += "\x1b[0m\x1b[2J\x1b[H";
     write_out(out_);
   }
   tty_.give_back();

@@ -9,19 +9,6 @@ namespace soltraza::display {
 
 namespace {
 
-bool ends_with_any(std::string_view s, std::initializer_list<std::string_view> tails) {
-  for (const auto t : tails)
-    if (s.ends_with(t)) return true;
-  return false;
-}
-
-// Terminals without colours: the DEC video terminals and the mono entries.
-bool has_no_colours(std::string_view term) {
-  if (term.empty() || term == "dumb") return true;
-  if (term.starts_with("vt") && !term.starts_with("vte")) return true;
-  return ends_with_any(term, {"-mono", "-m", "-nc"});
-}
-
 std::uint32_t rgb_of(int r, int g, int b) {
   return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
 }
@@ -53,15 +40,20 @@ int luminance(int pc) {
   return static_cast<int>(299 * (rgb >> 16) + 587 * ((rgb >> 8) & 0xff) + 114 * (rgb & 0xff));
 }
 
-std::uint32_t shaded_rgb(const CellLook& look) {
-  const std::uint32_t fg = screen::pc_colour_rgb(look.foreground);
-  auto part = [&](int shift) { return ((fg >> shift) & 0xff) * look.shade / 16; };
-  return (part(16) << 16) | (part(8) << 8) | part(0);
-}
+struct ShadingColours {
+  std::uint32_t background_rgb, foreground_rgb;
+  int background_ansi, foreground_ansi;
+};
+// From the 40 m band to the 10 m band (ANSI: 4 blue, 6 cyan, 3 yellow, 7
+// white; 15 bright white, 0 black).
+constexpr std::array<ShadingColours, 4> shading_colours{{
+    {0x005FD7, 0xFFFFFF, 4, 15},
+    {0x00AFD7, 0x000000, 6, 0},
+    {0xFFAF00, 0x000000, 3, 0},
+    {0xFFFFFF, 0x000000, 7, 0},
+}};
 
-std::uint32_t background_rgb(const CellLook& look) {
-  return look.shade != 0 ? shaded_rgb(look) : screen::pc_colour_rgb(look.background);
-}
+const ShadingColours& colours_of(Shading shading) { return shading_colours[static_cast<std::size_t>(shading) - 1]; }
 
 void append_rgb(std::string& out, std::uint32_t rgb) {
   out += std::to_string(rgb >> 16);
@@ -77,13 +69,10 @@ void append_number(std::string& out, int n) {
 }
 }  // namespace
 
-ColourStyle colour_style_of(std::string_view term, std::string_view colorterm, bool no_color) {
-  if (colorterm == "truecolor" || colorterm == "24bit") return ColourStyle::rgb;
-  if (no_color || has_no_colours(term)) return ColourStyle::monochrome;
-  if (term.starts_with("linux")) return ColourStyle::linux16;
-  if (term.find("256col") != std::string_view::npos) return ColourStyle::palette256;
-  return ColourStyle::palette16;
-}
+std::uint32_t shading_rgb(Shading shading) { return colours_of(shading).background_rgb; }
+std::uint32_t shading_foreground_rgb(Shading shading) { return colours_of(shading).foreground_rgb; }
+int shading_ansi(Shading shading) { return colours_of(shading).background_ansi; }
+int shading_foreground_ansi(Shading shading) { return colours_of(shading).foreground_ansi; }
 
 int ansi_of_pc_colour(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2) | (pc & 8); }
 
@@ -102,17 +91,54 @@ int palette256_nearest(std::uint32_t rgb) {
 
 bool display_blinks(ColourStyle style) { return style == ColourStyle::linux16; }
 
-bool monochrome_hides(const CellLook& look) { return look.foreground == look.background && look.shade == 0; }
+bool monochrome_hides(const CellLook& look) {
+  return look.foreground == look.background && look.shading == Shading::none;
+}
+
+namespace {
+// The colours of a shaded cell in a terminal with colours.
+void append_shading_sgr(ColourStyle style, Shading shading, std::string& out) {
+  switch (style) {
+    case ColourStyle::rgb:
+      out += ";38;2;";
+      append_rgb(out, shading_foreground_rgb(shading));
+      out += ";48;2;";
+      append_rgb(out, shading_rgb(shading));
+      break;
+    case ColourStyle::palette256:
+      out += ";38;5";
+      append_number(out, palette256_nearest(shading_foreground_rgb(shading)));
+      out += ";48;5";
+      append_number(out, palette256_nearest(shading_rgb(shading)));
+      break;
+    case ColourStyle::palette16:
+    case ColourStyle::linux16: {
+      const int fg = shading_foreground_ansi(shading);
+      if (style == ColourStyle::linux16 && fg >= 8) out += ";1";
+      append_number(out, fg < 8 ? 30 + fg : 90 + fg - 8);
+      append_number(out, 40 + shading_ansi(shading));
+      break;
+    }
+    case ColourStyle::monochrome: break;
+  }
+}
+}  // namespace
 
 void append_sgr(ColourStyle style, const CellLook& look, std::string& out) {
   out += "\x1b[0";
+  if (look.shading != Shading::none && style != ColourStyle::monochrome) {
+    append_shading_sgr(style, look.shading, out);
+    if (look.blink && !display_blinks(style)) out += ";5";
+    out += 'm';
+    return;
+  }
   bool reverse = look.reverse;
   switch (style) {
     case ColourStyle::rgb:
       out += ";38;2;";
       append_rgb(out, screen::pc_colour_rgb(look.foreground));
       out += ";48;2;";
-      append_rgb(out, background_rgb(look));
+      append_rgb(out, screen::pc_colour_rgb(look.background));
       break;
     case ColourStyle::palette256: {
       static const auto pc_entries = [] {
@@ -124,7 +150,7 @@ void append_sgr(ColourStyle style, const CellLook& look, std::string& out) {
       out += ";38;5";
       append_number(out, pc_entries[look.foreground & 15]);
       out += ";48;5";
-      append_number(out, look.shade != 0 ? palette256_nearest(shaded_rgb(look)) : pc_entries[look.background & 15]);
+      append_number(out, pc_entries[look.background & 15]);
       break;
     }
     case ColourStyle::palette16: {
@@ -147,7 +173,7 @@ void append_sgr(ColourStyle style, const CellLook& look, std::string& out) {
       // Light text on a dark background as it comes, dark on light reversed;
       // bright text bold, dark grey faint.
       const int fg_light = luminance(look.foreground);
-      const int bg_light = look.shade != 0 ? 0 : luminance(look.background);
+      const int bg_light = luminance(look.background);
       const bool dark_on_light = bg_light > fg_light;
       if (dark_on_light) reverse = !reverse;
       const int bright = dark_on_light ? look.background : look.foreground;

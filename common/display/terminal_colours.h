@@ -1,7 +1,6 @@
 #pragma once
-// The PC's colours in the terminal's terms: which kind of colours the
-// terminal has (from TERM, COLORTERM and NO_COLOR), and the SGR sequence
-// that gives a cell its colours and attributes in that kind.
+// The PC's colours in the terminal's terms: the SGR sequence that gives a
+// cell its colours and attributes in the terminal's kind of colours.
 //
 // The PC numbers its colours with blue in bit 0, green in bit 1, red in
 // bit 2 and intensity in bit 3; ANSI numbers them with red in bit 0 and
@@ -10,31 +9,49 @@
 #include <string>
 #include <string_view>
 
+#include "common/terminal/terminal_kind.h"
+
 namespace soltraza::display {
 
-enum class ColourStyle {
-  palette16,   // SGR 30-37, 90-97, 40-47, 100-107: the terminal's own 16 colours
-  linux16,     // the Linux console: bright foregrounds also bold, 8 backgrounds
-  palette256,  // the fixed colours 16-255 of a 256-colour terminal nearest the PC's
-  rgb,         // 24-bit colours: the PC's exact colours
-  monochrome,  // no colours: bold, faint, reverse and blink only
+// The kind of colours is the terminal's kind's (common/terminal).
+using terminal::colour_style_of;
+using terminal::ColourStyle;
+
+// What a block of 8 x 8 pixels of the graphics mode is filled with: the
+// patterns the map program shades its map with (the light, medium and full
+// shade glyphs and colons of code page 437), a class of the map each.
+enum class Shading : std::uint8_t {
+  none,
+  sparse,  // colons: squares of 2 x 2 pixels apart (the 40 m band)
+  light,   // light shade: single pixels apart (20 m)
+  medium,  // medium shade: a checkerboard (15 m)
+  full,    // every pixel lit, what was under it inverted (10 m)
 };
 
-// The colour kind of a terminal, from its environment: COLORTERM=truecolor
-// or 24bit, then NO_COLOR (any value), then TERM.
-ColourStyle colour_style_of(std::string_view term, std::string_view colorterm, bool no_color);
-
-// The attributes of a cell as the PC shows them: colours 0-15, and for the
-// graphics mode a background of the foreground colour at a strength of
-// shade/16 over black (only where the terminal has the colours for it).
+// The attributes of a cell as the PC shows them: colours 0-15; for the
+// graphics mode the shading of its pixels, which a terminal with colours
+// shows as a background of the shading's own (and a foreground that stands
+// out on it) and a monochrome one leaves to the character.
 struct CellLook {
   std::uint8_t foreground = 7;
   std::uint8_t background = 0;
-  std::uint8_t shade = 0;  // 0: the background colour itself
+  Shading shading = Shading::none;
   bool blink = false;
-  bool reverse = false;
+  bool reverse = false;  // with colours, left out where the cell has a shading
   friend bool operator==(const CellLook&, const CellLook&) = default;
 };
+
+// The colours of the shadings where the terminal has colours, from the
+// 40 m band to the 10 m band: blue, sky blue, orange and white in 24-bit and
+// 256-colour terminals; blue, cyan, yellow and white of the terminal's own
+// in 16-colour terminals. They differ in lightness as much as in hue, so
+// that they are told apart on any terminal and by colour-blind eyes; on
+// each the drawing over it is white (blue) or black (the others).
+std::uint32_t shading_rgb(Shading shading);
+std::uint32_t shading_foreground_rgb(Shading shading);
+// Their ANSI colour numbers (0-15) in a 16-colour terminal.
+int shading_ansi(Shading shading);
+int shading_foreground_ansi(Shading shading);
 
 // The ANSI colour number (0-15) of a PC colour.
 int ansi_of_pc_colour(int pc);

@@ -42,6 +42,9 @@ class TerminalDisplay : public console::Display {
   TerminalSize read_size();
   // Whether the graphics mode is shown as a picture in this terminal now.
   bool image_fits() const;
+  // Where it goes: in the middle, 25 rows of cells (24 in a terminal of
+  // 24), with a row to spare below a sixel picture where the terminal
+  // would scroll after one on its last row.
   ImagePlace image_place() const;
   // Waits up to the time for input, reads what came and decodes it; true
   // when something was read.
@@ -69,7 +72,7 @@ class TerminalDisplay : public console::Display {
   TtyHold tty_;
   KeyDecoder keys_;
   TerminalRenderer renderer_;
-  CellSymbols symbols_;
+  GraphicsStyle graphics_style_;
   GraphicsCells graphics_cells_;
   int left_out_row_ = 0;
   TerminalImages images_;

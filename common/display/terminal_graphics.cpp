@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
 #include <span>
+#include <string_view>
+#include <unordered_map>
 
 #include "common/screen/font8x8.h"
 #include "common/text/cp437.h"
@@ -19,7 +22,7 @@ constexpr std::array<char32_t, 16> quarter_blocks{U' ',      U'\u2598', U'\u259D
                                                   U'\u259E', U'\u259B', U'\u2597', U'\u259A', U'\u2590', U'\u259C',
                                                   U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
 
-// The pixels about a block of 8 x 8: rows y-1 to y+9, each the bytes left
+// The pixels about a block of 8 x 8: rows y-1 to y+8, each the bytes left
 // of, at and right of the block (bit 15 - dx is the pixel dx from the
 // block's left edge, -8 <= dx < 16).
 class Neighbourhood {
@@ -30,7 +33,7 @@ class Neighbourhood {
       if (col < 0 || col >= 80 || row < 0 || row >= screen::graphics_height) return 0;
       return memory[screen::pixel_row_offset(row) + static_cast<std::size_t>(col)];
     };
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 10; ++i) {
       const int row = y - 1 + i;
       rows_[static_cast<std::size_t>(i)] =
           (byte_at(byte_col - 1, row) << 16) | (byte_at(byte_col, row) << 8) | byte_at(byte_col + 1, row);
@@ -40,78 +43,235 @@ class Neighbourhood {
   std::uint8_t row(int dy) const { return static_cast<std::uint8_t>(rows_[static_cast<std::size_t>(dy + 1)] >> 8); }
 
  private:
-  std::array<std::uint32_t, 11> rows_{};
+  std::array<std::uint32_t, 10> rows_{};
 };
 
-// The number of lit pixels joined to (x, y), counted up to the limit:
-// through the pixels beside, above and below (and at the corners when
-// corners join), within the neighbourhood.
-int group_size(const Neighbourhood& n, int x, int y, bool corners, int limit) {
-  struct Point {
-    int x, y;
-  };
-  Point seen[8];
-  int count = 0;
-  auto known = [&](int px, int py) {
-    for (int i = 0; i < count; ++i)
-      if (seen[i].x == px && seen[i].y == py) return true;
-    return false;
-  };
-  seen[count++] = {x, y};
-  for (int i = 0; i < count && count < limit; ++i)
-    for (int dy = -1; dy <= 1 && count < limit; ++dy)
-      for (int dx = -1; dx <= 1 && count < limit; ++dx) {
-        if ((dx == 0 && dy == 0) || (!corners && dx != 0 && dy != 0)) continue;
-        const int px = seen[i].x + dx, py = seen[i].y + dy;
-        if (px < -8 || px >= 16 || py < -1 || py >= 10) continue;
-        if (n.at(px, py) && !known(px, py)) seen[count++] = {px, py};
+// A way the pixels of a block may have been made: a shading's pattern at one
+// of its phases, put down with OR (each lit pixel of the pattern lit,
+// whatever was under it) or, the full block, with XOR (what was under it
+// inverted).
+struct Pattern {
+  Shading shading;
+  bool inverts;
+  std::array<std::uint8_t, 8> rows;
+};
+
+std::uint8_t rotated(std::uint8_t row, int right) {
+  right &= 7;
+  return right == 0 ? row : static_cast<std::uint8_t>((row >> right) | (row << (8 - right)));
+}
+
+// The patterns at all their phases: the full block, two of the medium
+// shade, four of the light one and 32 of the colons.
+constexpr std::size_t most_patterns = 48;
+
+// Every pattern of the shadings at every phase, each once, from the glyphs
+// the map program prints for its tiles.
+const std::vector<Pattern>& shading_patterns() {
+  static const std::vector<Pattern> patterns = [] {
+    std::vector<Pattern> all;
+    struct Source {
+      Shading shading;
+      std::uint8_t glyph;
+      bool inverts;
+    };
+    constexpr Source sources[] = {{Shading::full, 219, true},
+                                  {Shading::medium, 177, false},
+                                  {Shading::light, 176, false},
+                                  {Shading::sparse, ':', false}};
+    for (const Source& source : sources) {
+      const auto glyph = screen::glyph(source.glyph);
+      for (int py = 0; py < 8; ++py)
+        for (int px = 0; px < 8; ++px) {
+          Pattern p{source.shading, source.inverts, {}};
+          for (int dy = 0; dy < 8; ++dy)
+            p.rows[static_cast<std::size_t>(dy)] = rotated(glyph[static_cast<std::size_t>((dy - py + 8) % 8)], px);
+          const bool known = std::any_of(all.begin(), all.end(), [&](const Pattern& q) { return q.rows == p.rows; });
+          if (!known) all.push_back(p);
+        }
+    }
+    return all;
+  }();
+  static_assert(most_patterns >= 1 + 2 + 4 + 32, "the full block, two medium, four light and 32 colon phases");
+  return patterns;
+}
+
+// How many pattern pixels a part of a block must hold lit to be read as the
+// pattern, and what a split of the block into parts costs (a block holds the
+// edges of tiles only where its pixels show them clearly).
+constexpr int least_pattern_pixels = 4;
+constexpr int split_cost = 3;
+constexpr int miss_cost = 4;
+constexpr int full_block_pixels = 48;
+// A shaded block with this many pixels lit, half of them unexplained by
+// its pattern, is mostly lines: which shading is under them is told better
+// by the blocks about it.
+constexpr int dense_pixels = 40;
+
+// The columns of a part of a block: all, the first n, the last 8 - n.
+constexpr std::uint8_t all_columns = 0xFF;
+constexpr std::uint8_t first_columns(int n) { return static_cast<std::uint8_t>(0xFF00 >> n); }
+
+// The counts of a block's pixels by rows, summed from the top, for one set
+// of columns: the lit ones, and for each pattern its lit and its unlit
+// pixels that are lit in the block.
+class BlockCounts {
+ public:
+  BlockCounts(const std::uint8_t (&rows)[8], std::uint8_t columns, const BlockSurround& about) : columns_(columns) {
+    const auto& patterns = shading_patterns();
+    for (int y = 0; y < 8; ++y) {
+      const std::uint8_t r = rows[y] & columns;
+      lit_[static_cast<std::size_t>(y + 1)] = lit_[static_cast<std::size_t>(y)] + std::popcount(r);
+      for (std::size_t h = 0; h < patterns.size(); ++h) {
+        const auto& pattern = patterns[h].rows;
+        const std::uint8_t p = pattern[static_cast<std::size_t>(y)] & columns;
+        // The pattern's pixels with nothing lit beside, above or below them
+        // but the pattern's own (which goes on past the block by eights).
+        auto others = [&](int row) -> unsigned {
+          const std::uint8_t lit = row < 0 ? about.above : row > 7 ? about.below : rows[row];
+          return static_cast<std::uint8_t>(lit & ~pattern[static_cast<std::size_t>((row + 8) % 8)]);
+        };
+        const auto own = pattern[static_cast<std::size_t>(y)];
+        const bool left_other = ((about.left >> (7 - y)) & 1) && !(own & 0x01);
+        const bool right_other = ((about.right >> (7 - y)) & 1) && !(own & 0x80);
+        const unsigned near = (others(y) << 1) | (others(y) >> 1) | others(y - 1) | others(y + 1) |
+                              (left_other ? 0x80u : 0u) | (right_other ? 0x01u : 0u);
+        const auto apart = static_cast<std::uint8_t>(p & r & ~near);
+        const auto at = h * 9 + static_cast<std::size_t>(y);
+        hit_[at + 1] = static_cast<std::int16_t>(hit_[at] + std::popcount(static_cast<std::uint8_t>(p & r)));
+        miss_[at + 1] = static_cast<std::int16_t>(miss_[at] + std::popcount(static_cast<std::uint8_t>(p & ~rows[y])));
+        apart_[at + 1] = static_cast<std::int16_t>(apart_[at] + std::popcount(apart));
       }
-  return count;
-}
-
-// A pixel of a light shade: single pixels apart (a pair where two tiles of
-// the shading meet).
-bool light_dot(const Neighbourhood& n, int x, int y) { return group_size(n, x, y, true, 3) <= 2; }
-
-// A pixel of a checkerboard: nothing lit beside, above or below it (or one
-// where two tiles meet), one lit at a corner.
-bool checker(const Neighbourhood& n, int x, int y) {
-  if (group_size(n, x, y, false, 3) > 2) return false;
-  return n.at(x - 1, y - 1) || n.at(x + 1, y - 1) || n.at(x - 1, y + 1) || n.at(x + 1, y + 1);
-}
-
-// A pixel of a group of colons: squares of 2 x 2 lit pixels apart.
-bool colon_dot(const Neighbourhood& n, int x, int y) { return group_size(n, x, y, true, 5) <= 4; }
-
-bool lit_square(const Neighbourhood& n, int x, int y) {
-  return n.at(x, y) && n.at(x + 1, y) && n.at(x, y + 1) && n.at(x + 1, y + 1);
-}
-
-void set_bit(std::uint8_t (&rows)[8], int x, int y) {
-  if (x >= 0 && x < 8 && y >= 0 && y < 8) rows[y] = static_cast<std::uint8_t>(rows[y] | (0x80 >> x));
-}
-
-// The pixels of the block that pass the test, as rows; their number.
-template <typename Test>
-int pixels_where(const Neighbourhood& n, const Test& test, std::uint8_t (&out)[8]) {
-  int count = 0;
-  for (int y = 0; y < 8; ++y) {
-    out[y] = 0;
-    for (int x = 0; x < 8; ++x)
-      if (n.at(x, y) && test(x, y)) {
-        set_bit(out, x, y);
-        ++count;
-      }
+    }
   }
-  return count;
+  std::uint8_t columns() const { return columns_; }
+  int lit(int y0, int y1) const { return lit_[static_cast<std::size_t>(y1)] - lit_[static_cast<std::size_t>(y0)]; }
+  int hit(std::size_t h, int y0, int y1) const {
+    return hit_[h * 9 + static_cast<std::size_t>(y1)] - hit_[h * 9 + static_cast<std::size_t>(y0)];
+  }
+  int miss(std::size_t h, int y0, int y1) const {
+    return miss_[h * 9 + static_cast<std::size_t>(y1)] - miss_[h * 9 + static_cast<std::size_t>(y0)];
+  }
+  int apart(std::size_t h, int y0, int y1) const {
+    return apart_[h * 9 + static_cast<std::size_t>(y1)] - apart_[h * 9 + static_cast<std::size_t>(y0)];
+  }
+
+ private:
+  std::uint8_t columns_;
+  std::array<int, 9> lit_{};
+  // By pattern, nine sums each (the patterns are fewer than most_patterns).
+  std::array<std::int16_t, most_patterns * 9> hit_{}, miss_{}, apart_{};
+};
+
+// The likeliest way a part of a block was made: a pattern (its index) or
+// nothing (-1), and how many of its pixels that way leaves unexplained.
+struct PartReading {
+  int pattern = -1;
+  int cost = 0;
+};
+
+PartReading read_part(const BlockCounts& counts, int y0, int y1, bool full_possible) {
+  const int lit = counts.lit(y0, y1);
+  const int area = std::popcount(counts.columns()) * (y1 - y0);
+  PartReading best{-1, lit};  // nothing: every lit pixel a line
+  if (lit == 0) return best;
+  const auto& patterns = shading_patterns();
+  // A line crosses every phase of the light shade: one of them all there is
+  // no full block with lines inverted in it, but dense lines over that
+  // shade.
+  bool dense_shade_whole = false;
+  for (std::size_t h = 0; h < patterns.size(); ++h)
+    if (patterns[h].shading == Shading::light)
+      dense_shade_whole =
+          dense_shade_whole || (counts.miss(h, y0, y1) == 0 && counts.hit(h, y0, y1) >= least_pattern_pixels);
+  for (std::size_t h = 0; h < patterns.size(); ++h) {
+    const int hit = counts.hit(h, y0, y1);
+    const int miss = counts.miss(h, y0, y1);
+    int cost = 0;
+    if (patterns[h].inverts) {
+      // The pixels off are the lines it inverted: a few of the part.
+      if (!full_possible || area < 8 || miss * 4 > area || (dense_shade_whole && miss >= 4)) continue;
+      cost = miss + miss_cost * (lit - hit);
+    } else {
+      // The pattern there (but where lines cross it), the lines over the
+      // whole block not much more than its pixels unless it is all there.
+      const int extra = lit - hit;
+      // A solid part holds every pattern: it is none of them; the squares of
+      // colons, few, stand apart (but where lines cross them) among few
+      // lines, not in the strokes of a drawing.
+      if (hit < least_pattern_pixels || miss * 4 > hit || lit * 8 >= area * 7) continue;
+      if (patterns[h].shading == Shading::sparse && (counts.apart(h, y0, y1) * 2 < hit || lit - hit > hit)) continue;
+      if (extra > 2 * hit && !(area == 64 && miss == 0 && hit >= 2 * least_pattern_pixels)) continue;
+      // A part of a block split by the edge of a tile is two pixels wide or
+      // high at least (a line along a block's edge is no shading).
+      if (area < 16) continue;
+      cost = extra + miss_cost * miss;
+    }
+    if (cost < best.cost) best = {static_cast<int>(h), cost};
+  }
+  return best;
 }
 
-// How much of a shading a block must hold to be read as that shading: a
-// checkerboard of 12 pixels (of its 32), 6 lone pixels (of 16); for colons
-// one square.
-constexpr int full_pixels = 48;
-constexpr int checker_pixels = 12;
-constexpr int lone_pixels = 6;
+// What a pattern leaves of a part's pixels: the lines over it (and, for the
+// full block, the lines it inverted).
+std::uint8_t unexplained(const Pattern& p, std::uint8_t row, std::size_t y) {
+  const std::uint8_t pattern = p.rows[y];
+  return p.inverts ? static_cast<std::uint8_t>(pattern ^ row) : static_cast<std::uint8_t>(row & ~pattern);
+}
+
+// The edges of neighbouring tiles, too thin to be read as their patterns (a
+// row or a column of one at the block's edge, or where two tiles meet), are
+// no lines: in a shaded block, the groups of one or two pixels left over
+// are left out (a line that crosses the block leaves more).
+void drop_slivers(std::uint8_t (&rest)[8]) {
+  auto lit = [&](int x, int y) { return x >= 0 && x < 8 && y >= 0 && y < 8 && ((rest[y] >> (7 - x)) & 1); };
+  std::uint8_t keep[8]{};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      if (!lit(x, y)) continue;
+      // The pixel's group, up to three.
+      int group[3][2] = {{x, y}};
+      int count = 1;
+      for (int i = 0; i < count && count < 3; ++i)
+        for (int dy = -1; dy <= 1 && count < 3; ++dy)
+          for (int dx = -1; dx <= 1 && count < 3; ++dx) {
+            const int px = group[i][0] + dx, py = group[i][1] + dy;
+            if (!lit(px, py)) continue;
+            bool known = false;
+            for (int k = 0; k < count; ++k) known = known || (group[k][0] == px && group[k][1] == py);
+            if (!known) {
+              group[count][0] = px;
+              group[count][1] = py;
+              ++count;
+            }
+          }
+      if (count >= 3) keep[y] = static_cast<std::uint8_t>(keep[y] | (0x80 >> x));
+    }
+  for (int y = 0; y < 8; ++y) rest[y] = keep[y];
+}
+
+// A line over a pattern loses the pixels where it crosses the pattern's
+// own: a lit pixel between two pixels of the lines (on either side of it in
+// a row, a column or a diagonal) is given back to them, and where the
+// pattern's pixels stand apart (all but the checkerboard) so is any lit
+// pixel beside one of the lines.
+void join_lines(const std::uint8_t (&rows)[8], std::uint8_t (&rest)[8], bool pattern_apart) {
+  auto in_rest = [&](int x, int y) { return x >= 0 && x < 8 && y >= 0 && y < 8 && ((rest[y] >> (7 - x)) & 1); };
+  std::uint8_t joined[8];
+  std::copy(std::begin(rest), std::end(rest), std::begin(joined));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      if (!((rows[y] >> (7 - x)) & 1) || in_rest(x, y)) continue;
+      bool beside = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) beside = beside || in_rest(x + dx, y + dy);
+      const bool between = (in_rest(x - 1, y) && in_rest(x + 1, y)) || (in_rest(x, y - 1) && in_rest(x, y + 1)) ||
+                           (in_rest(x - 1, y - 1) && in_rest(x + 1, y + 1)) ||
+                           (in_rest(x - 1, y + 1) && in_rest(x + 1, y - 1));
+      if (between || (pattern_apart && beside)) joined[y] = static_cast<std::uint8_t>(joined[y] | (0x80 >> x));
+    }
+  std::copy(std::begin(joined), std::end(joined), std::begin(rest));
+}
 
 // Whether the lit pixels of a line in the block have a gap along the
 // line's length: a dashed line, not a solid one.
@@ -184,6 +344,7 @@ char32_t thinned(char32_t braille, bool shallow) {
   return static_cast<char32_t>(0x2800 + dots);
 }
 
+// The character of a shading where the terminal shows it by characters.
 char32_t shading_char(Shading shading, CellSymbols symbols) {
   switch (shading) {
     case Shading::sparse: return symbols == CellSymbols::braille ? U'\u2806' : U'\u00B7';
@@ -193,38 +354,6 @@ char32_t shading_char(Shading shading, CellSymbols symbols) {
     case Shading::none: break;
   }
   return U' ';
-}
-
-// The look of a shading: a background of the drawing colour at a strength
-// near its pixels' share, where the terminal has the colours (dark grey
-// where only 16); the full shading reversed.
-CellLook shading_look(Shading shading, int colour) {
-  CellLook look;
-  look.foreground = static_cast<std::uint8_t>(colour);
-  switch (shading) {
-    case Shading::sparse: look.shade = 3; break;
-    case Shading::light: look.shade = 5; break;
-    case Shading::medium:
-      look.shade = 8;
-      if (colour != 8) look.background = 8;
-      break;
-    case Shading::full: look.reverse = true; break;
-    case Shading::none: break;
-  }
-  return look;
-}
-
-// The part of 8 x 8 pixels a cell of the scale shows, drawn up to 8 x 8.
-void scaled_part(const std::uint8_t (&rows)[8], int scale, int part_col, int part_row, std::uint8_t (&out)[8]) {
-  const int side = 8 / scale;
-  for (int y = 0; y < 8; ++y) {
-    out[y] = 0;
-    const int source_y = part_row * side + y / scale;
-    for (int x = 0; x < 8; ++x) {
-      const int source_x = part_col * side + x / scale;
-      if ((rows[source_y] >> (7 - source_x)) & 1) out[y] = static_cast<std::uint8_t>(out[y] | (0x80 >> x));
-    }
-  }
 }
 
 // The pixel rows a printed character leaves in a block: the glyph, or at 40
@@ -261,44 +390,182 @@ PrintedCell printed_cell(const Neighbourhood& n, std::uint8_t ch, bool wide, boo
   if (opposite) return PrintedCell::inverted;
   return same || !rule_or_blank(ch) ? PrintedCell::as_printed : PrintedCell::drawn_over;
 }
+
+// The letters, digits and signs of written words, in code page 437: a
+// picture's text is read in these.
+bool letter_or_digit(std::uint8_t ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+         (ch >= 0x80 && ch <= 0x9A) || (ch >= 0xA0 && ch <= 0xA5);
+}
+bool word_sign(std::uint8_t ch) {
+  constexpr std::string_view signs = "!\"#%'()*+,-./:;<=>?[]_";
+  return signs.find(static_cast<char>(ch)) != std::string_view::npos || ch == 0xA8 || ch == 0xAD || ch == 0xA6 ||
+         ch == 0xA7;
+}
+
+std::uint64_t key_of(const std::uint8_t (&rows)[8]) {
+  std::uint64_t key = 0;
+  for (const std::uint8_t r : rows) key = (key << 8) | r;
+  return key;
+}
+
+// A pixel row of 8 as the edge of a shading: a row of one of its patterns.
+Shading row_shading(std::uint8_t row) {
+  if (row == 0) return Shading::none;
+  for (const Pattern& p : shading_patterns())
+    for (const std::uint8_t r : p.rows)
+      if (r == row) return p.shading;
+  return Shading::none;
+}
+}  // namespace
+
+BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible, const BlockSurround& about) {
+  const auto& patterns = shading_patterns();
+  // The block whole, or split by a column or a row or both into parts each
+  // made one way: the reading that leaves the fewest pixels unexplained.
+  struct Part {
+    std::uint8_t columns;
+    int y0, y1;
+    PartReading reading;
+  };
+  std::array<Part, 4> best_parts{};
+  int best_count = 1;
+  const BlockCounts whole(rows, all_columns, about);
+  // The light shade all there (in a block not solid): no full block in any
+  // part (see read_part).
+  const bool solid = whole.lit(0, 8) >= 52;
+  for (std::size_t h = 0; h < patterns.size() && full_possible && !solid; ++h)
+    if (patterns[h].shading == Shading::light && whole.miss(h, 0, 8) == 0 && whole.hit(h, 0, 8) >= least_pattern_pixels)
+      full_possible = false;
+  best_parts[0] = {all_columns, 0, 8, read_part(whole, 0, 8, full_possible)};
+  int best_cost = best_parts[0].reading.cost;
+  if (best_cost > 0) {
+    std::vector<BlockCounts> sides;  // first n columns, last 8 - n, for n = 1..7
+    sides.reserve(14);
+    for (int n = 1; n < 8; ++n) {
+      sides.emplace_back(rows, first_columns(n), about);
+      sides.emplace_back(rows, static_cast<std::uint8_t>(~first_columns(n)), about);
+    }
+    // Of two ways as good, the one whose patterns cover more: a tile's edge
+    // is where its pattern ends.
+    auto covered = [](const Part* first, int count) {
+      int area = 0;
+      for (int i = 0; i < count; ++i)
+        if (first[i].reading.pattern >= 0) area += std::popcount(first[i].columns) * (first[i].y1 - first[i].y0);
+      return area;
+    };
+    auto consider = [&](std::initializer_list<Part> parts, int splits) {
+      int cost = split_cost * splits;
+      for (const Part& p : parts) cost += p.reading.cost;
+      if (cost > best_cost || (cost == best_cost && covered(parts.begin(), static_cast<int>(parts.size())) <=
+                                                        covered(best_parts.data(), best_count)))
+        return;
+      best_cost = cost;
+      best_count = 0;
+      for (const Part& p : parts) best_parts[static_cast<std::size_t>(best_count++)] = p;
+    };
+    auto part = [&](const BlockCounts& counts, int y0, int y1) {
+      return Part{counts.columns(), y0, y1, read_part(counts, y0, y1, full_possible)};
+    };
+    for (int by = 1; by < 8; ++by) consider({part(whole, 0, by), part(whole, by, 8)}, 1);
+    for (int n = 1; n < 8; ++n) {
+      const BlockCounts& left = sides[static_cast<std::size_t>(2 * (n - 1))];
+      const BlockCounts& right = sides[static_cast<std::size_t>(2 * (n - 1) + 1)];
+      consider({part(left, 0, 8), part(right, 0, 8)}, 1);
+      for (int by = 1; by < 8; ++by)
+        consider({part(left, 0, by), part(right, 0, by), part(left, by, 8), part(right, by, 8)}, 2);
+    }
+  }
+  // The shading of most of the pixels; each part shows the lines over its
+  // own pattern.
+  std::array<int, 5> area{};
+  BlockReading reading;
+  for (int i = 0; i < best_count; ++i) {
+    const Part& p = best_parts[static_cast<std::size_t>(i)];
+    const Pattern* pattern = p.reading.pattern < 0 ? nullptr : &patterns[static_cast<std::size_t>(p.reading.pattern)];
+    area[static_cast<std::size_t>(pattern ? pattern->shading : Shading::none)] +=
+        std::popcount(p.columns) * (p.y1 - p.y0);
+    for (int y = p.y0; y < p.y1; ++y) {
+      const std::uint8_t left = pattern ? unexplained(*pattern, rows[y], static_cast<std::size_t>(y)) : rows[y];
+      reading.rest[y] = static_cast<std::uint8_t>(reading.rest[y] | (left & p.columns));
+    }
+  }
+  for (std::size_t s = 1; s < area.size(); ++s)
+    if (area[s] > 0 && area[s] >= area[static_cast<std::size_t>(reading.shading)])
+      reading.shading = static_cast<Shading>(s);
+  int lit = 0;
+  for (const std::uint8_t r : rows) lit += std::popcount(r);
+  // The full block fills most of a block it is read in: three quarters of
+  // its pixels lit (the rest a tile's edge or lines it inverted).
+  if (reading.shading == Shading::full && lit < full_block_pixels) return read_block(rows, false, about);
+  reading.dense = reading.shading != Shading::none && lit >= dense_pixels && best_cost >= dense_pixels / 2;
+  int unexplained_pixels = 0;
+  for (int i = 0; i < best_count; ++i) unexplained_pixels += best_parts[static_cast<std::size_t>(i)].reading.cost;
+  reading.clean = unexplained_pixels == 0;
+  if (reading.shading != Shading::none) {
+    join_lines(rows, reading.rest, reading.shading != Shading::medium);
+    drop_slivers(reading.rest);
+  }
+  return reading;
+}
+
+namespace {
+// Whether the pixels about a block are those of a full block about it: a
+// full block's tile is wider and higher than a block, so lit pixels go on
+// past the block above or below it and left or right of it, or up to text
+// printed beside it (where lines are dense over another shading, the
+// pattern shows between them there).
+bool full_about(const Neighbourhood& n, bool text_beside = false) {
+  auto lit_row = [&](int dy) {
+    int lit = 0;
+    for (int dx = 0; dx < 8; ++dx) lit += n.at(dx, dy);
+    return lit;
+  };
+  auto lit_column = [&](int dx) {
+    int lit = 0;
+    for (int dy = 0; dy < 8; ++dy) lit += n.at(dx, dy);
+    return lit;
+  };
+  constexpr int most = 5;
+  return (lit_row(-1) >= most || lit_row(8) >= most) &&
+         (text_beside || lit_column(-1) >= most || lit_column(8) >= most);
+}
+// The pixels just about a block.
+BlockSurround surround_of(const Neighbourhood& n) {
+  BlockSurround about;
+  about.above = n.row(-1);
+  about.below = n.row(8);
+  for (int dy = 0; dy < 8; ++dy) {
+    if (n.at(-1, dy)) about.left = static_cast<std::uint8_t>(about.left | (0x80 >> dy));
+    if (n.at(8, dy)) about.right = static_cast<std::uint8_t>(about.right | (0x80 >> dy));
+  }
+  return about;
+}
+
 }  // namespace
 
 BlockReading read_block(const Screen& s, int x, int y) {
   const Neighbourhood n(s, x / 8, y);
-  BlockReading reading;
-  int lit = 0;
-  for (int dy = 0; dy < 8; ++dy) lit += std::popcount(n.row(dy));
-  if (lit >= full_pixels) {
-    reading.shading = Shading::full;
-    for (int dy = 0; dy < 8; ++dy) reading.rest[dy] = static_cast<std::uint8_t>(~n.row(dy));
-    return reading;
-  }
-  std::uint8_t part[8];
-  auto rest_without = [&](Shading shading) {
-    reading.shading = shading;
-    for (int dy = 0; dy < 8; ++dy) reading.rest[dy] = static_cast<std::uint8_t>(n.row(dy) & ~part[dy]);
-  };
-  if (pixels_where(
-          n, [&](int px, int py) { return checker(n, px, py); }, part) >= checker_pixels) {
-    rest_without(Shading::medium);
-    return reading;
-  }
-  if (pixels_where(
-          n, [&](int px, int py) { return light_dot(n, px, py); }, part) >= lone_pixels) {
-    rest_without(Shading::light);
-    return reading;
-  }
-  bool square = false;
-  for (int py = 0; py < 7 && !square; ++py)
-    for (int px = 0; px < 7 && !square; ++px) square = lit_square(n, px, py) && colon_dot(n, px, py);
-  if (square) {
-    pixels_where(
-        n, [&](int px, int py) { return colon_dot(n, px, py); }, part);
-    rest_without(Shading::sparse);
-    return reading;
-  }
-  for (int dy = 0; dy < 8; ++dy) reading.rest[dy] = n.row(dy);
-  return reading;
+  std::uint8_t rows[8];
+  for (int dy = 0; dy < 8; ++dy) rows[dy] = n.row(dy);
+  return read_block(rows, full_about(n), surround_of(n));
+}
+
+std::uint8_t word_glyph(const std::uint8_t (&rows)[8]) {
+  static const std::unordered_map<std::uint64_t, std::uint8_t> glyphs = [] {
+    std::unordered_map<std::uint64_t, std::uint8_t> map;
+    for (const bool letters : {true, false})
+      for (int ch = 1; ch < 256; ++ch) {
+        const auto c = static_cast<std::uint8_t>(ch);
+        if (letters ? !letter_or_digit(c) : !word_sign(c)) continue;
+        std::uint8_t g[8];
+        glyph_pixels(c, false, false, g);
+        map.emplace(key_of(g), c);  // the first of two alike stays
+      }
+    return map;
+  }();
+  const auto found = glyphs.find(key_of(rows));
+  return found == glyphs.end() ? 0 : found->second;
 }
 
 char32_t graphics_cell_char(const std::uint8_t (&pixel_rows)[8], CellSymbols symbols) {
@@ -335,74 +602,98 @@ char32_t graphics_cell_char(const std::uint8_t (&pixel_rows)[8], CellSymbols sym
 }
 
 namespace {
-// The cells of the 8 x 8 pixels of a character cell (0-based row and col)
-// at the scale: row by row in cells, scale a side from first.
-void block_cells(const Screen& s, CellSymbols symbols, int scale, int row, int col, TerminalCell* first, int stride) {
+// Whether text is printed in the cell left or right of a character cell
+// (0-based row and col) of 80 columns.
+bool printed_beside(const Screen& s, int row, int col) {
+  if (s.columns() != 80) return false;
+  return (col > 0 && s.graphics_char_at(row + 1, col) != 0) || (col < 79 && s.graphics_char_at(row + 1, col + 2) != 0);
+}
+
+// The cell of the pixels left over by a reading (the shading's look given).
+TerminalCell drawn_cell(const Neighbourhood& n, const BlockReading& reading, CellLook look, GraphicsStyle style) {
+  look.shading = reading.shading;
+  // The full shading, where characters show it, is reversed.
+  look.reverse = reading.shading == Shading::full;
+  bool empty = true;
+  for (const auto r : reading.rest) empty = empty && r == 0;
+  if (empty) {
+    look.reverse = false;
+    return {style.coloured_shadings ? U' ' : shading_char(reading.shading, style.symbols), look};
+  }
+  if (reading.shading == Shading::none && dash_end(n)) return {U' ', look};
+  bool shallow = true;
+  const bool dashed_line = reading.shading == Shading::none && dashed(reading.rest, shallow);
+  char32_t ch = graphics_cell_char(reading.rest, style.symbols);
+  if (dashed_line) {
+    if (style.symbols == CellSymbols::pc_blocks)
+      ch = U'\u2219';
+    else if (ch >= 0x2800 && ch <= 0x28FF)
+      ch = thinned(ch, shallow);
+  }
+  return {ch, look};
+}
+
+// The cell of the 8 x 8 pixels of a character cell (0-based row and col):
+// as read, and as a drawing without shading; and what else the screen's
+// other cells need of it.
+CellReadings block_cell(const Screen& s, GraphicsStyle style, int row, int col) {
+  CellReadings out;
   const int colour = s.display_colour();
-  auto cell_at = [&](int part_row, int part_col) -> TerminalCell& { return first[part_row * stride + part_col]; };
-  auto fill = [&](const TerminalCell& cell) {
-    for (int pr = 0; pr < scale; ++pr)
-      for (int pc = 0; pc < scale; ++pc) cell_at(pr, pc) = cell;
-  };
   const bool wide = s.columns() == 40;
   CellLook look;
   look.foreground = static_cast<std::uint8_t>(colour);
+  // Colour 0 hides the drawing.
   if (colour == 0) {
-    // Colour 0 hides the drawing.
-    fill({U' ', look});
-    return;
+    out.read = out.drawn = {U' ', look};
+    return out;
   }
   // A cell where text was printed shows its character in its first
   // terminal cell: as printed, or reversed where the drawing inverted it.
   // Where a drawing went over part of it, its pixels are shown like any
   // other drawing's.
+  const Neighbourhood n(s, col, row * 8);
   const int text_col = wide ? col / 2 + 1 : col + 1;
   const bool right_half = wide && col % 2 == 1;
   if (const std::uint8_t ch = s.graphics_char_at(row + 1, text_col); ch != 0) {
-    const PrintedCell printed = printed_cell(Neighbourhood(s, col, row * 8), ch, wide, right_half);
+    const PrintedCell printed = printed_cell(n, ch, wide, right_half);
     if (printed != PrintedCell::drawn_over) {
       look.reverse = printed == PrintedCell::inverted;
-      fill({U' ', look});
-      if (!right_half) cell_at(0, 0).ch = text::cp437_to_unicode(ch);
-      return;
+      out.read = out.drawn = {right_half ? U' ' : text::cp437_to_unicode(ch), look};
+      out.printed = true;
+      return out;
     }
   }
-  const BlockReading reading = read_block(s, col * 8, row * 8);
-  look = shading_look(reading.shading, colour);
-  bool empty = true;
-  for (const auto r : reading.rest) empty = empty && r == 0;
-  if (empty) {
-    look.reverse = false;  // a full block needs no reversing
-    fill({shading_char(reading.shading, symbols), look});
-    return;
+  std::uint8_t pixels[8];
+  for (int dy = 0; dy < 8; ++dy) pixels[dy] = n.row(dy);
+  out.glyph = word_glyph(pixels);
+  BlockReading plain;
+  std::copy(std::begin(pixels), std::end(pixels), std::begin(plain.rest));
+  out.drawn = drawn_cell(n, plain, look, style);
+  // As a full block with lines inverted in it, for a cell amid full blocks.
+  BlockReading inverted;
+  inverted.shading = Shading::full;
+  for (int dy = 0; dy < 8; ++dy) inverted.rest[dy] = static_cast<std::uint8_t>(~pixels[dy]);
+  out.inverted = drawn_cell(n, inverted, look, style);
+  for (const std::uint8_t r : pixels) out.lit += std::popcount(r);
+  // A letter or a digit drawn is no shading (its strokes may hold the
+  // squares of colons).
+  if (out.glyph != 0 && letter_or_digit(out.glyph)) {
+    out.read = out.drawn;
+    return out;
   }
-  if (scale == 1 && reading.shading == Shading::none && dash_end(Neighbourhood(s, col, row * 8))) {
-    cell_at(0, 0) = {U' ', look};
-    return;
-  }
-  bool shallow = true;
-  const bool dashed_line = scale == 1 && reading.shading == Shading::none && dashed(reading.rest, shallow);
-  for (int pr = 0; pr < scale; ++pr)
-    for (int pc = 0; pc < scale; ++pc) {
-      std::uint8_t part[8];
-      scaled_part(reading.rest, scale, pc, pr, part);
-      char32_t ch = graphics_cell_char(part, symbols);
-      if (dashed_line) {
-        if (symbols == CellSymbols::pc_blocks)
-          ch = U'\u2219';
-        else if (ch >= 0x2800 && ch <= 0x28FF)
-          ch = thinned(ch, shallow);
-      }
-      cell_at(pr, pc) = {ch, look};
-    }
+  const BlockReading reading = read_block(pixels, full_about(n, printed_beside(s, row, col)), surround_of(n));
+  out.read = drawn_cell(n, reading, look, style);
+  out.dense = reading.dense;
+  out.clean = reading.shading != Shading::none && reading.clean;
+  return out;
 }
 
-// Whether the pixels a character cell's cells are made from (the cell and
-// one pixel about it, as far as the shadings are read) are the same in the
+// Whether the pixels a character cell's reading is made from (the cell and
+// one pixel about it, as far as the dashes are read) are the same in the
 // two video memories.
 bool same_surroundings(std::span<const std::uint8_t, screen::video_memory_bytes> a,
                        const std::array<std::uint8_t, screen::video_memory_bytes>& b, int row, int col) {
-  for (int y = row * 8 - 1; y <= row * 8 + 9; ++y) {
+  for (int y = row * 8 - 1; y <= row * 8 + 8; ++y) {
     if (y < 0 || y >= screen::graphics_height) continue;
     for (int c = std::max(col - 1, 0); c <= std::min(col + 1, 79); ++c) {
       const auto at = screen::pixel_row_offset(y) + static_cast<std::size_t>(c);
@@ -411,13 +702,166 @@ bool same_surroundings(std::span<const std::uint8_t, screen::video_memory_bytes>
   }
   return true;
 }
+
+bool text_cell(const TerminalCell& cell) {
+  return cell.ch != U' ' && cell.look.shading == Shading::none && !(cell.ch >= 0x2580 && cell.ch <= 0x259F) &&
+         !(cell.ch >= 0x2800 && cell.ch <= 0x28FF) && cell.ch != U'\u00B7' && cell.ch != U'\u2219';
+}
+
+// The words drawn into a picture in the font on the character grid: runs of
+// cells whose pixels are glyphs, of two or more with a letter or a digit
+// among them (a lone glyph may be a drawing's chance), and the lone ones a
+// blank apart from such a word ("HORA A HORA", "MUF - FOT").
+void show_drawn_words(const Screen& s, const std::vector<CellReadings>& readings, std::vector<TerminalCell>& cells) {
+  CellLook look;
+  look.foreground = static_cast<std::uint8_t>(s.display_colour());
+  for (int row = 0; row < screen::rows; ++row) {
+    auto at = [&](int c) { return static_cast<std::size_t>(row * 80 + c); };
+    auto drawn = [&](std::size_t i) { return readings[i].glyph; };
+    struct Run {
+      int first, end;
+      bool word;
+    };
+    std::vector<Run> runs;
+    for (int col = 0; col < 80;) {
+      if (drawn(at(col)) == 0) {
+        ++col;
+        continue;
+      }
+      int end = col;
+      bool letters = false;
+      for (; end < 80 && drawn(at(end)) != 0; ++end) letters = letters || letter_or_digit(drawn(at(end)));
+      runs.push_back({col, end, end - col >= 2 && letters});
+      col = end;
+    }
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].word || runs[i].end - runs[i].first != 1) continue;
+        const bool after_word = i > 0 && runs[i - 1].word && runs[i - 1].end + 1 == runs[i].first;
+        const bool before_word = i + 1 < runs.size() && runs[i + 1].word && runs[i].end + 1 == runs[i + 1].first;
+        if (after_word || before_word) runs[i].word = grew = true;
+      }
+    }
+    for (const Run& run : runs)
+      if (run.word)
+        for (int c = run.first; c < run.end; ++c) cells[at(c)] = {text::cp437_to_unicode(drawn(at(c))), look};
+  }
+}
+
+// A shading is read only where the screen is tiled with it: a screen that
+// holds many cells of its pattern alone (nothing over it), or a cell with
+// two such cells about it (tiles are three cells wide, side by side), or
+// such a cell beside text printed over the tile (a legend's label);
+// elsewhere lines that happen to hold a pattern's pixels are lines.
+void keep_supported_shadings(const std::vector<CellReadings>& readings, std::vector<TerminalCell>& shown) {
+  constexpr int rows_about = 3, columns_about = 8, least_near = 2, tiled_screen = 12;
+  std::array<int, 5> clean{};
+  for (const auto& r : readings)
+    if (r.clean) ++clean[static_cast<std::size_t>(r.read.look.shading)];
+  for (int row = 0; row < screen::rows; ++row)
+    for (int col = 0; col < 80; ++col) {
+      const auto at = static_cast<std::size_t>(row * 80 + col);
+      const Shading shading = readings[at].read.look.shading;
+      if (shading == Shading::none || clean[static_cast<std::size_t>(shading)] >= tiled_screen) continue;
+      int near = 0;
+      for (int r = std::max(0, row - rows_about); r <= std::min(screen::rows - 1, row + rows_about); ++r)
+        for (int c = std::max(0, col - columns_about); c <= std::min(79, col + columns_about); ++c) {
+          const auto& other = readings[static_cast<std::size_t>(r * 80 + c)];
+          near += (r != row || c != col) && other.clean && other.read.look.shading == shading;
+        }
+      const bool labelled =
+          readings[at].clean && ((col > 0 && readings[at - 1].printed) || (col < 79 && readings[at + 1].printed));
+      if (near < least_near && !labelled) shown[at] = readings[at].drawn;
+    }
+}
+
+// Where lines are dense over a shading (coasts crowded near the poles), the
+// shading is the one most of the cells about it show.
+void shade_dense_cells(const std::vector<CellReadings>& readings, std::vector<TerminalCell>& shown) {
+  for (int row = 0; row < screen::rows; ++row)
+    for (int col = 0; col < 80; ++col) {
+      const auto at = static_cast<std::size_t>(row * 80 + col);
+      if (!readings[at].dense || shown[at].look.shading == Shading::none) continue;
+      std::array<int, 5> votes{};
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+          const int r = row + dr, c = col + dc;
+          if ((dr == 0 && dc == 0) || r < 0 || r >= screen::rows || c < 0 || c >= 80) continue;
+          const auto near = static_cast<std::size_t>(r * 80 + c);
+          if (readings[near].dense) continue;
+          ++votes[static_cast<std::size_t>(shown[near].look.shading)];
+        }
+      const auto most = std::max_element(votes.begin() + 1, votes.end());
+      if (*most > 0) shown[at].look.shading = static_cast<Shading>(most - votes.begin());
+    }
+}
+
+// A cell amid full blocks (most of the cells about it), its pixels lit
+// but where lines cross it densely, is a full block with those lines
+// inverted in it.
+void fill_amid_full_blocks(const std::vector<CellReadings>& readings, std::vector<TerminalCell>& shown) {
+  constexpr int least_lit = 24, most_about = 5;
+  std::vector<TerminalCell> before = shown;
+  for (int row = 0; row < screen::rows; ++row)
+    for (int col = 0; col < 80; ++col) {
+      const auto at = static_cast<std::size_t>(row * 80 + col);
+      if (before[at].look.shading != Shading::none || readings[at].printed || readings[at].lit < least_lit) continue;
+      int full = 0;
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+          const int r = row + dr, c = col + dc;
+          if ((dr == 0 && dc == 0) || r < 0 || r >= screen::rows || c < 0 || c >= 80) continue;
+          full += before[static_cast<std::size_t>(r * 80 + c)].look.shading == Shading::full;
+        }
+      if (full >= most_about) shown[at] = readings[at].inverted;
+    }
+}
+
+// Text over a shading (the labels of a legend printed over their tiles)
+// has the shading's colours: a run of text whose cells have the pixel rows
+// just above and below them in the rows of one shading's pattern (half of
+// its cells at least, none of another shading).
+void shade_text_on_shadings(const Screen& s, std::vector<TerminalCell>& cells) {
+  const auto memory = s.memory();
+  auto edge = [&](int y, int col) -> std::optional<Shading> {
+    if (y < 0 || y >= screen::graphics_height) return std::nullopt;
+    return row_shading(memory[screen::pixel_row_offset(y) + static_cast<std::size_t>(col)]);
+  };
+  for (int row = 0; row < screen::rows; ++row)
+    for (int col = 0; col < 80;) {
+      auto cell = [&](int c) -> TerminalCell& { return cells[static_cast<std::size_t>(row * 80 + c)]; };
+      if (!text_cell(cell(col))) {
+        ++col;
+        continue;
+      }
+      int end = col;
+      while (end < 80 && text_cell(cell(end))) ++end;
+      Shading found = Shading::none;
+      int told = 0;
+      bool agree = true;
+      for (int c = col; c < end; ++c) {
+        const auto above = edge(row * 8 - 1, c);
+        const auto below = edge(row * 8 + 8, c);
+        const Shading here = above && below && *above == *below ? *above : Shading::none;
+        if (here == Shading::none) continue;
+        agree = agree && (found == Shading::none || found == here);
+        found = here;
+        ++told;
+      }
+      if (agree && found != Shading::none && told * 2 >= end - col)
+        for (int c = col; c < end; ++c) {
+          cell(c).look.shading = found;
+          cell(c).look.reverse = false;
+        }
+      col = end;
+    }
+}
 }  // namespace
 
-const std::vector<TerminalCell>& GraphicsCells::cells(const Screen& s, CellSymbols symbols, int scale) {
-  const int columns = 80 * scale;
-  const bool reuse =
-      valid_ && scale == scale_ && symbols == symbols_ && s.display_colour() == colour_ && s.columns() == text_columns_;
-  if (!reuse) cells_.assign(static_cast<std::size_t>(columns * screen::rows * scale), TerminalCell{});
+std::vector<TerminalCell> GraphicsCells::cells(const Screen& s, GraphicsStyle style) {
+  const bool reuse = valid_ && style == style_ && s.display_colour() == colour_ && s.columns() == text_columns_;
+  if (!reuse) readings_.assign(static_cast<std::size_t>(80 * screen::rows), CellReadings{});
   const auto memory = s.memory();
   for (int row = 0; row < screen::rows; ++row)
     for (int col = 0; col < 80; ++col) {
@@ -426,21 +870,28 @@ const std::vector<TerminalCell>& GraphicsCells::cells(const Screen& s, CellSymbo
       const std::uint8_t ch = s.graphics_char_at(row + 1, text_col);
       if (reuse && chars_[at] == ch && same_surroundings(memory, memory_, row, col)) continue;
       chars_[at] = ch;
-      block_cells(s, symbols, scale, row, col, &cells_[static_cast<std::size_t>(row * scale * columns + col * scale)],
-                  columns);
+      readings_[at] = block_cell(s, style, row, col);
     }
   std::copy(memory.begin(), memory.end(), memory_.begin());
   valid_ = true;
-  scale_ = scale;
-  symbols_ = symbols;
+  style_ = style;
   colour_ = s.display_colour();
   text_columns_ = s.columns();
-  return cells_;
+  std::vector<TerminalCell> shown(readings_.size());
+  for (std::size_t i = 0; i < readings_.size(); ++i) shown[i] = readings_[i].read;
+  keep_supported_shadings(readings_, shown);
+  if (style.coloured_shadings) {
+    shade_dense_cells(readings_, shown);
+    fill_amid_full_blocks(readings_, shown);
+  }
+  if (s.display_colour() != 0 && s.columns() == 80) show_drawn_words(s, readings_, shown);
+  if (style.coloured_shadings) shade_text_on_shadings(s, shown);
+  return shown;
 }
 
-std::vector<TerminalCell> graphics_cells(const Screen& s, CellSymbols symbols, int scale) {
+std::vector<TerminalCell> graphics_cells(const Screen& s, GraphicsStyle style) {
   GraphicsCells fresh;
-  return fresh.cells(s, symbols, scale);
+  return fresh.cells(s, style);
 }
 
 }  // namespace soltraza::display

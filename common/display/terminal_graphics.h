@@ -1,11 +1,14 @@
 #pragma once
-// The graphics mode in text cells: printed characters as text (only where
-// the screen remembers that a character was printed), and the drawing as
-// Unicode block and braille cells (half blocks on the Linux console) that
+// The graphics mode in text cells, one terminal cell for each 8 x 8 pixels
+// (a character cell): printed characters as text, and text drawn into a
+// picture in the 8 x 8 font on the character grid as text too; the drawing
+// as Unicode block and braille cells (half blocks on the Linux console) that
 // keep what a person reads in it:
-// - the shadings the programs tile the screen with (the light, medium and
-//   full shade glyphs and colons of code page 437) as a shade of their
-//   own, the lines under them (coastlines, the grey line) still drawn;
+// - the shadings the map program tiles its map with, recognised by their
+//   patterns (the glyphs of the light, medium and full shade and the colon
+//   at any phase): where the terminal has colours, each a background of its
+//   own with the lines over it (coastlines, the grey line, the marks) drawn
+//   as braille; where it has none, each a character of its own;
 // - a dashed line (pixels on and off every two) told from a solid one.
 #include <array>
 #include <cstdint>
@@ -30,23 +33,43 @@ enum class CellSymbols {
               // has (the Linux console): 1 x 2 a cell
 };
 
-// What a block of 8 x 8 pixels is filled with.
-enum class Shading {
-  none,
-  sparse,  // colons: squares of 2 x 2 pixels apart
-  light,   // light shade: single pixels apart
-  medium,  // medium shade: a checkerboard
-  full,    // (nearly) every pixel lit: drawn reversed, its holes as dots
+// How the graphics mode is drawn in a terminal: its characters, and whether
+// the shadings are backgrounds of their own (a terminal with colours) or
+// characters of their own.
+struct GraphicsStyle {
+  GraphicsStyle(CellSymbols s = CellSymbols::braille, bool coloured = false)
+      : symbols(s), coloured_shadings(coloured) {}
+  CellSymbols symbols;
+  bool coloured_shadings;
+  friend bool operator==(const GraphicsStyle&, const GraphicsStyle&) = default;
 };
 
-// The shading of the 8 x 8 pixels whose top left corner is (x, y), and the
-// pixels that are not part of it (rows top to bottom, most significant bit
-// leftmost; for the full shading the pixels that are off).
+// The shading of the 8 x 8 pixels whose top left corner is (x, y): the one
+// that fills most of them (a block may hold the edges of two shadings, or of
+// a shading and none), and the pixels that are not part of it (rows top to
+// bottom, most significant bit leftmost; for the full shading the pixels
+// that are off: what it inverted). The full shading only where the pixels
+// about the block go on lit (pass full_possible).
 struct BlockReading {
   Shading shading = Shading::none;
   std::uint8_t rest[8]{};
+  // Lines so dense over the shading that the blocks about it tell it better.
+  bool dense = false;
+  // Patterns alone, nothing over them.
+  bool clean = false;
+};
+// The pixels just about the block: the rows above and below it, the columns
+// left and right of it (the top pixel in bit 7).
+struct BlockSurround {
+  std::uint8_t above = 0, below = 0, left = 0, right = 0;
 };
 BlockReading read_block(const screen::Screen& screen, int x, int y);
+BlockReading read_block(const std::uint8_t (&pixel_rows)[8], bool full_possible = true,
+                        const BlockSurround& about = {});
+
+// The character of code page 437 whose glyph the 8 x 8 pixels are, among
+// the letters, digits and signs of written words; 0 for none.
+std::uint8_t word_glyph(const std::uint8_t (&pixel_rows)[8]);
 
 // The character for an 8 x 8 pixel cell (rows top to bottom, most
 // significant bit leftmost). Braille: a blank, a block element where each
@@ -55,25 +78,40 @@ BlockReading read_block(const screen::Screen& screen, int x, int y);
 // or full half block for the halves holding a lit pixel.
 char32_t graphics_cell_char(const std::uint8_t (&pixel_rows)[8], CellSymbols symbols = CellSymbols::braille);
 
-// The cells of the graphics screen, row by row: 80 x 25 cells times the
-// scale (1, 2 or 4 cells a side for each 8 x 8 pixels).
-std::vector<TerminalCell> graphics_cells(const screen::Screen& screen, CellSymbols symbols, int scale);
+// The 80 x 25 cells of the graphics screen, row by row.
+std::vector<TerminalCell> graphics_cells(const screen::Screen& screen, GraphicsStyle style);
 
-// The same, made again only where the pixels about a character cell or its
-// printed character changed since the last screen it was asked for.
+// What a character cell of the graphics screen is read as: its cell as
+// read (with its shading), as a drawing without one, and as a full block;
+// whether it shows a
+// printed character; the character its
+// pixels are the glyph of (0: none); whether its shading is the pattern
+// alone, or under lines so dense that the cells about it tell it better.
+struct CellReadings {
+  TerminalCell read, drawn;
+  TerminalCell inverted;  // as a full block with lines inverted in it
+  int lit = 0;            // its pixels lit
+  bool printed = false;   // a printed character shown as it was printed
+  std::uint8_t glyph = 0;
+  bool clean = false;
+  bool dense = false;
+};
+
+// The same, the reading of the pixels made again only where the pixels
+// about a character cell or its printed character changed since the last
+// screen it was asked for.
 class GraphicsCells {
  public:
-  const std::vector<TerminalCell>& cells(const screen::Screen& screen, CellSymbols symbols, int scale);
+  std::vector<TerminalCell> cells(const screen::Screen& screen, GraphicsStyle style);
 
  private:
   bool valid_ = false;
-  int scale_ = 1;
-  CellSymbols symbols_ = CellSymbols::braille;
+  GraphicsStyle style_{};
   int colour_ = -1;
   int text_columns_ = 80;
   std::array<std::uint8_t, screen::video_memory_bytes> memory_{};
   std::array<std::uint8_t, screen::rows * 80> chars_{};
-  std::vector<TerminalCell> cells_;
+  std::vector<CellReadings> readings_;
 };
 
 }  // namespace soltraza::display

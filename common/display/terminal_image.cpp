@@ -50,14 +50,6 @@ std::string base64(std::string_view bytes) {
   return out;
 }
 
-bool environment_names_kitty() {
-  const char* term = std::getenv("TERM");
-  const char* program = std::getenv("TERM_PROGRAM");
-  const std::string_view t = term ? term : "";
-  const std::string_view p = program ? program : "";
-  return std::getenv("KITTY_WINDOW_ID") != nullptr || t == "xterm-kitty" || t == "xterm-ghostty" || p == "WezTerm" ||
-         p == "ghostty";
-}
 }  // namespace
 
 namespace {
@@ -105,10 +97,16 @@ std::string sixel_image(const screen::Screen& s, CellPixels cell, int columns, i
   return sixel_pixels(s, width, height, 0, 0, width, height);
 }
 
-std::string sixel_part(const screen::Screen& s, CellPixels cell, int first_column, int columns, int first_row,
-                       int rows) {
-  return sixel_pixels(s, 80 * cell.width, screen::rows * cell.height, first_column * cell.width,
+std::string sixel_part(const screen::Screen& s, CellPixels cell, int first_column, int columns, int first_row, int rows,
+                       int picture_rows) {
+  return sixel_pixels(s, 80 * cell.width, picture_rows * cell.height, first_column * cell.width,
                       first_row * cell.height, columns * cell.width, rows * cell.height);
+}
+
+PixelRows pixel_rows_of(int row, int picture_rows) {
+  const int first = row * graphics_height / picture_rows;
+  const int last = ((row + 1) * graphics_height - 1) / picture_rows;
+  return {first, last};
 }
 
 std::string graphics_png(const screen::Screen& s) { return graphics_png(s, 0, graphics_height); }
@@ -151,29 +149,34 @@ std::string kitty_image(const screen::Screen& s, int columns, int rows) {
 
 std::string TerminalImages::queries() {
   std::string q;
-  if (environment_names_kitty()) {
+  if (kind_.may_know_kitty_graphics) {
     // A 1 x 1 image that is only checked, never shown: the answer says OK.
     q += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
-    kitty_asked_ = true;
   }
+  // DECRQM: is the mode that leaves the cursor beside a sixel picture known?
+  if (!kind_.linux_console) q += "\x1b[?8452$p";
   q += "\x1b[c";
   return q;
 }
 
 bool TerminalImages::update(const TerminalReplies& replies) {
-  ImageProtocol p = ImageProtocol::none;
-  if (kitty_asked_ && replies.kitty_graphics)
-    p = ImageProtocol::kitty;
-  else if (replies.sixel)
-    p = ImageProtocol::sixel;
-  if (p == protocol_) return false;
-  protocol_ = p;
-  return true;
+  const terminal::TerminalKind before = kind_;
+  sixel_cursor_mode_ = replies.sixel_cursor_mode;
+  kind_ = terminal::with_answers(kind_, {replies.sixel, replies.kitty_graphics, replies.sixel_cursor_mode});
+  return kind_.images != before.images || kind_.sixel_cursor_beside != before.sixel_cursor_beside;
+}
+
+void TerminalImages::begin_sixel(std::string& out) const {
+  if (kind_.sixel_cursor_beside && sixel_cursor_mode_ != 1 && sixel_cursor_mode_ != 3) out += "\x1b[?8452h";
+}
+
+void TerminalImages::end_sixel(std::string& out) const {
+  if (kind_.sixel_cursor_beside && sixel_cursor_mode_ == 2) out += "\x1b[?8452l";
 }
 
 void TerminalImages::render(const screen::Screen& s, CellPixels cell, ImagePlace place, std::string& out) {
-  if (protocol_ == ImageProtocol::none) return;
-  if (protocol_ == ImageProtocol::sixel && (cell.width <= 0 || cell.height <= 0)) return;
+  if (kind_.images == ImageProtocol::none) return;
+  if (kind_.images == ImageProtocol::sixel && (cell.width <= 0 || cell.height <= 0)) return;
   const bool same = shown_ && place == place_ && cell == shown_cell_ && s.display_colour() == shown_colour_;
   place_ = place;
   out += "\x1b[?25l";
@@ -189,23 +192,29 @@ void TerminalImages::render(const screen::Screen& s, CellPixels cell, ImagePlace
 }
 
 void TerminalImages::render_full(const screen::Screen& s, CellPixels cell, std::string& out) {
-  // Whatever the terminal showed goes (text about the picture, a notice).
-  out += "\x1b[0m\x1b[2J\x1b[" + std::to_string(place_.top) + ';' + std::to_string(place_.left) + 'H';
-  if (protocol_ == ImageProtocol::kitty) {
+  // Whatever the terminal showed goes (text about the picture, a notice);
+  // the terminal about the picture is the PC's black where it clears in
+  // the colour set.
+  out += "\x1b[0;40m\x1b[2J\x1b[0m\x1b[" + std::to_string(place_.top) + ';' + std::to_string(place_.left) + 'H';
+  if (kind_.images == ImageProtocol::kitty) {
     // The rows sent on their own before go with it.
     out += "\x1b_Ga=d,d=A,q=2\x1b\\";
-    out += kitty_image(s, 80, screen::rows);
+    out += kitty_image(s, 80, place_.rows);
   } else {
-    out += sixel_part(s, cell, 0, 80, 0, screen::rows);
+    begin_sixel(out);
+    out += sixel_part(s, cell, 0, 80, 0, place_.rows, place_.rows);
+    end_sixel(out);
   }
 }
 
 void TerminalImages::render_changes(const screen::Screen& s, CellPixels cell, std::string& out) {
   const auto memory = s.memory();
-  for (int row = 0; row < screen::rows; ++row) {
-    // The bytes of the row of cells (8 pixel rows) that changed.
+  bool sixel_begun = false;
+  for (int row = 0; row < place_.rows; ++row) {
+    // The bytes of the pixel rows the row of cells shows that changed.
+    const PixelRows shows = pixel_rows_of(row, place_.rows);
     int first = 80, last = -1;
-    for (int y = row * 8; y < row * 8 + 8; ++y)
+    for (int y = shows.first; y <= shows.last; ++y)
       for (int b = 0; b < 80; ++b) {
         const auto at = screen::pixel_row_offset(y) + static_cast<std::size_t>(b);
         if (memory[at] == shown_memory_[at]) continue;
@@ -213,21 +222,27 @@ void TerminalImages::render_changes(const screen::Screen& s, CellPixels cell, st
         last = std::max(last, b);
       }
     if (last < 0) continue;
-    if (protocol_ == ImageProtocol::kitty) {
-      // The whole row, replacing the row sent before.
+    if (kind_.images == ImageProtocol::kitty) {
+      // The whole row, replacing the row sent before: the pixel rows the
+      // terminal scales into it in the full picture.
       out += "\x1b[" + std::to_string(place_.top + row) + ';' + std::to_string(place_.left) + 'H';
       const int id = first_row_picture_id + row;
+      const int top = row * graphics_height / place_.rows;
+      const int bottom = (row + 1) * graphics_height / place_.rows;
       out += "\x1b_Ga=d,d=I,i=" + std::to_string(id) + ",q=2\x1b\\";
-      out += kitty_transmit(graphics_png(s, row * 8, 8), id, 80, 1);
+      out += kitty_transmit(graphics_png(s, top, bottom - top), id, 80, 1);
     } else {
+      if (!sixel_begun) begin_sixel(out);
+      sixel_begun = true;
       out += "\x1b[" + std::to_string(place_.top + row) + ';' + std::to_string(place_.left + first) + 'H';
-      out += sixel_part(s, cell, first, last - first + 1, row, 1);
+      out += sixel_part(s, cell, first, last - first + 1, row, 1, place_.rows);
     }
   }
+  if (sixel_begun) end_sixel(out);
 }
 
 void TerminalImages::clear(std::string& out) {
-  if (protocol_ == ImageProtocol::kitty) out += "\x1b_Ga=d,d=A,q=2\x1b\\";
+  if (kind_.images == ImageProtocol::kitty) out += "\x1b_Ga=d,d=A,q=2\x1b\\";
   shown_ = false;
 }
 

@@ -203,6 +203,9 @@ std::size_t KeyDecoder::decode_csi(std::string_view s) {
     replies_.device_attributes = true;
     for (int k = 1; k < count; ++k)
       if (p[static_cast<std::size_t>(k)] == 4) replies_.sixel = true;
+  } else if (prefix == '?' && final == 'y' && params_end < i && s[params_end] == '$' && count >= 2 && p[0] == 8452) {
+    // The report on a private mode (DECRPM), asked for the sixel cursor.
+    replies_.sixel_cursor_mode = p[1];
   } else if (prefix == 0 && final == '~') {
     if (auto key = tilde_key(p[0])) keys_.push_back(*key);
   } else if (prefix == 0) {

@@ -18,6 +18,10 @@ struct TerminalReplies {
   bool device_attributes = false;  // a primary device attributes reply came
   bool sixel = false;              // it lists sixel graphics (attribute 4)
   bool kitty_graphics = false;     // a kitty graphics query was answered OK
+  // Its report on the mode that leaves the cursor beside a sixel picture
+  // (private mode 8452): 0 unknown to it, 1-4 set, reset, permanently set
+  // or reset; -1 no report.
+  int sixel_cursor_mode = -1;
 };
 
 class KeyDecoder {

@@ -25,16 +25,8 @@ std::vector<TerminalCell> text_cells(const Screen& s) {
   return cells;
 }
 
-// Cells a side for each 8 x 8 pixels of the graphics mode: the most the
-// terminal holds, of 1, 2 and 4.
-int graphics_scale(TerminalSize size) {
-  for (const int scale : {4, 2})
-    if (size.columns >= 80 * scale && size.rows >= screen::rows * scale) return scale;
-  return 1;
-}
-
 bool blank(const TerminalCell& cell) {
-  return (cell.ch == U' ' || cell.ch == U'\u00A0') && !cell.look.reverse && cell.look.shade == 0;
+  return (cell.ch == U' ' || cell.ch == U'\u00A0') && !cell.look.reverse && cell.look.shading == Shading::none;
 }
 
 // What a person would miss of a row if it were left out: nothing when it
@@ -85,17 +77,15 @@ int row_to_leave_out(const std::vector<TerminalCell>& cells, int columns, int cu
 }
 }  // namespace
 
-TerminalFrame frame_of(const Screen& s, CellSymbols symbols, TerminalSize size, int last_left_out_row,
+TerminalFrame frame_of(const Screen& s, GraphicsStyle style, TerminalSize size, int last_left_out_row,
                        GraphicsCells* cache) {
   TerminalFrame frame;
   const bool graphics = s.mode() == Mode::graphics;
-  const int scale = graphics ? graphics_scale(size) : 1;
-  const int area_columns = 80 * scale;
   std::vector<TerminalCell> cells = !graphics ? text_cells(s)
-                                    : cache   ? cache->cells(s, symbols, scale)
-                                              : graphics_cells(s, symbols, scale);
-  frame.columns = graphics ? area_columns : s.columns();
-  frame.rows = screen::rows * scale;
+                                    : cache   ? cache->cells(s, style)
+                                              : graphics_cells(s, style);
+  frame.columns = graphics ? 80 : s.columns();
+  frame.rows = screen::rows;
   frame.need = {frame.columns, screen::rows - 1};
 
   // The cursor in the screen's cells.
@@ -105,7 +95,7 @@ TerminalFrame frame_of(const Screen& s, CellSymbols symbols, TerminalSize size, 
   if (graphics && text_columns == 40) cursor_col = cursor_col * 2 - 1;
   frame.cursor_visible = s.cursor_visible();
 
-  if (scale == 1 && size.rows < screen::rows) {
+  if (size.rows < screen::rows) {
     const int out_row =
         row_to_leave_out(cells, frame.columns, frame.cursor_visible ? cursor_row : 0, last_left_out_row, graphics);
     cells.erase(cells.begin() + (out_row - 1) * frame.columns, cells.begin() + out_row * frame.columns);
@@ -114,10 +104,10 @@ TerminalFrame frame_of(const Screen& s, CellSymbols symbols, TerminalSize size, 
     if (cursor_row > out_row) --cursor_row;
   }
   frame.cells = std::move(cells);
-  frame.left = std::max(0, size.columns - area_columns) / 2 + 1;
+  frame.left = std::max(0, size.columns - frame.columns) / 2 + 1;
   frame.top = std::max(0, size.rows - frame.rows) / 2 + 1;
-  frame.cursor_row = frame.top + (cursor_row - 1) * scale;
-  frame.cursor_col = frame.left + (cursor_col - 1) * scale;
+  frame.cursor_row = frame.top + cursor_row - 1;
+  frame.cursor_col = frame.left + cursor_col - 1;
   return frame;
 }
 
@@ -180,7 +170,7 @@ void TerminalRenderer::render(const TerminalFrame& frame, TerminalSize size, std
     // Hide the cursor while the cells are written.
     out += "\x1b[?25l";
     cursor_shown_ = false;
-    draw_full(frame, out);
+    draw_full(frame, size, out);
   } else {
     bool hidden = false;
     for (int r = 1; r <= frame.rows; ++r)
@@ -217,10 +207,11 @@ void TerminalRenderer::render(const TerminalFrame& frame, TerminalSize size, std
   has_blink_ = std::any_of(frame.cells.begin(), frame.cells.end(), [](const TerminalCell& c) { return c.look.blink; });
 }
 
-void TerminalRenderer::draw_full(const TerminalFrame& frame, std::string& out) {
+void TerminalRenderer::draw_full(const TerminalFrame& frame, TerminalSize size, std::string& out) {
   out += "\x1b[0m\x1b[2J";
   colours_known_ = false;
   at_row_ = 0;
+  paint_about(frame, size, out);
   for (int r = 1; r <= frame.rows; ++r) {
     move_to(frame.top + r - 1, frame.left, out);
     for (int c = 1; c <= frame.columns; ++c) put_cell(frame.at(r, c), out);
@@ -228,6 +219,30 @@ void TerminalRenderer::draw_full(const TerminalFrame& frame, std::string& out) {
   }
   out += "\x1b[0m";
   colours_known_ = false;
+}
+
+void TerminalRenderer::paint_about(const TerminalFrame& frame, TerminalSize size, std::string& out) {
+  // The terminal about the screen is the PC's black, as a monitor shows it
+  // (a light terminal's own background would frame the screen in white).
+  // Blanks are written: not every terminal clears in the colour set.
+  if (style_ == ColourStyle::monochrome) return;
+  const int right = frame.left + frame.columns;  // the first column right of it
+  if (frame.top == 1 && frame.left == 1 && right > size.columns && frame.rows >= size.rows) return;
+  set_colours(CellLook{7, 0}, out);
+  auto blanks = [&](int row, int first, int last) {
+    if (last < first) return;
+    move_to(row, first, out);
+    out.append(static_cast<std::size_t>(last - first + 1), ' ');
+    at_row_ = 0;
+  };
+  for (int row = 1; row <= size.rows; ++row) {
+    if (row < frame.top || row >= frame.top + frame.rows) {
+      blanks(row, 1, size.columns);
+    } else {
+      blanks(row, 1, frame.left - 1);
+      blanks(row, right, size.columns);
+    }
+  }
 }
 
 }  // namespace soltraza::display

@@ -27,8 +27,8 @@ struct TerminalSize {
 };
 
 // The cells of a frame and where they go in the terminal: 80 x 25 (40 x 25
-// in the text mode of 40 columns; 24 rows in a terminal of 24), or in the
-// graphics mode 80 x 25 times the cells a side each 8 x 8 pixels get.
+// in the text mode of 40 columns; 24 rows in a terminal of 24), one cell for
+// each character cell in every mode, in the middle of the terminal.
 struct TerminalFrame {
   int columns = 80;
   int rows = screen::rows;
@@ -52,8 +52,8 @@ struct TerminalFrame {
 // (pass the last frame's left_out_row), so a change elsewhere does not move
 // the rows.
 // The graphics mode's cells are made with the cache when one is given.
-TerminalFrame frame_of(const screen::Screen& screen, CellSymbols symbols = CellSymbols::braille,
-                       TerminalSize size = {80, 25}, int last_left_out_row = 0, GraphicsCells* cache = nullptr);
+TerminalFrame frame_of(const screen::Screen& screen, GraphicsStyle style = {}, TerminalSize size = {80, 25},
+                       int last_left_out_row = 0, GraphicsCells* cache = nullptr);
 
 // The one line shown instead of the screen when the terminal is too small.
 std::string small_terminal_notice(TerminalSize need, TerminalSize have);
@@ -65,8 +65,9 @@ class TerminalRenderer {
   // Appends to out the bytes that bring the terminal from the last frame
   // drawn to this one: only the changed cells, or everything after
   // invalidate(), on the first frame and when the size or the frame's place
-  // changed. A terminal smaller than the frame needs gets the one-line
-  // notice instead.
+  // changed (then the terminal about the frame is painted the PC's black).
+  // A terminal smaller than the frame needs gets the one-line notice
+  // instead.
   void render(const TerminalFrame& frame, TerminalSize size, std::string& out);
 
   // The terminal's contents are unknown (after a child program, a resume):
@@ -85,7 +86,8 @@ class TerminalRenderer {
   void move_to(int row, int col, std::string& out);
   void set_colours(const CellLook& look, std::string& out);
   void put_cell(const TerminalCell& cell, std::string& out);
-  void draw_full(const TerminalFrame& frame, std::string& out);
+  void draw_full(const TerminalFrame& frame, TerminalSize size, std::string& out);
+  void paint_about(const TerminalFrame& frame, TerminalSize size, std::string& out);
 
   ColourStyle style_;
   bool valid_ = false;

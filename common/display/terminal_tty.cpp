@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "common/display/ending_signals.h"
+
 namespace soltraza::display {
 
 namespace {
@@ -23,11 +25,9 @@ constexpr char leave_sequence[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 // Alternate screen, no automatic wrap, cursor hidden, cleared.
 constexpr char enter_sequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
 
-constexpr std::array<int, 3> end_signals{SIGINT, SIGTERM, SIGHUP};
-constexpr std::array<int, 6> crash_signals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
-
-struct sigaction g_old_end[end_signals.size()];
-struct sigaction g_old_crash[crash_signals.size()];
+// The handlers found, put back when the terminal is given back (by signal
+// number; NSIG bounds them all).
+struct sigaction g_old_handlers[NSIG];
 struct sigaction g_old_winch, g_old_stop;
 
 void write_all(int fd, const char* bytes, std::size_t n) {
@@ -125,9 +125,8 @@ void TtyHold::take() {
   g_input_fd = input_fd_;
   g_output_fd = output_fd_;
   g_saved = saved_;
-  for (std::size_t i = 0; i < end_signals.size(); ++i) install(end_signals[i], on_end_signal, &g_old_end[i], 0);
-  for (std::size_t i = 0; i < crash_signals.size(); ++i)
-    install(crash_signals[i], on_crash_signal, &g_old_crash[i], SA_RESETHAND);
+  for (const int sig : ending_signals()) install(sig, on_end_signal, &g_old_handlers[sig], 0);
+  for (const int sig : crash_signals()) install(sig, on_crash_signal, &g_old_handlers[sig], SA_RESETHAND);
   install(SIGWINCH, on_resize, &g_old_winch, SA_RESTART);
   install(SIGTSTP, on_stop, &g_old_stop, SA_RESTART);
   if (!g_exit_hook) {
@@ -141,8 +140,8 @@ void TtyHold::take() {
 void TtyHold::give_back() {
   if (!taken_) return;
   restore_now();
-  for (std::size_t i = 0; i < end_signals.size(); ++i) sigaction(end_signals[i], &g_old_end[i], nullptr);
-  for (std::size_t i = 0; i < crash_signals.size(); ++i) sigaction(crash_signals[i], &g_old_crash[i], nullptr);
+  for (const int sig : ending_signals()) sigaction(sig, &g_old_handlers[sig], nullptr);
+  for (const int sig : crash_signals()) sigaction(sig, &g_old_handlers[sig], nullptr);
   sigaction(SIGWINCH, &g_old_winch, nullptr);
   sigaction(SIGTSTP, &g_old_stop, nullptr);
   taken_ = false;

@@ -1,8 +1,9 @@
 #pragma once
 // The terminal as the display takes it and gives it back: raw keyboard,
 // the alternate screen, no automatic wrap, and the signals that must give
-// it back however the program ends (a normal end, Ctrl-C, SIGTERM, SIGHUP,
-// a crash). One terminal is held at a time in a process.
+// it back however the program ends (a normal end, Ctrl-C, SIGTERM, SIGHUP
+// and every other ending signal, a crash). One terminal is held at a time
+// in a process.
 #include <termios.h>
 
 #include <csignal>
@@ -30,7 +31,7 @@ class TtyHold {
   void hand_over();
   void take_again();
 
-  // The ending signal received (SIGINT, SIGTERM, SIGHUP), or 0. The program
+  // The ending signal received (SIGINT, SIGTERM, SIGHUP, ...), or 0. The program
   // ends cleanly at its next key poll; a second one ends it at once.
   static int end_signal();
   // True once after SIGWINCH or a resume from a stop: the size may have

@@ -15,10 +15,12 @@
 #include <ctime>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "common/display/child_process.h"
+#include "common/display/ending_signals.h"
 #include "common/display/final_text.h"
 #include "common/display/unchanged_screen.h"
 #include "common/display/window.h"
@@ -119,10 +121,14 @@ constexpr std::chrono::milliseconds beep_device_buffer{100};
 constexpr std::chrono::milliseconds pump_interval{4};
 constexpr std::chrono::milliseconds poll_slice{4};
 
-constexpr std::array<int, 3> end_signals{SIGINT, SIGTERM, SIGHUP};
-
 // The title while the last screen of a program that has ended is shown.
 constexpr const char* end_title = "FIN: pulsa una tecla para cerrar";
+// The longest wait for the window manager to frame the first window (it
+// does as it maps it; without one no frame comes).
+constexpr std::chrono::milliseconds frame_wait{300};
+// Set for a program of the suite started by another in a window: its
+// window ends with it.
+constexpr const char* child_variable = "SOLTRAZA_WINDOW_CHILD";
 volatile std::sig_atomic_t g_end_signal = 0;
 extern "C" void on_end_signal(int sig) {
   // A second one while the first waits for the program: at once.
@@ -179,6 +185,8 @@ class WindowDisplay final : public console::Display {
   WindowDisplay(const Settings& settings, std::string program_name)
       : program_name_(std::move(program_name)), started_(steady_clock::now()) {
     if (settings.clock_start) clock_offset_ = *settings.clock_start - Clock::now();
+    const char* child = std::getenv(child_variable);
+    child_ = child && std::string_view(child) == "1";
   }
 
   ~WindowDisplay() override { close_window(); }
@@ -198,7 +206,7 @@ class WindowDisplay final : public console::Display {
     struct sigaction action {};
     action.sa_handler = on_end_signal;
     sigemptyset(&action.sa_mask);
-    for (const int sig : end_signals) sigaction(sig, &action, nullptr);
+    for (const int sig : ending_signals()) sigaction(sig, &action, nullptr);
     signals_taken_ = true;
     // Only the window systems of a desktop: where they fail, SDL would go
     // on to windows no one sees (off screen, the bare console).
@@ -211,24 +219,31 @@ class WindowDisplay final : public console::Display {
     sdl_started_ = true;
     // The first window: the largest whole scale whose window, frame and
     // title bar included, fits the desktop's usable area (the whole screen
-    // where the desktop says nothing of its panels).
+    // where the desktop says nothing of its panels), in its middle.
     SDL_Rect area{0, 0, frame_width, frame_height * 2};
     if (sdl->SDL_GetDisplayUsableBounds(0, &area) != 0) sdl->SDL_GetDisplayBounds(0, &area);
     FrameScale scale = frame_scale(area.w, area.h);
     window_ = sdl->SDL_CreateWindow(program_name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     frame_width * scale.x, frame_height * scale.y,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) return false;
-    // The window manager's frame is known once the window is shown.
+    // The window manager's frame is known once the window is shown: it is
+    // waited for a moment (none comes without a window manager).
+    sdl->SDL_ShowWindow(window_);
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (sdl->SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
-        (top | left | bottom | right) != 0) {
-      const FrameScale framed = frame_scale(area.w - left - right, area.h - top - bottom);
-      if (!(framed == scale)) {
-        scale = framed;
-        sdl->SDL_SetWindowSize(window_, frame_width * scale.x, frame_height * scale.y);
-        sdl->SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-      }
+    const auto give_up = steady_clock::now() + frame_wait;
+    while (!(sdl->SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+             (top | left | bottom | right) != 0) &&
+           steady_clock::now() < give_up) {
+      sdl->SDL_PumpEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if ((top | left | bottom | right) != 0) {
+      scale = frame_scale(area.w - left - right, area.h - top - bottom);
+      const int width = frame_width * scale.x, height = frame_height * scale.y;
+      sdl->SDL_SetWindowSize(window_, width, height);
+      sdl->SDL_SetWindowPosition(window_, area.x + left + (area.w - left - right - width) / 2,
+                                 area.y + top + (area.h - top - bottom - height) / 2);
     }
     sdl->SDL_SetWindowMinimumSize(window_, frame_width, frame_height);
     if (!sdl->SDL_GetWindowSurface(window_)) return false;
@@ -325,7 +340,12 @@ class WindowDisplay final : public console::Display {
     if (command.interactive && !(isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)))
       throw Fault(ErrorNumber::illegal_function_call, "no terminal for a shell");
     const auto environment =
-        child_environment({"SOLTRAZA_CLOCK"}, {"SOLTRAZA_CLOCK=" + clock_text(program_time)}, command);
+        command.interactive
+            ? child_environment({"SOLTRAZA_CLOCK", child_variable}, {"SOLTRAZA_CLOCK=" + clock_text(program_time)},
+                                command)
+            : child_environment({"SOLTRAZA_CLOCK", child_variable},
+                                {"SOLTRAZA_CLOCK=" + clock_text(program_time), std::string(child_variable) + "=1"},
+                                command);
     // The window steps aside while the child runs.
     sdl->SDL_HideWindow(window_);
     sdl->SDL_PumpEvents();
@@ -344,13 +364,15 @@ class WindowDisplay final : public console::Display {
   }
 
   // A program that ended by itself leaves its last screen in the window
-  // until a key or the window's close, the title saying so; then its text
-  // goes to the terminal it was started from, as in the terminal display.
+  // until a key or the window's close, the title saying so (not a blank
+  // one, and not a program started by another, whose window ends with it:
+  // the other's comes back at once); then its text goes to the terminal it
+  // was started from, as in the terminal display.
   void finish(const screen::Screen& screen, int status) override {
     if (finished_) return;
     finished_ = true;
     const bool ended_by_itself = (status == 0 || status == 1) && !closed_ && !interrupted_ && !g_end_signal;
-    if (window_ && ended_by_itself) keep_last_screen(screen);
+    if (window_ && ended_by_itself && !child_ && !blank(screen)) keep_last_screen(screen);
     close_window();
     if (ended_by_itself && isatty(STDOUT_FILENO)) {
       const std::string text = final_text(screen);
@@ -367,9 +389,27 @@ class WindowDisplay final : public console::Display {
     window_ = nullptr;
     if (sdl_started_) sdl->SDL_Quit();
     if (signals_taken_)
-      for (const int sig : end_signals) std::signal(sig, SIG_DFL);
+      for (const int sig : ending_signals()) std::signal(sig, SIG_DFL);
     signals_taken_ = false;
     sdl_started_ = false;
+  }
+
+  // Whether a screen shows nothing: no character but blanks, no colour but
+  // black, no pixel lit.
+  static bool blank(const screen::Screen& screen) {
+    if (screen.mode() == screen::Mode::graphics) {
+      if (screen.display_colour() == 0) return true;
+      for (const std::uint8_t b : screen.memory())
+        if (b != 0) return false;
+      return true;
+    }
+    for (int r = 1; r <= screen::rows; ++r)
+      for (int c = 1; c <= screen.columns(); ++c) {
+        const std::uint8_t ch = screen.char_at(r, c), a = screen.attribute_at(r, c);
+        const bool shown = ch != 0 && ch != ' ' && ch != 0xFF && (a & 15) != ((a >> 4) & 7);
+        if (shown || ((a >> 4) & 7) != 0) return false;
+      }
+    return true;
   }
 
   void keep_last_screen(const screen::Screen& screen) {
@@ -717,6 +757,7 @@ class WindowDisplay final : public console::Display {
   }
 
   std::string program_name_;
+  bool child_ = false;  // started by another program of the suite
   steady_clock::time_point started_;
   Clock::duration clock_offset_{};
   bool sdl_started_ = false;

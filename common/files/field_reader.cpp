@@ -11,6 +11,7 @@
 
 #include "common/files/file_calls.h"
 #include "common/files/file_names.h"
+#include "common/files/supplied_files.h"
 #include "common/text/fault.h"
 #include "common/text/number_text.h"
 
@@ -330,8 +331,20 @@ std::string FieldReader::read_line() {
 
 FieldReader open_field_reader(const std::filesystem::path& dir, std::string_view name) {
   const auto path = find_file(dir, name);
-  if (!path) throw Fault(ErrorNumber::file_not_found, "File not found: " + std::string(name));
-  return FieldReader(*path);
+  if (!path) {
+    note_unopened(dir, name, ENOENT);
+    throw Fault(ErrorNumber::file_not_found, "File not found: " + std::string(name));
+  }
+  try {
+    return FieldReader(*path);
+  } catch (const Fault& fault) {
+    const ErrorNumber number = fault.number();
+    note_unopened(dir, name,
+                  number == ErrorNumber::permission_denied ? EACCES
+                  : number == ErrorNumber::file_not_found  ? ENOENT
+                                                           : EIO);
+    throw;
+  }
 }
 
 }  // namespace soltraza::files

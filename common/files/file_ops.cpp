@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "common/files/file_calls.h"
+#include "common/files/rewrite_parts.h"
 #include "common/text/fault.h"
 
 namespace soltraza::files {
@@ -291,6 +292,19 @@ std::optional<Ownership> ownership_of(const fs::path& path) {
 }
 
 }  // namespace
+
+// The parts of the rewrite that the streamed rewrite shares (rewrite_parts.h).
+namespace rewrite {
+Fault fault_for(int error, const std::string& what, const fs::path& path) {
+  return files::fault_for(error, ErrorNumber::path_not_found, what, path);
+}
+bool may_call(FileCall call, const fs::path& path) { return files::may_call(call, path); }
+fs::path target_of(const fs::path& path) { return link_target(path); }
+fs::path folder_of(const fs::path& path) { return files::folder_of(path); }
+std::string temporary_name(const fs::path& target, unsigned attempt) { return files::temporary_name(target, attempt); }
+void remove_stale_temporaries(const fs::path& target) { files::remove_stale_temporaries(target); }
+void sync_folder(const fs::path& folder) { files::sync_folder(folder); }
+}  // namespace rewrite
 
 void replace_file(const fs::path& path, std::string_view bytes, const std::optional<fs::path>& backup) {
   const fs::path target = link_target(path);

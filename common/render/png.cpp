@@ -129,13 +129,13 @@ std::string graphics_png(const screen::Screen& s, int first_y, int rows, int sca
   return encode(image);
 }
 
-// The frame as palette indices (or RGB when it has too many colours).
-std::string encode_frame(std::span<const std::uint32_t, frame_pixels> frame, int scale, int repeat) {
+// The pixels as palette indices (or RGB when they have too many colours).
+std::string encode_pixels(std::span<const std::uint32_t> frame, int width, int height, int scale, int repeat) {
   std::vector<std::uint32_t> palette;
-  std::vector<std::uint8_t> indices(frame_pixels);
+  std::vector<std::uint8_t> indices(frame.size());
   std::uint32_t last_colour = 0;
   std::uint8_t last_index = 0;
-  for (std::size_t i = 0; i < frame_pixels; ++i) {
+  for (std::size_t i = 0; i < frame.size(); ++i) {
     const std::uint32_t c = frame[i] & 0xFFFFFF;
     if (palette.empty() || c != last_colour) {
       auto index = static_cast<std::size_t>(std::find(palette.begin(), palette.end(), c) - palette.begin());
@@ -152,16 +152,16 @@ std::string encode_frame(std::span<const std::uint32_t, frame_pixels> frame, int
     indices[i] = last_index;
   }
   PngImage image;
-  image.width = frame_width * scale;
-  image.source_rows = frame_height;
+  image.width = width * scale;
+  image.source_rows = height;
   image.repeat = repeat;
   image.palette = palette;
   if (palette.empty()) {
     image.bit_depth = 8;
     image.fill_row = [&](int y, std::span<png_byte> row) {
       std::size_t out = 0;
-      for (int x = 0; x < frame_width; ++x) {
-        const std::uint32_t p = frame[static_cast<std::size_t>(y * frame_width + x)];
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = frame[static_cast<std::size_t>(y * width + x)];
         for (int k = 0; k < scale; ++k) {
           row[out++] = static_cast<png_byte>(p >> 16);
           row[out++] = static_cast<png_byte>(p >> 8);
@@ -172,9 +172,8 @@ std::string encode_frame(std::span<const std::uint32_t, frame_pixels> frame, int
   } else {
     image.bit_depth = bits_for(palette.size());
     image.fill_row = [&](int y, std::span<png_byte> row) {
-      pack_indices(
-          std::span<const std::uint8_t>(indices).subspan(static_cast<std::size_t>(y * frame_width), frame_width), scale,
-          image.bit_depth, row);
+      pack_indices(std::span<const std::uint8_t>(indices).subspan(static_cast<std::size_t>(y * width), width), scale,
+                   image.bit_depth, row);
     };
   }
   return encode(image);
@@ -197,8 +196,7 @@ std::string screen_png(const screen::Screen& s, PngLayout layout, BlinkPhase pha
     return graphics_png(s, 0, frame_height, layout.scale, repeat_of(layout), phase);
   std::vector<std::uint32_t> frame(frame_pixels);
   render_frame(s, phase, std::span<std::uint32_t, frame_pixels>(frame.data(), frame_pixels));
-  return encode_frame(std::span<const std::uint32_t, frame_pixels>(frame.data(), frame_pixels), layout.scale,
-                      repeat_of(layout));
+  return encode_pixels(frame, frame_width, frame_height, layout.scale, repeat_of(layout));
 }
 
 bool write_screen_png(const screen::Screen& s, const std::filesystem::path& path, PngLayout layout, BlinkPhase phase) {
@@ -212,7 +210,14 @@ std::string graphics_rows_png(const screen::Screen& s, int first_y, int rows) {
 
 std::string frame_png(std::span<const std::uint32_t, frame_pixels> frame, PngLayout layout) {
   if (layout.scale < 1 || layout.scale > 64) return {};
-  return encode_frame(frame, layout.scale, repeat_of(layout));
+  return encode_pixels(frame, frame_width, frame_height, layout.scale, repeat_of(layout));
+}
+
+std::string image_png(std::span<const std::uint32_t> pixels, int width, int height, int scale) {
+  if (width < 1 || height < 1 || scale < 1 || scale > 64 ||
+      pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    return {};
+  return encode_pixels(pixels, width, height, scale, scale);
 }
 
 bool write_frame_png(std::span<const std::uint32_t, frame_pixels> frame, const std::filesystem::path& path,

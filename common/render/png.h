@@ -45,4 +45,8 @@ std::string frame_png(std::span<const std::uint32_t, frame_pixels> frame, PngLay
 bool write_frame_png(std::span<const std::uint32_t, frame_pixels> frame, const std::filesystem::path& path,
                      PngLayout layout = {});
 
+// A picture of any size (width x height pixels of 0xRRGGBB, row by row),
+// every pixel scale x scale, encoded as frame_png does.
+std::string image_png(std::span<const std::uint32_t> pixels, int width, int height, int scale = 1);
+
 }  // namespace soltraza::render

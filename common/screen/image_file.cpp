@@ -1,10 +1,12 @@
 #include "common/screen/image_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <stdexcept>
 
 #include "common/files/file_names.h"
+#include "common/files/supplied_files.h"
 #include "common/text/fault.h"
 
 namespace soltraza::screen {
@@ -41,9 +43,15 @@ std::size_t load_image_bytes(Screen& screen, std::span<const std::uint8_t> file)
 
 std::size_t load_image_file(Screen& screen, const std::filesystem::path& dir, std::string_view name) {
   const auto path = files::find_file(dir, name);
-  if (!path) throw Fault(ErrorNumber::file_not_found, "screen image not found");
+  if (!path) {
+    files::note_unopened(dir, name, ENOENT);
+    throw Fault(ErrorNumber::file_not_found, "screen image not found");
+  }
   std::ifstream in(*path, std::ios::binary);
-  if (!in) throw Fault(ErrorNumber::device_io_error, "screen image unreadable");
+  if (!in) {
+    files::note_unopened(dir, name, errno != 0 ? errno : EIO);
+    throw Fault(ErrorNumber::device_io_error, "screen image unreadable");
+  }
   std::vector<std::uint8_t> bytes(image_file_max_bytes);
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) throw Fault(ErrorNumber::device_io_error, "screen image unreadable");

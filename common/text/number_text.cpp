@@ -313,45 +313,54 @@ float text_to_number(std::string_view text) {
   bool has_digits = false;
   const std::size_t length = number_length(text, start, has_digits);
   if (!has_digits) return 0.0f;
-  // A plain decimal of up to 15 digits: its digits as a whole number over a
-  // power of ten, both exact in double precision, so that the one division
-  // rounds as strtod does (and a file of numbers reads many times faster).
+  // The nearest float of the decimal, in one rounding (through double it
+  // would be rounded twice, one float step off next to a midpoint).
+  std::string_view number = text.substr(start, length);
+  if (number.front() == '+') number.remove_prefix(1);  // from_chars takes no plus sign
+  // Most numbers of the files are short plain decimals: up to 7 digits, a
+  // whole number exact in single precision, over a power of ten up to 10^10,
+  // also exact; their one division rounds to the nearest float.
   {
-    std::size_t i = start;
-    const bool negative = text[i] == '-';
-    if (text[i] == '+' || text[i] == '-') ++i;
-    long long digits = 0;
+    const bool negative = number.front() == '-';
+    long digits = 0;
     int count = 0, decimals = 0;
     bool point = false, plain = true;
-    for (; i < start + length; ++i) {
-      const char c = text[i];
+    for (const char c : number.substr(negative ? 1 : 0)) {
       if (c == '.') {
         point = true;
-      } else if (is_digit(c)) {
-        // Past 15 digits the whole number is not used: it is not made either.
-        if (count < 15) digits = digits * 10 + (c - '0');
-        ++count;
-        if (point) ++decimals;
+      } else if (is_digit(c) && count < 7) {
+        digits = digits * 10 + (c - '0');
+        count += digits > 0 ? 1 : 0;
+        decimals += point ? 1 : 0;
       } else {
-        plain = false;  // an exponent
+        plain = false;  // more digits, or an exponent
         break;
       }
     }
-    if (plain && count <= 15) {
-      static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-      const double value = static_cast<double>(digits) / powers[decimals];
-      return static_cast<float>(negative ? -value : value);
+    if (plain && decimals <= 10) {
+      static constexpr float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+      const float value = static_cast<float>(digits) / powers[decimals];
+      return negative ? -value : value;
     }
   }
-  std::string number(text.substr(start, length));
-  for (char& c : number)
-    if (c == 'D' || c == 'd') c = 'E';
-  errno = 0;
-  const double value = std::strtod(number.c_str(), nullptr);
-  if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
-    throw Fault(ErrorNumber::overflow, "number beyond single precision");
-  return static_cast<float>(value);
+  // A D exponent (1.5D3) is an E one; only then is the number copied.
+  std::string with_e;
+  if (number.find_first_of("Dd") != std::string_view::npos) {
+    with_e = number;
+    for (char& c : with_e)
+      if (c == 'D' || c == 'd') c = 'E';
+    number = with_e;
+  }
+  float value = 0.0f;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    // Beyond the largest float, or so small that it rounds to zero.
+    const std::string copy(number);
+    if (std::fabs(std::strtod(copy.c_str(), nullptr)) > 1.0)
+      throw Fault(ErrorNumber::overflow, "number beyond single precision");
+    return number.front() == '-' ? -0.0f : 0.0f;
+  }
+  return error == std::errc() ? value : 0.0f;
 }
 
 bool is_numeric_text(std::string_view text) {

@@ -250,18 +250,20 @@ TEST(FluxmeanTerminal, TheSameScreensInARealTerminal) {
   ASSERT_TRUE(pane.wait_for_text("DIA   1 :   ?"));
   pane.keys("150 Enter 63 Enter");
   ASSERT_TRUE(pane.wait_for_text("DIA   2 :   ? 63"));
-  ASSERT_TRUE(pane.wait_for_text(day_line(2, "63") + "\n" + trimmed(day_line(2, ""))));
+  // The 40 columns in the middle of the terminal's 80.
+  const auto centred = [](const std::string& row) { return row.empty() ? row : std::string(20, ' ') + row; };
+  ASSERT_TRUE(pane.wait_for_text(day_line(2, "63") + "\n" + centred(trimmed(day_line(2, "")))));
   const auto entry = pane.rows();
   const Dump refused = headless.dump("refused");
   for (int r = 1; r <= 25; ++r)
-    EXPECT_EQ(entry[static_cast<std::size_t>(r - 1)], trimmed(refused.row(r))) << "row " << r;
+    EXPECT_EQ(entry[static_cast<std::size_t>(r - 1)], centred(trimmed(refused.row(r)))) << "row " << r;
 
   pane.keys("F1 30 Enter Enter");
   ASSERT_TRUE(pane.wait_for_text("GRABAR Y SALIR?"));
   const auto results = pane.rows();
   const Dump expected = headless.dump("results");
   for (int r = 1; r <= 25; ++r)
-    EXPECT_EQ(results[static_cast<std::size_t>(r - 1)], trimmed(expected.row(r))) << "row " << r;
+    EXPECT_EQ(results[static_cast<std::size_t>(r - 1)], centred(trimmed(expected.row(r)))) << "row " << r;
 
   pane.keys("Enter");
   ASSERT_TRUE(pane.wait_for_text("pane-done"));

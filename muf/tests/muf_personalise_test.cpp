@@ -243,22 +243,5 @@ TEST_F(MufPersonaliseInProcess, KilledAtAnyFileCallTheStationFileIsThereWholeWit
   EXPECT_GE(at, 12);
 }
 
-TEST(MufPersonalise, StationRecordInTheQuotedForm) {
-  struct Case {
-    muf::StoredStation station;
-    const char* bytes;
-  };
-  const Case cases[] = {
-      {{"EA4XX", "MADRID", 40.4f, 3.7f, 0.0f}, "\"EA4XX\",\"MADRID\",40.4,3.7,0\r\n"},
-      {{"VK2XX", "SIDNEY", -33.9f, -151.2f, 7.0f}, "\"VK2XX\",\"SIDNEY\",-33.9,-151.2,7\r\n"},
-      {{"EA\"1", "A, B", 0.5f, -0.5f, 0.0f}, "\"EA'1\",\"A, B\",.5,-.5,0\r\n"},
-      {{"", "", 0.0f, 0.0f, 0.0f}, "\"\",\"\",0,0,0\r\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(muf::station_record(c.station), c.bytes);
-  }
-}
-
 }  // namespace
 }  // namespace soltraza

@@ -3,14 +3,11 @@
 # libraries the programs link, and only those), stripped programs, lintian
 # where it is installed; then unpacks it into a scratch root and runs the
 # installed suite there (check_installed.sh).
-# Usage: check_package.sh PACKAGE.deb PROGRAMS.txt (the names of the build's
-# programs, one a line: packaging/programs.txt of the package's build folder)
+# Usage: check_package.sh PACKAGE.deb PROGRAMS.txt (the program list of the
+# package's build: launcher/programs.txt of its build folder)
 set -eu
 deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-programs=$2
-for program in muf orbica sfilog fluxmean fotcalc; do
-  grep -qx "$program" "$programs" || { echo "FAILED: $programs lacks $program"; exit 1; }
-done
+programs=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
 scratch=$(mktemp -d)
@@ -19,13 +16,19 @@ failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
 # The file list: the programs, the launcher and its seeding, the documents
-# with the guide and its pictures, the desktop entry and icons, and the files
+# with the guide and its pictures, the desktop entry and icons, the daily
+# flux refresh's systemd user units, and the files
 # of data/ and data/versions/ as supplied files.
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; /\/$/d' | sort > "$scratch/files"
 {
   cat <<LIST
 /usr/bin/soltraza
+/usr/lib/systemd/user/soltraza-flujo.service
+/usr/lib/systemd/user/soltraza-flujo.timer
 /usr/libexec/soltraza/seed-data
+/usr/libexec/soltraza/soltraza-cli
+/usr/libexec/soltraza/soltraza-suite
+/usr/libexec/soltraza/soltraza-web
 /usr/share/applications/soltraza.desktop
 /usr/share/doc/soltraza/changelog.gz
 /usr/share/doc/soltraza/copyright
@@ -33,9 +36,11 @@ dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; /\/$/d' | sort > "$scr
 /usr/share/doc/soltraza/guia.md
 /usr/share/lintian/overrides/soltraza
 /usr/share/man/man1/soltraza.1.gz
+/usr/lib/systemd/user/soltraza-web.service
 LIST
-  # The programs of the build (packaging/programs.txt of its build folder).
-  sed 's|^|/usr/libexec/soltraza/|' "$programs"
+  for f in "$source"/web/page/*; do echo "/usr/share/soltraza/web/${f##*/}"; done
+  # The programs of the program list.
+  cut -f 1 "$programs" | sed 's|^|/usr/libexec/soltraza/|'
   for size in 16 22 24 32 48 64 128 256; do echo "/usr/share/icons/hicolor/${size}x${size}/apps/soltraza.png"; done
   for f in "$source"/docs/img/*.png; do echo "/usr/share/doc/soltraza/img/${f##*/}"; done
   for f in "$source"/data/* "$source"/data/versions/*; do
@@ -47,6 +52,19 @@ diff -u "$scratch/expected" "$scratch/files" > "$scratch/diff" || fail "the file
 # Unpacked into a scratch root.
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
+
+# Installed-Size is what the files take: their bytes, rounded up to a KiB
+# each at most (a link is not a copy of its target).
+bytes=$(find "$root" -mindepth 1 \( -type f -o -type l \) -printf '%s\n' | awk '{ s += $1 } END { print s }')
+entries=$(find "$root" -mindepth 1 | wc -l)
+installed=$(dpkg-deb -f "$deb" Installed-Size)
+[ "$((installed * 1024))" -ge "$bytes" ] && [ "$installed" -le "$((bytes / 1024 + entries + 1))" ] ||
+  fail "Installed-Size $installed KiB for $bytes bytes in $entries entries"
+
+# The programs and the command line are names of the one executable.
+for name in $(cut -f 1 "$programs") soltraza-cli; do
+  [ "$(readlink "$root/usr/libexec/soltraza/$name")" = soltraza-suite ] || fail "$name is not a link to soltraza-suite"
+done
 
 # The programs are stripped.
 for program in "$root"/usr/libexec/soltraza/*; do
@@ -86,7 +104,7 @@ else
 fi
 
 # The suite as installed, from the scratch root.
-sh "$here/check_installed.sh" "$root/usr" || fail "the unpacked suite"
+sh "$here/check_installed.sh" "$root/usr" "$programs" || fail "the unpacked suite"
 
 [ "$failures" = 0 ] || exit 1
 echo "package $(basename "$deb"): $(wc -l < "$scratch/files" | tr -d ' ') files, Depends: $(dpkg-deb -f "$deb" Depends); all checks passed"

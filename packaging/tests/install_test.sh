@@ -23,7 +23,7 @@ failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
 install
-sh "$source/packaging/tests/check_installed.sh" "$prefix" || fail "the installed suite"
+sh "$source/packaging/tests/check_installed.sh" "$prefix" "$build/launcher/programs.txt" || fail "the installed suite"
 
 # The user works in ~/.local/share/soltraza and changes WOLF there.
 printf 'N\n' > "$scratch/keys"

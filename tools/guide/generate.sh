@@ -6,7 +6,7 @@
 # VAL.FS of tools/guide/files, with the clock fixed at CLOCK below, and the
 # screen it ends on (the final dump) becomes docs/img/PROGRAM[-SCREEN].png:
 # a graphics screen as the headless display writes it, a text screen drawn
-# from its dump by dump_png. The map of `soltraza mapa` is made the same way.
+# from its dump by dump_png. The maps of `soltraza mapa` are made the same way.
 # The same sources give the same bytes.
 #
 # Usage: tools/guide/generate.sh [BUILD_DIR]
@@ -67,7 +67,12 @@ for keys in "$guide"/keys/*.keys; do
   fi
 done
 
-# The command without a screen: the map of the first circuit's station.
-(cd "$work/seed" && SOLTRAZA_DATA_DIR="$work/seed" "$bin/soltraza-cli" mapa EA4ABC --fecha 2026-12-15 --hora 15 \
-  --actividad 100 --png "$out/soltraza-mapa.png")
+# The command without a screen: the map of the first circuit's station, as
+# orbica draws it, around the station with the great circle to Tokyo, and flat.
+cp "$root/data/COSTAS.TXT" "$work/seed/"
+map() { (cd "$work/seed" && SOLTRAZA_DATA_DIR="$work/seed" "$bin/soltraza-cli" mapa EA4ABC --fecha 2026-12-15 \
+  --hora 15 --actividad 100 "$@"); }
+map --png "$out/soltraza-mapa.png"
+map --azimutal --hasta JA1 --color --png "$out/soltraza-azimutal.png"
+map --plano --png "$out/soltraza-plano.png"
 echo "guide: $(ls "$out" | wc -l) pictures in $out"

@@ -3,7 +3,9 @@
 # (Natural Earth, through the world-atlas npm package): data/MAPA.MUF and
 # data/mapab.pic (the world maps), data/MUF.PRE (the title picture),
 # data/MUF.hlp (the help screen), and a dump and a PNG of each in
-# data/previews/. Usage: tools/pictures/generate.sh
+# data/previews/; and data/COSTAS.TXT, the coastlines themselves, which the
+# pictures of `soltraza mapa --azimutal` and `--plano` draw.
+# Usage: tools/pictures/generate.sh
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -15,6 +17,7 @@ if [ ! -d "$here/node_modules/world-atlas" ] || [ ! -d "$here/node_modules/topoj
   npm ci --prefix "$here" --no-audit --no-fund --loglevel=error
 fi
 node "$here/coastlines.mjs" > "$build/coastlines.txt"
+cp "$build/coastlines.txt" "$root/data/COSTAS.TXT"
 
 # The drawing tool, built from the suite's own libraries.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DSOLTRAZA_BENCHMARKS=OFF > "$build/configure.log"

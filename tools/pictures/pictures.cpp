@@ -238,13 +238,8 @@ void draw_title_picture(Screen& s, const std::vector<Coastline>& coastlines) {
     const int length = static_cast<int>(text::cp(utf8).size());
     print_at(s, row, (name_x + name_width / 2 - length * 4) / 8 + 1, utf8);
   };
-  centred(9, "PREDICCION DE LA PROPAGACION HF");
-  centred(11, "MUF - FOT - LUF HORA A HORA");
-  centred(13, "CIRCUITO Y LINEA GRIS EN EL MAPA");
-  centred(15, "ORTO Y OCASO EN AMBAS ESTACIONES");
-  centred(17, "MAPA MUNDIAL DE LA MUF");
+  for (const PictureText& line : title_texts()) centred(line.row, line.text);
   g.box(331, 174, 583, 187, foreground);
-  centred(23, "[I] AYUDA   OTRA TECLA: SEGUIR");
   s.forget_graphics_chars();
 }
 

@@ -9,11 +9,14 @@
 
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 #include <thread>
 
 #include "common/display/terminal_display.h"
 #include "common/display/terminal_render.h"
+#include "common/screen/font8x8.h"
 
 namespace soltraza::display {
 namespace {
@@ -115,6 +118,39 @@ void BM_TerminalGraphicsChange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TerminalGraphicsChange);
+
+// The cells of a whole map shaded as orbica shades it (the map picture and
+// 12 x 25 tiles of the four patterns, the full block inverting), read from
+// nothing in a terminal with colours: what a first picture of the map or a
+// redraw of all of it costs.
+void BM_TerminalShadedMapFrame(benchmark::State& state) {
+  screen::Screen s;
+  s.set_mode(screen::Mode::graphics, 80);
+  s.set_display_colour(7);
+  std::ifstream in(std::string(SOLTRAZA_SOURCE_DIR) + "/data/mapab.pic", std::ios::binary);
+  const std::string image((std::istreambuf_iterator<char>(in)), {});
+  auto memory = s.memory();
+  for (std::size_t i = 0; i + 7 < image.size() && i < memory.size(); ++i)
+    memory[i] = static_cast<std::uint8_t>(image[i + 7]);
+  const std::uint8_t glyphs[4] = {':', 176, 177, 219};
+  for (int row = 0; row < 12; ++row)
+    for (int col = 0; col < 25; ++col) {
+      const std::uint8_t glyph = glyphs[(row + col / 3) % 4];
+      const int x0 = 7 + col * 25, y0 = 7 + row * 32 / 3;
+      for (int dy = 0; dy < 11; ++dy)
+        for (int dx = 0; dx < 26; ++dx) {
+          const bool bit = (screen::glyph(glyph)[static_cast<std::size_t>(dy % 8)] >> (7 - dx % 8)) & 1;
+          const int x = x0 + dx, y = y0 + dy;
+          if (x < 640 && bit) s.set_pixel(x, y, glyph == 219 ? !s.pixel(x, y) : true);
+        }
+    }
+  s.touch();
+  for (auto _ : state) {
+    GraphicsCells cache;
+    benchmark::DoNotOptimize(frame_of(s, {CellSymbols::braille, true}, {80, 25}, 0, &cache).cells.data());
+  }
+}
+BENCHMARK(BM_TerminalShadedMapFrame)->Unit(benchmark::kMillisecond);
 
 // The chart of muf waiting at its prompt with the clock running: each
 // second the clock (row 2, columns 65-72) is printed again, and the display

@@ -19,7 +19,7 @@ struct Answer {
 
 Answer answer(const std::string& program, const std::vector<const char*>& arguments) {
   std::ostringstream out, err;
-  const auto status = answer_command_line(program, arguments, out, err);
+  const auto status = answer_command_line({program, "un programa de prueba"}, arguments, out, err);
   return {status, out.str(), err.str()};
 }
 
@@ -86,20 +86,21 @@ TEST(CommandLine, UsageIsOneScreenWithTheDataFolderAndTheVariables) {
   const char* old = std::getenv("XDG_DATA_HOME");
   const std::string kept = old ? old : "";
   ::setenv("XDG_DATA_HOME", "/datos/de/prueba", 1);
+  // The summary of the program list, as a sentence.
   struct Case {
     const char* program;
+    const char* summary;
     const char* what_it_does;
   };
   const Case cases[] = {
-      {"muf", "MUF, FOT y LUF hora a hora entre su estación y una estación DX: la"},
-      {"orbica", "Un mapa del mundo sombreado por la MUF desde su estación."},
-      {"sfilog", "El registro diario del flujo solar (VAL.FS), sus medias y el boletín."},
-      {"fluxmean", "Media y desviación de una serie de valores del flujo solar; escribe WOLF."},
-      {"fotcalc", "La frecuencia óptima media (FOT) de un salto ionosférico."},
+      {"muf", "MUF, FOT y LUF hora a hora entre su estación y una estación DX",
+       "MUF, FOT y LUF hora a hora entre su estación y una estación DX."},
+      {"fotcalc", "la frecuencia óptima media (FOT) de un salto ionosférico",
+       "La frecuencia óptima media (FOT) de un salto ionosférico."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
-    const auto lines = lines_of(usage_text(c.program));
+    const auto lines = lines_of(usage_text({c.program, c.summary}));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], std::string("Uso: ") + c.program + " [--help | --version]");
     EXPECT_EQ(lines[1], c.what_it_does);

@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace soltraza::display;
   Bytes bytes(data, size);
   const auto style = static_cast<ColourStyle>(bytes.next() % 5);
-  const auto symbols = bytes.next() % 2 ? CellSymbols::braille : CellSymbols::pc_blocks;
+  const GraphicsStyle symbols{bytes.next() % 2 ? CellSymbols::braille : CellSymbols::pc_blocks,
+                              style != ColourStyle::monochrome};
   const TerminalSize first{20 + bytes.next() % 200, 10 + bytes.next() % 60};
   const TerminalSize second{20 + bytes.next() % 200, 10 + bytes.next() % 60};
   soltraza::screen::Screen screen;

@@ -74,5 +74,6 @@ void run(Console& con) {
 }  // namespace soltraza::display
 
 int main(int argc, char** argv) {
-  return soltraza::display::run_program("terminal_fixture", soltraza::display::run, argc, argv);
+  return soltraza::display::run_program({"terminal_fixture", "la pantalla de las pruebas de la terminal"},
+                                        soltraza::display::run, argc, argv);
 }

@@ -157,6 +157,52 @@ TEST(TerminalGraphics, TheLegendTilesOfTheOrbicaMapAreEachTheirOwn) {
   }
 }
 
+// The pictures of muf hold no shading: the circuit map of F1 (the map of
+// MAPA.MUF with the great circle and the grey line) and the title's globe
+// show no cell in a background colour of its own, at any size, but where
+// three quarters of its pixels are lit or more (the strokes of the big
+// name: a full block with lines through it, light as the PC shows it).
+TEST(TerminalGraphics, NoShadingWhereThePixelsHoldNone) {
+  const auto muf = std::filesystem::path(SOLTRAZA_BIN_DIR) / "muf";
+  if (!std::filesystem::exists(muf)) GTEST_SKIP() << "muf is not built";
+  ::soltraza::testing::HeadlessSession session("muf");
+  const auto data = std::filesystem::path(SOLTRAZA_SOURCE_DIR) / "data";
+  for (const char* name : {"MUF.PRE", "MUF.hlp", "MAPA.MUF", "LATLONG"}) session.put_file(name, file_text(data / name));
+  session.put_file("QTH.DAT", "\"EA4XX\",\"MADRID\",40.4,3.7,0\r\n");
+  session.put_file("WOLF", "F150,12-21-1994\r\n");
+  ASSERT_EQ(session.run("<dump title>x\n12\n15\n\n1\nK\n\n<idle 3><F1><idle 3><dump panel>"), 0)
+      << session.error_output();
+  for (const char* name : {"title", "panel"})
+    for (const ColourStyle style : {ColourStyle::palette256, ColourStyle::palette16})
+      for (const TerminalSize size : {TerminalSize{80, 25}, TerminalSize{200, 60}}) {
+        SCOPED_TRACE(std::string(name) + " " + std::to_string(size.columns));
+        ASSERT_EQ(session.dump(name).mode(), "graphics");
+        const Screen s = screen_of_dump(session, name, 7);
+        EmulatedTerminal t(size.rows, size.columns);
+        t.set_palette(testing::vga_terminal_palette);
+        TerminalRenderer renderer(style);
+        std::string out;
+        renderer.render(frame_of(s, {CellSymbols::braille, true}, size), size, out);
+        t.feed(out);
+        const int top = (size.rows - 25) / 2, left = (size.columns - 80) / 2;
+        auto solid = [&](int r, int c) {
+          int lit = 0;
+          for (int dy = 0; dy < 8; ++dy)
+            for (int dx = 0; dx < 8; ++dx) lit += s.pixel((c - 1) * 8 + dx, (r - 1) * 8 + dy);
+          return lit >= 48;
+        };
+        std::string shaded;
+        for (int r = 1; r <= size.rows; ++r)
+          for (int c = 1; c <= size.columns; ++c) {
+            const int sr = r - top, sc = c - left;
+            const bool on_screen = sr >= 1 && sr <= 25 && sc >= 1 && sc <= 80;
+            if (t.cell(r, c).shown_background != 0 && !(on_screen && solid(sr, sc)))
+              shaded += " " + std::to_string(r) + "," + std::to_string(c);
+          }
+        EXPECT_EQ(shaded, "");
+      }
+}
+
 TEST(TerminalGraphics, TheChartsThreeCurvesLookDifferent) {
   // The chart's curves: LUF dashed two on two off, FOT solid, MUF in dashes
   // of eight, each drawn hour by hour (24 pixels) from x = 2; level, and
@@ -211,25 +257,22 @@ TEST(TerminalGraphics, ACurveThroughPrintedRulesShowsAndLettersUnderAFrameLineSt
   EXPECT_EQ(t.cell(8, 11).ch, U'0');
 }
 
-TEST(TerminalGraphics, ALargeTerminalGivesEachCharacterMoreCellsInItsMiddle) {
+TEST(TerminalGraphics, ALargeTerminalShowsOneCellACharacterInItsMiddle) {
   Screen s;
   s.set_mode(Mode::graphics, 80);
   s.put_char(1, 1, 'A', 0x07);
+  s.put_char(1, 2, 'B', 0x07);
   for (int x = 0; x < 640; ++x) s.set_pixel(x, 199, true);  // the bottom pixel row
   for (int y = 0; y < 200; ++y) s.set_pixel(639, y, true);  // the right pixel column
   EmulatedTerminal t(60, 200);
   shown(t, s, ColourStyle::palette16, {200, 60});
-  // 160 x 50 cells from row 6, column 21.
-  EXPECT_EQ(t.row(6, 23), std::string(20, ' ') + "A  ");
-  EXPECT_EQ(t.row(5, 200), std::string(200, ' '));
-  EXPECT_EQ(t.row(56, 200), std::string(200, ' '));
-  // The bottom pixel row in the lower cells of the last row, finer than at
-  // 80 x 25: the lower dot row of the bottom cells only.
-  EXPECT_EQ(t.cell(55, 30).ch, U'\u28C0');
-  EXPECT_EQ(t.cell(54, 30).ch, U' ');
-  // The right pixel column: the right dots of the last column of cells.
-  EXPECT_EQ(t.cell(30, 180).ch, U'\u28B8');
-  EXPECT_EQ(t.cell(30, 181).ch, U' ');
+  // 80 x 25 cells from row 18, column 61: the text not spread apart.
+  EXPECT_EQ(t.row(18, 63), std::string(60, ' ') + "AB ");
+  EXPECT_EQ(t.row(17, 200), std::string(200, ' '));
+  EXPECT_EQ(t.row(43, 200), std::string(200, ' '));
+  EXPECT_EQ(t.cell(42, 70).ch, U'\u28C0');
+  EXPECT_EQ(t.cell(30, 140).ch, U'\u28B8');
+  EXPECT_EQ(t.cell(30, 141).ch, U' ');
 }
 
 }  // namespace

@@ -169,12 +169,10 @@ TEST(TerminalImage, KittyImageIsThePngOfTheScreenInPieces) {
 }
 
 TEST(TerminalImage, AProtocolOnlyWhereTheTerminalAnswered) {
-  unsetenv("KITTY_WINDOW_ID");
-  setenv("TERM", "xterm-256color", 1);
-  unsetenv("TERM_PROGRAM");
   {
-    TerminalImages images;
-    EXPECT_EQ(images.queries(), "\x1b[c");
+    TerminalImages images(terminal::kind_of({"xterm-256color", "", "", false, false}));
+    // The sixel cursor mode asked, then the device attributes.
+    EXPECT_EQ(images.queries(), "\x1b[?8452$p\x1b[c");
     TerminalReplies replies;
     EXPECT_FALSE(images.update(replies));
     EXPECT_EQ(images.protocol(), ImageProtocol::none);
@@ -183,14 +181,17 @@ TEST(TerminalImage, AProtocolOnlyWhereTheTerminalAnswered) {
     replies.sixel = true;
     EXPECT_TRUE(images.update(replies));
     EXPECT_EQ(images.protocol(), ImageProtocol::sixel);
+    EXPECT_FALSE(images.sixel_ends_on_last_row());
+    replies.sixel_cursor_mode = 2;
+    EXPECT_TRUE(images.update(replies));
+    EXPECT_TRUE(images.sixel_ends_on_last_row());
     // A kitty answer nobody asked for counts for nothing.
     replies.kitty_graphics = true;
     EXPECT_FALSE(images.update(replies));
     EXPECT_EQ(images.protocol(), ImageProtocol::sixel);
   }
-  setenv("KITTY_WINDOW_ID", "1", 1);
   {
-    TerminalImages images;
+    TerminalImages images(terminal::kind_of({"xterm-256color", "", "", false, true}));
     EXPECT_NE(images.queries().find("\x1b_G"), std::string::npos);
     TerminalReplies replies;
     replies.device_attributes = true;
@@ -199,22 +200,19 @@ TEST(TerminalImage, AProtocolOnlyWhereTheTerminalAnswered) {
     EXPECT_TRUE(images.update(replies));
     EXPECT_EQ(images.protocol(), ImageProtocol::kitty);
   }
-  unsetenv("KITTY_WINDOW_ID");
+  // The Linux console is asked nothing but its attributes.
+  EXPECT_EQ(TerminalImages(terminal::kind_of({"linux", "", "", false, false})).queries(), "\x1b[c");
 }
 
-TerminalImages images_answering(bool kitty) {
-  if (kitty)
-    setenv("KITTY_WINDOW_ID", "1", 1);
-  else
-    unsetenv("KITTY_WINDOW_ID");
-  TerminalImages images;
+TerminalImages images_answering(bool kitty, int sixel_cursor_mode = -1) {
+  TerminalImages images(terminal::kind_of({"xterm-256color", "", "", false, kitty}));
   images.queries();
   TerminalReplies replies;
   replies.device_attributes = true;
   replies.sixel = !kitty;
   replies.kitty_graphics = kitty;
+  replies.sixel_cursor_mode = sixel_cursor_mode;
   images.update(replies);
-  unsetenv("KITTY_WINDOW_ID");
   return images;
 }
 

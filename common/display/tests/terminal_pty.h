@@ -120,6 +120,9 @@ class PtyRun {
   // The emulator's answer to the device attributes query is replaced by
   // this one (a terminal that shows sixel images, say).
   void answer_device_attributes(std::string reply) { device_attributes_ = std::move(reply); }
+  // The emulator's report on private mode 8452 (the sixel cursor) is
+  // replaced by this one.
+  void answer_sixel_cursor_mode(std::string reply) { sixel_cursor_mode_ = std::move(reply); }
 
  private:
   bool read_some(int timeout_ms) {
@@ -135,14 +138,29 @@ class PtyRun {
         terminal_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
         raw_.append(buffer, static_cast<std::size_t>(n));
         std::string answers = terminal_.take_answers();
-        if (!device_attributes_.empty() && answers.starts_with("\x1b[?") && answers.ends_with("c"))
-          answers = device_attributes_;
+        replace_answer(answers, "\x1b[?8452;", "$y", sixel_cursor_mode_);
+        replace_answer(answers, "\x1b[?", "c", device_attributes_);
         if (!answers.empty()) type(answers);
         got = true;
       }
     }
     if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
     return got;
+  }
+
+  // Replaces the answer that starts with start and ends at the first end
+  // after it (when a replacement is given).
+  static void replace_answer(std::string& answers, std::string_view start, std::string_view end,
+                             const std::string& replacement) {
+    if (replacement.empty()) return;
+    for (std::size_t at = answers.find(start); at != std::string::npos; at = answers.find(start, at + 1)) {
+      const auto finish = answers.find(end, at + start.size());
+      if (finish == std::string::npos) return;
+      const std::string_view body(answers.data() + at + start.size(), finish - at - start.size());
+      if (body.find('\x1b') != std::string_view::npos) continue;
+      answers.replace(at, finish + end.size() - at, replacement);
+      return;
+    }
   }
 
   EmulatedTerminal terminal_;
@@ -155,6 +173,7 @@ class PtyRun {
   std::uint64_t bytes_read_ = 0;
   std::string raw_;
   std::string device_attributes_;
+  std::string sixel_cursor_mode_;
 };
 
 inline bool same_mode(const termios& a, const termios& b) {

@@ -3,7 +3,9 @@
 // same answers, cell for cell and colour for colour, and the terminal is
 // given back as it was found, at the end and after SIGTERM.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -156,27 +158,81 @@ TEST(TerminalPty, TheEntryScreenOfMufIsWhiteOnBlueInEveryKindOfTerminal) {
 
 TEST(TerminalPty, EndSignalsGiveTheTerminalBack) {
   if (!std::filesystem::exists(fotcalc)) GTEST_SKIP() << "fotcalc is not built";
-  for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGSEGV, SIGABRT}) {
-    SCOPED_TRACE(strsignal(sig));
+  struct Case {
+    int sig;
+    bool crash;  // a fault of the program: no last screen printed
+  };
+  const Case cases[] = {
+      {SIGTERM, false},   {SIGINT, false},  {SIGHUP, false},  {SIGUSR1, false}, {SIGUSR2, false}, {SIGALRM, false},
+      {SIGVTALRM, false}, {SIGPROF, false}, {SIGXCPU, false}, {SIGIO, false},   {SIGPWR, false},  {SIGRTMIN, false},
+      {SIGRTMAX, false},  {SIGSEGV, true},  {SIGABRT, true},  {SIGQUIT, true},  {SIGBUS, true},   {SIGFPE, true},
+      {SIGILL, true},     {SIGTRAP, true},  {SIGSYS, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.sig));
     ::soltraza::testing::HeadlessSession folder("fotcalc");
     PtyRun run(fotcalc, folder.work_dir(), terminal_env);
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 8, "SELECCIONA"); }));
     EXPECT_FALSE(same_mode(run.mode_now(), run.mode_before()));
-    kill(run.pid(), sig);
+    kill(run.pid(), c.sig);
     const int status = run.wait_end();
     ASSERT_TRUE(run.ended());
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
     EXPECT_TRUE(same_mode(run.mode_now(), run.mode_before()));
     EXPECT_FALSE(run.terminal().alternate_screen());
     EXPECT_TRUE(run.terminal().cursor_visible());
-    if (sig == SIGTERM || sig == SIGINT) {
+    if (c.sig != SIGHUP && !c.crash) {
       // The program's last screen is printed on the main screen.
       bool title = false;
       for (int r = 1; r <= 25; ++r) title = title || shows(run.terminal(), r, "CALCULO DE LA FRECUENCIA");
       EXPECT_TRUE(title);
     }
   }
+}
+
+// SIGXFSZ and SIGPIPE end no program: the write they come with fails and
+// is reported instead. The program goes on, and gives the terminal back at
+// its end.
+TEST(TerminalPty, SignalsOfAFailedWriteAreIgnored) {
+  if (!std::filesystem::exists(fotcalc)) GTEST_SKIP() << "fotcalc is not built";
+  for (const int sig : {SIGXFSZ, SIGPIPE}) {
+    SCOPED_TRACE(strsignal(sig));
+    ::soltraza::testing::HeadlessSession folder("fotcalc");
+    PtyRun run(fotcalc, folder.work_dir(), terminal_env);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 8, "SELECCIONA"); }));
+    kill(run.pid(), sig);
+    run.type("E\rV\rD\r2000\rN\r");
+    const int status = run.wait_end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(same_mode(run.mode_now(), run.mode_before()));
+    EXPECT_FALSE(run.terminal().alternate_screen());
+  }
+}
+
+// A save beyond the limit of file sizes (ulimit -f) is a failed write: the
+// old log stays, the program says so on its last row and ends as usual.
+TEST(TerminalPty, AWriteBeyondTheFileSizeLimitIsAFailedWrite) {
+  const auto sfilog = std::filesystem::path(SOLTRAZA_BIN_DIR) / "sfilog";
+  if (!std::filesystem::exists(sfilog)) GTEST_SKIP() << "sfilog is not built";
+  ::soltraza::testing::HeadlessSession session("sfilog");
+  std::string log;
+  for (int i = 0; i < 20000; ++i) log += " 140          12-14-1994\r\n";
+  session.put_file("VAL.FS", log);
+  session.put_file("WOLF", "F140,12-14-1994\r\n");
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit limited = before;
+  limited.rlim_cur = 100000;  // the log is 520 000 bytes; the dumps fit
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const int status = session.run("152\n\n0\n");
+  setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_EQ(status, 0) << session.error_output();
+  EXPECT_EQ(session.file("VAL.FS"), log);
+  EXPECT_NE(session.final_dump().row(25).find("ERROR: NO SE PUDO GRABAR"), std::string::npos)
+      << session.final_dump().row(25);
+  EXPECT_NE(session.final_dump().row(25).find("VAL.FS"), std::string::npos) << session.final_dump().row(25);
 }
 
 TEST(TerminalPty, AnEndingSignalDuringAChildProgramEndsBoth) {
@@ -263,7 +319,7 @@ TEST(TerminalPty, PixelsAsSixelOnlyForATerminalThatSaysItHasThem) {
   const Case cases[] = {
       {"plain terminal", "", 26, 16, false},
       {"sixel terminal", "\x1b[?62;4;22c", 26, 16, true},
-      {"sixel terminal without a row to spare", "\x1b[?62;4;22c", 25, 16, false},
+      {"sixel terminal without a row to spare, the cursor mode unknown", "\x1b[?62;4;22c", 25, 16, false},
       {"sixel terminal that gives no cell size", "\x1b[?62;4;22c", 26, 0, false},
   };
   for (const auto& c : cases) {
@@ -285,6 +341,48 @@ TEST(TerminalPty, PixelsAsSixelOnlyForATerminalThatSaysItHasThem) {
     run.type("t");
     ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 5, "TECLA 116 N=2"); }));
     EXPECT_FALSE(shows(run.terminal(), 3, "GRAFICO"));
+    run.type("q");
+    const int status = run.wait_end();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+}
+
+// A sixel terminal of 80 x 24 or 80 x 25 that knows the mode leaving the
+// cursor beside a picture gets the picture over all its rows: the mode set
+// before it and put back after it, the picture from the top left corner,
+// 24 or 25 rows of cells high, and nothing that scrolls (no line feed, no
+// index) while it is shown.
+TEST(TerminalPty, SixelFillsA24Or25RowTerminalWithoutScrolling) {
+  const auto fixture = std::filesystem::path(SOLTRAZA_BIN_DIR).parent_path() / "tests" / "terminal_fixture";
+  for (const int rows : {24, 25}) {
+    SCOPED_TRACE(rows);
+    ::soltraza::testing::HeadlessSession folder("fotcalc");
+    PtyRun run(fixture, folder.work_dir(), terminal_env, rows, 80, 10, 20);
+    run.answer_device_attributes("\x1b[?62;4;22c");
+    run.answer_sixel_cursor_mode("\x1b[?8452;2$y");
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.read_until([](const auto& t) { return shows(t, 1, "PRUEBA DE TECLAS"); }));
+    const std::size_t before = run.raw().size();
+    run.type("g");
+    const std::string picture = "\x1b[?8452h\x1bP0;1;0q\"1;1;800;" + std::to_string(rows * 20);
+    ASSERT_TRUE(run.read_until([&](const auto&) { return run.raw().find(picture, before) != std::string::npos; }));
+    ASSERT_TRUE(
+        run.read_until([&](const auto&) { return run.raw().find("\x1b[?8452l", before) != std::string::npos; }));
+    const std::string shown = run.raw().substr(before);
+    const std::size_t at = shown.find(picture);
+    EXPECT_NE(shown.rfind("\x1b[1;1H", at), std::string::npos);
+    const std::size_t end = shown.find("\x1b\\", at);
+    ASSERT_NE(end, std::string::npos);
+    // The sixel bands: one less graphics new line than bands of six.
+    const std::string sixel = shown.substr(at, end - at);
+    EXPECT_EQ(static_cast<int>(std::count(sixel.begin(), sixel.end(), '-')), (rows * 20 + 5) / 6 - 1);
+    for (const std::string scrolls : {"\n",
+                                      "\x1b"
+                                      "D",
+                                      "\x1b"
+                                      "E",
+                                      "\x1b[S"})
+      EXPECT_EQ(shown.find(scrolls), std::string::npos) << "scrolls: " << scrolls.substr(1);
     run.type("q");
     const int status = run.wait_end();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

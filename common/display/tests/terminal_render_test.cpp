@@ -96,28 +96,35 @@ TEST(TerminalRender, ChangedCellsDrawWhatAFullRedrawDraws) {
 }
 
 TEST(TerminalRender, TheCellsBesideAChangeAreMadeAgain) {
-  // A cell is read from the pixels about it too: a shading loses a pixel
-  // of its own when a line is drawn beside it, across the cell's edge.
+  // A cell is read from the pixels about it too: a full block is a full
+  // shading only where its lit pixels go on past the cell, so a change in
+  // the row below changes the cell above it.
   Screen s;
   s.set_mode(Mode::graphics, 80);
-  for (int c = 1; c <= 10; ++c) s.put_char(3, c, 0xB0, 0x07);  // light shade
+  for (int r = 3; r <= 4; ++r)
+    for (int c = 1; c <= 10; ++c) s.put_char(r, c, 0xDB, 0x07);  // full blocks
   s.forget_graphics_chars();
   GraphicsCells cache;
-  const auto before = frame_of(s, CellSymbols::braille, {80, 25}, 0, &cache);
+  const auto before = frame_of(s, {CellSymbols::braille, true}, {80, 25}, 0, &cache);
+  EXPECT_EQ(before.at(3, 10).look.shading, Shading::full);
   struct Change {
     int x, y;
+    bool lit;
   };
-  // Below the last pixel row of column 10 (x = 72, y = 23), then left of
-  // its second (x = 72, y = 17): each joins a shading pixel to a line.
-  for (const Change change : {Change{72, 24}, Change{72, 25}, Change{71, 17}, Change{70, 17}, Change{40, 30}}) {
+  for (const Change change : {Change{75, 25, false}, Change{40, 30, false}, Change{90, 20, true}}) {
     SCOPED_TRACE(std::to_string(change.x) + "," + std::to_string(change.y));
-    s.set_pixel(change.x, change.y, true);
-    const auto cached = frame_of(s, CellSymbols::braille, {80, 25}, 0, &cache);
-    const auto fresh = frame_of(s);
+    s.set_pixel(change.x, change.y, change.lit);
+    const auto cached = frame_of(s, {CellSymbols::braille, true}, {80, 25}, 0, &cache);
+    const auto fresh = frame_of(s, {CellSymbols::braille, true});
     for (int r = 1; r <= 25; ++r)
       for (int c = 1; c <= 80; ++c) ASSERT_TRUE(cached.at(r, c) == fresh.at(r, c)) << "row " << r << " column " << c;
   }
-  EXPECT_FALSE(before.at(3, 10) == frame_of(s).at(3, 10));
+  // The row below cleared under column 10: no full block goes on below it.
+  for (int x = 72; x < 80; ++x) s.set_pixel(x, 24, false);
+  const auto cached = frame_of(s, {CellSymbols::braille, true}, {80, 25}, 0, &cache);
+  EXPECT_TRUE(cached.at(3, 10) == frame_of(s, {CellSymbols::braille, true}).at(3, 10));
+  EXPECT_NE(cached.at(3, 10).look.shading, Shading::full);
+  EXPECT_EQ(cached.at(3, 9).look.shading, Shading::full);
 }
 
 TEST(TerminalRender, NothingIsSentWhenNothingChanged) {
@@ -195,14 +202,24 @@ TEST(TerminalRender, EveryCodeShowsItsGlyphAndNoneControlsTheTerminal) {
   EXPECT_EQ(t.cell(10, 1).ch, U'x');
 }
 
-TEST(TerminalRender, FortyColumnsAreFortyTerminalColumns) {
+TEST(TerminalRender, FortyColumnsAreFortyTerminalColumnsInTheMiddleOnBlack) {
   Screen s;
   s.set_mode(Mode::text, 40);
-  s.put_char(1, 40, 'R', 0x07);
+  s.put_char(1, 1, 'L', 0x17);
+  s.put_char(1, 40, 'R', 0x17);
   EmulatedTerminal t(25, 80);
+  t.set_palette(testing::vga_terminal_palette);
   t.feed(full_redraw(s, {80, 25}));
-  EXPECT_EQ(t.cell(1, 40).ch, U'R');
-  EXPECT_EQ(t.cell(1, 41).ch, U' ');
+  EXPECT_EQ(t.cell(1, 21).ch, U'L');
+  EXPECT_EQ(t.cell(1, 60).ch, U'R');
+  EXPECT_EQ(t.cell(1, 61).ch, U' ');
+  // Everything about the screen in the PC's black, also on a light
+  // terminal: no cell left in the terminal's own background.
+  for (int r = 1; r <= 25; ++r)
+    for (const int c : {1, 20, 61, 80}) {
+      EXPECT_NE(t.cell(r, c).background, -1) << r << "," << c;
+      EXPECT_EQ(t.cell(r, c).shown_background, 0u) << r << "," << c;
+    }
 }
 
 TEST(TerminalRender, GraphicsCellsAreBlocksOrBraille) {
@@ -305,9 +322,10 @@ bool drawing_symbol(char32_t ch) {
          ch == U'\u2219';
 }
 
-TEST(TerminalRender, NoTextInAPictureUnlessACharacterWasPrinted) {
+TEST(TerminalRender, WordsDrawnInAPictureOnTheCharacterGridAreText) {
   // Letters drawn into a picture in the cells (as a picture file brings
-  // them: no characters remembered), and the same letters inverted.
+  // them: no characters remembered), the same letters inverted, and signs
+  // alone and letters off the grid.
   Screen s;
   s.set_mode(Mode::graphics, 80);
   const std::string word = "HOLA, 1994 _-|";
@@ -317,19 +335,28 @@ TEST(TerminalRender, NoTextInAPictureUnlessACharacterWasPrinted) {
   }
   for (int x = 80; x < 80 + 8 * static_cast<int>(word.size()); ++x)
     for (int y = 56; y < 64; ++y) s.set_pixel(x, y, !s.pixel(x, y));
+  s.put_char(12, 30, 'X', 0x07);  // a letter alone
+  s.put_char(14, 30, 'S', 0x07);
+  s.put_char(14, 31, 'I', 0x07);
   s.forget_graphics_chars();
+  // "SI" moved two pixels down: off the grid.
+  for (int y = 113; y >= 104; --y)
+    for (int x = 232; x < 248; ++x) s.set_pixel(x, y, y >= 106 && s.pixel(x, y - 2));
   s.put_char(20, 3, 'Q', 0x07);  // printed after: text
   EmulatedTerminal t(25, 80);
   t.feed(full_redraw(s, {80, 25}));
+  EXPECT_EQ(t.row(7, 80).substr(10, 10), "HOLA, 1994");
+  EXPECT_EQ(t.cell(20, 3).ch, U'Q');
+  // No text anywhere else; the drawings are not lost: their cells are not blank.
   for (int r = 1; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c) {
-      if (r == 20 && c == 3) continue;
+      if ((r == 7 && c >= 11 && c <= 20) || (r == 20 && c == 3)) continue;
       EXPECT_TRUE(drawing_symbol(t.cell(r, c).ch))
           << "row " << r << " column " << c << ": U+" << std::hex << static_cast<std::uint32_t>(t.cell(r, c).ch);
     }
-  EXPECT_EQ(t.cell(20, 3).ch, U'Q');
-  // The drawn letters are not lost: their cells are not blank.
-  for (int c = 11; c <= 14; ++c) EXPECT_NE(t.cell(7, c).ch, U' ') << c;
+  for (int c = 11; c <= 14; ++c) EXPECT_NE(t.cell(8, c).ch, U' ') << c;
+  EXPECT_NE(t.cell(12, 30).ch, U' ');
+  EXPECT_NE(t.cell(14, 30).ch, U' ');
 }
 
 TEST(TerminalRender, ATerminalTooSmallShowsOneLine) {

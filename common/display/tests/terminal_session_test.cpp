@@ -11,6 +11,7 @@
 
 #include "common/display/terminal_render.h"
 #include "common/display/tests/terminal_emulator.h"
+#include "common/screen/font8x8.h"
 #include "common/screen/screen.h"
 #include "common/testing/headless_run.h"
 #include "common/text/cp437.h"
@@ -86,7 +87,8 @@ void check_in_24_rows(const HeadlessSession& session, const std::string& name) {
   const int columns = s.columns();
   // Only the printed text of a graphics screen can be compared: a cell of
   // drawing stands for a blank, or for a printed rule character that a
-  // drawing went over (the chart's dashes under its curves).
+  // drawing went over (the chart's dashes under its curves); where nothing
+  // was printed, a picture's own words show as text.
   const auto drawing = [](char32_t ch) {
     return (ch >= 0x2580 && ch <= 0x259F) || (ch >= 0x2800 && ch <= 0x28FF) || ch == U'\u00B7' || ch == U'\u2219';
   };
@@ -94,13 +96,29 @@ void check_in_24_rows(const HeadlessSession& session, const std::string& name) {
     return ch == U' ' || ch == U'-' || ch == U'_' || ch == U'=' || ch == U'|' || ch == U'+' ||
            (ch >= 0x2500 && ch <= 0x259F);
   };
+  // Whether the pixels of a cell are the glyph of the character.
+  auto drawn_glyph = [&](int row, int col, char32_t ch) {
+    const auto code = text::unicode_to_cp437(ch);
+    if (!code) return false;
+    const auto glyph = screen::glyph(*code);
+    for (int dy = 0; dy < 8; ++dy)
+      for (int dx = 0; dx < 8; ++dx)
+        if (s.pixel((col - 1) * 8 + dx, (row - 1) * 8 + dy) !=
+            (((glyph[static_cast<std::size_t>(dy)] >> (7 - dx)) & 1) != 0))
+          return false;
+    return true;
+  };
   auto same_text = [&](int terminal_row, int dump_row) {
-    const auto shown = characters(t.row(terminal_row, columns));
+    // A screen of 40 columns in the middle of the 80.
+    const auto shown = characters(t.row(terminal_row, 80))
+                           .substr(static_cast<std::size_t>((80 - columns) / 2), static_cast<std::size_t>(columns));
     const auto printed = characters(dump.row(dump_row));
     if (printed.size() > shown.size()) return false;
     for (std::size_t c = 0; c < shown.size(); ++c) {
       const char32_t want = c < printed.size() ? printed[c] : U' ';
-      if (shown[c] != want && !(drawing(shown[c]) && rule(want))) return false;
+      if (shown[c] != want && !(drawing(shown[c]) && rule(want)) &&
+          !(s.mode() == Mode::graphics && want == U' ' && drawn_glyph(dump_row, static_cast<int>(c) + 1, shown[c])))
+        return false;
     }
     return true;
   };
@@ -125,7 +143,7 @@ void check_in_24_rows(const HeadlessSession& session, const std::string& name) {
     const int row = std::stoi(dump.cursor());
     EXPECT_NE(row, left_out);
     EXPECT_EQ(t.cursor_row(), row < left_out ? row : row - 1);
-    EXPECT_EQ(t.cursor_col(), s.cursor_col());
+    EXPECT_EQ(t.cursor_col(), s.cursor_col() + (80 - columns) / 2);
   }
 }
 

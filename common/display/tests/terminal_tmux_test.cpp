@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "common/display/tests/standard_palette.h"
 #include "common/testing/checks.h"
 #include "common/testing/headless_run.h"
 #include "common/testing/tmux_pane.h"
@@ -31,9 +32,9 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
-using testing::have_tmux;
-using testing::TmuxPane;
-using testing::trimmed;
+using ::soltraza::testing::have_tmux;
+using ::soltraza::testing::TmuxPane;
+using ::soltraza::testing::trimmed;
 
 const std::string terminal_variables = "SOLTRAZA_DISPLAY=terminal SOLTRAZA_CLOCK='12-21-1994 10:00:00'";
 
@@ -70,6 +71,40 @@ TEST(TerminalTmux, SigtermEndsTheProgramWithTheTerminalGivenBack) {
   // The last screen stays readable above the prompt.
   EXPECT_NE(after.find("SELECCIONA LA CAPA IONOSFERICA PARA REBOTE (E-F-F1-F2)? F"), std::string::npos) << after;
   EXPECT_EQ(pane.mode_after(), pane.mode_before());
+}
+
+TEST(TerminalTmux, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
+  if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    int sig;
+    const char* status;  // what the pane's script says of the end
+  };
+  const Case cases[] = {
+      {SIGUSR1, "status=138"},
+      {SIGALRM, "status=142"},
+      {SIGVTALRM, "status=154"},
+      {SIGRTMIN, ""},
+      // Ignored: the program goes on and is ended with its own answer.
+      {SIGXFSZ, "status=0"},
+      {SIGPIPE, "status=0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.sig));
+    ::soltraza::testing::HeadlessSession folder("fotcalc");
+    TmuxPane pane(folder.work_dir(), fotcalc, terminal_variables);
+    ASSERT_TRUE(pane.wait_for_text("SELECCIONA LA CAPA"));
+    ASSERT_EQ(kill(pane.program_pid(), c.sig), 0);
+    if (c.sig == SIGXFSZ || c.sig == SIGPIPE) pane.keys("E Enter V Enter D Enter 2000 Enter N Enter");
+    ASSERT_TRUE(pane.wait_for_text("pane-done"));
+    const std::string after = pane.capture();
+    EXPECT_NE(after.find(c.sig == SIGRTMIN ? "status=" + std::to_string(128 + SIGRTMIN) : c.status), std::string::npos)
+        << after;
+    EXPECT_EQ(pane.mode_after(), pane.mode_before());
+    // Ended by the signal, its last screen printed on the main screen.
+    if (c.sig != SIGXFSZ && c.sig != SIGPIPE) {
+      EXPECT_NE(after.find("SELECCIONA LA CAPA"), std::string::npos) << after;
+    }
+  }
 }
 
 TEST(TerminalTmux, FunctionKeysArrowsEscAndSpanishLetters) {
@@ -110,7 +145,13 @@ TEST(TerminalTmux, GraphicsScreenIsLegible) {
   EXPECT_EQ(::soltraza::testing::utf8_length(rows[2].substr(0, at)), 29u) << rows[2];
   EXPECT_NE(rows[0].find("⠉⠉⠉"), std::string::npos) << rows[0];
   EXPECT_NE(rows[24].find("⣀⣀⣀"), std::string::npos) << rows[24];  // the bottom line, drawn (no _ read into it)
-  EXPECT_NE(rows[16].find("████"), std::string::npos) << rows[16];
+  // The filled block light, as the PC shows it.
+  const auto cells = pane.cells();
+  for (int c = 61; c <= 70; ++c) {
+    const std::uint32_t rgb = testing::shown_background(cells[16][static_cast<std::size_t>(c - 1)]);
+    EXPECT_TRUE((rgb >> 16) >= 0xC0 && ((rgb >> 8) & 0xFF) >= 0xC0 && (rgb & 0xFF) >= 0xC0)
+        << c << ": " << std::hex << rgb;
+  }
   pane.keys("q");
   ASSERT_TRUE(pane.wait_for_text("pane-done"));
   EXPECT_EQ(pane.mode_after(), pane.mode_before());

@@ -236,8 +236,10 @@ TEST_F(WindowSdl, ClosingTheWindowEndsTheProgram) {
 }
 
 // A program that ended by itself leaves its last screen until a key: keys
-// typed before the end do not close it, one typed after does.
+// typed before the end do not close it, one typed after does. A blank last
+// screen is not kept.
 TEST_F(WindowSdl, TheLastScreenStaysUntilAKeyAfterTheEnd) {
+  screen_.put_char(25, 1, 'F', 0x07);
   press(SDLK_RETURN);
   type("x");
   std::atomic<bool> key_sent{false};
@@ -250,6 +252,14 @@ TEST_F(WindowSdl, TheLastScreenStaysUntilAKeyAfterTheEnd) {
   window_->finish(screen_, 0);
   EXPECT_TRUE(key_sent) << "the window closed before the key";
   user.join();
+  window_.reset();
+
+  window_ = make_window_display(Settings{}, "window-test");
+  ASSERT_TRUE(window_);
+  screen::Screen blank;
+  const auto start = std::chrono::steady_clock::now();
+  window_->finish(blank, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
   window_.reset();
 }
 

@@ -14,8 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/display/tests/window_png.h"
 #include "common/display/tests/window_virtual_x.h"
@@ -41,6 +45,17 @@ std::string xdotool(const std::string& display, const std::string& arguments) {
     pclose(f);
   }
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+// What a shell command printed.
+std::string command_output(const std::string& command) {
+  std::string out;
+  if (FILE* f = popen((command + " 2>/dev/null").c_str(), "r")) {
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), f)) out += buffer.data();
+    pclose(f);
+  }
   return out;
 }
 
@@ -77,8 +92,9 @@ pid_t start_program(const std::string& program, const fs::path& work, const std:
     const int log = open("program.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(output >= 0 ? output : log, STDOUT_FILENO);
     dup2(log, STDERR_FILENO);
-    const std::string path = std::string(SOLTRAZA_BIN_DIR) + "/" + program;
-    execl(path.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    const std::string path =
+        program.find('/') != std::string::npos ? program : std::string(SOLTRAZA_BIN_DIR) + "/" + program;
+    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   return pid;
@@ -163,17 +179,10 @@ TEST(WindowDisplay, KeysTypedInTheWindowAndItsPictureMatchTheHeadlessScreen) {
       }
   EXPECT_EQ(wrong, 0) << "first wrong pixel at " << first;
 
-  // The answer "N" ends the program; its last screen stays in the window,
-  // the title saying so, until a key.
+  // The answer "N" ends the program with its screen cleared: a blank last
+  // screen is not held, the window goes at once.
   xdotool(x.display(), "key N Return");
-  const std::string ended = "fotcalc  [FIN: pulsa una tecla para cerrar]";
-  EXPECT_EQ(xdotool(x.display(), "search --sync --onlyvisible --name '^fotcalc  \\[FIN'"), window);
-  EXPECT_EQ(xdotool(x.display(), "getwindowname " + window), ended);
-  std::this_thread::sleep_for(500ms);
-  int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended without waiting for a key";
-  xdotool(x.display(), "key --window " + window + " space");
-  EXPECT_EQ(wait_for_end(pid, 20s), 0) << session.file("program.log");
+  EXPECT_EQ(wait_for_end(pid, 5s), 0) << session.file("program.log");
   EXPECT_EQ(xdotool(x.display(), "search --onlyvisible --name '^fotcalc'"), "");
 }
 
@@ -249,14 +258,21 @@ TEST(WindowDisplay, FirstWindowFitsTheDesktopAndAltEnterTakesTheWholeScreen) {
       const std::string said = xdotool(x.display(), "getwindowgeometry " + window);
       return said.substr(said.find('\n') + 3);
     };
+    // The geometry once it is the one wanted, or after a few seconds.
+    const auto geometry_becoming = [&](const std::string& wanted) {
+      std::string now = geometry();
+      for (int i = 0; i < 100 && now != wanted; ++i) {
+        std::this_thread::sleep_for(30ms);
+        now = geometry();
+      }
+      return now;
+    };
     EXPECT_EQ(geometry(), c.window);
     xdotool(x.display(), "windowfocus --sync " + window);
     xdotool(x.display(), "key alt+Return");
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(geometry(), c.whole);
+    EXPECT_EQ(geometry_becoming(c.whole), c.whole);
     xdotool(x.display(), "key alt+Return");
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(geometry(), c.window);
+    EXPECT_EQ(geometry_becoming(c.window), c.window);
     kill(pid, SIGTERM);
     EXPECT_EQ(wait_for_end(pid, 20s), 128 + SIGTERM) << session.file("program.log");
   }
@@ -273,15 +289,17 @@ TEST(WindowDisplay, WithoutTheWindowSdlIsNotLoaded) {
   EXPECT_EQ(loaded.find("libX11"), std::string::npos);
 }
 
+// A build without the window says what to install instead.
 TEST(WindowDisplay, AskedForWhereNoWindowCanOpenStopsWithOneLine) {
-  if (!SOLTRAZA_WINDOW_BUILT) GTEST_SKIP() << "built without the window display";
+  const std::string why = SOLTRAZA_WINDOW_BUILT ? "aquí no se puede abrir una ventana"
+                                                : "compilado sin ventana: instale libsdl2-dev y vuelva a ejecutar make";
   // No X display at all, and one that is not there.
   for (const std::string display : {"", ":9999"}) {
     SCOPED_TRACE(display);
     soltraza::testing::HeadlessSession session("fotcalc");
     const pid_t pid = start_program("fotcalc", session.work_dir(), display, "window");
     EXPECT_EQ(wait_for_end(pid, 20s), 2);
-    EXPECT_EQ(session.file("program.log"), "fotcalc: SOLTRAZA_DISPLAY=window: aquí no se puede abrir una ventana\n");
+    EXPECT_EQ(session.file("program.log"), "fotcalc: SOLTRAZA_DISPLAY=window: " + why + "\n");
   }
 }
 
@@ -296,6 +314,178 @@ TEST(WindowDisplay, WithoutAWindowTheDefaultIsTheTerminal) {
     const std::string said = session.file("program.log");
     EXPECT_EQ(said.find("window"), std::string::npos) << said;
     EXPECT_NE(said.find("termin"), std::string::npos) << said;
+  }
+}
+
+// A small window manager (openbox) on the display, its desktop's work area
+// made smaller by margins as a panel would, ended with the object.
+class WindowManager {
+ public:
+  WindowManager(const std::string& display, const fs::path& folder, int top_margin, int bottom_margin) {
+    const fs::path config = folder / "openbox.xml";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                          << "<margins><top>" << top_margin << "</top><bottom>" << bottom_margin
+                          << "</bottom><left>0</left><right>0</right></margins>\n</openbox_config>\n";
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("DISPLAY", display.c_str(), 1);
+      const int devnull = open("/dev/null", O_RDWR);
+      dup2(devnull, STDOUT_FILENO);
+      dup2(devnull, STDERR_FILENO);
+      execlp("openbox", "openbox", "--config-file", config.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Ready once it names itself on the root window and has said where
+    // the work area is.
+    const auto ready = [&] {
+      return root_property(display, "_NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos &&
+             root_property(display, "_NET_WORKAREA").find(" = ") != std::string::npos;
+    };
+    for (int i = 0; i < 200 && !ready(); ++i) std::this_thread::sleep_for(25ms);
+  }
+  ~WindowManager() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  static std::string root_property(const std::string& display, const std::string& name) {
+    return command_output("DISPLAY=" + display + " xprop -root " + name);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+std::vector<long> numbers_after(const std::string& text, const std::string& mark) {
+  std::vector<long> out;
+  const auto at = text.find(mark);
+  if (at == std::string::npos) return out;
+  std::istringstream in(text.substr(at + mark.size()));
+  for (std::string piece; std::getline(in, piece, ',');) out.push_back(std::stol(piece));
+  return out;
+}
+
+// The first window, its frame included, inside the desktop's work area
+// (the screen less the margins of its panels), with a window manager and
+// without one.
+TEST(WindowDisplay, TheFirstWindowAndItsFrameFitTheWorkArea) {
+  if (!SOLTRAZA_WINDOW_BUILT) GTEST_SKIP() << "built without the window display";
+  if (!on_path("Xvfb") || !on_path("xdotool") || !on_path("xprop") || !on_path("xwininfo"))
+    GTEST_SKIP() << "Xvfb, xdotool or the X utilities missing";
+  for (const bool managed : {false, true}) {
+    SCOPED_TRACE(managed ? "openbox" : "no window manager");
+    if (managed && !on_path("openbox")) GTEST_SKIP() << "openbox missing";
+    VirtualX x("1600x1000x24");
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    soltraza::testing::HeadlessSession session("fotcalc");
+    std::unique_ptr<WindowManager> wm;
+    if (managed) wm = std::make_unique<WindowManager>(x.display(), session.work_dir(), 40, 60);
+    // The work area as the desktop gives it: x, y, width, height.
+    std::vector<long> area{0, 0, 1600, 1000};
+    if (managed) area = numbers_after(WindowManager::root_property(x.display(), "_NET_WORKAREA"), "= ");
+    ASSERT_GE(area.size(), 4u);
+    if (managed) {
+      EXPECT_EQ(area[1], 40);
+    }
+    const pid_t pid = start_program("fotcalc", session.work_dir(), x.display());
+    const std::string window = xdotool(x.display(), "search --sync --onlyvisible --name '^fotcalc$'");
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    std::this_thread::sleep_for(500ms);
+    const std::string info = command_output("DISPLAY=" + x.display() + " xwininfo -id " + window);
+    const auto absolute = [&](const std::string& what) {
+      const auto v = numbers_after(info, what + ":");
+      return v.empty() ? -1L : v[0];
+    };
+    const long left_x = absolute("Absolute upper-left X"), top_y = absolute("Absolute upper-left Y");
+    const long width = absolute("Width"), height = absolute("Height");
+    std::vector<long> frame{0, 0, 0, 0};  // left, right, top, bottom
+    if (managed) {
+      frame = numbers_after(command_output("DISPLAY=" + x.display() + " xprop -id " + window + " _NET_FRAME_EXTENTS"),
+                            "= ");
+      ASSERT_EQ(frame.size(), 4u);
+      EXPECT_GT(frame[2], 0);  // a title bar
+    }
+    EXPECT_GE(left_x - frame[0], area[0]) << info;
+    EXPECT_GE(top_y - frame[2], area[1]) << info;
+    EXPECT_LE(left_x + width + frame[1], area[0] + area[2]) << info;
+    EXPECT_LE(top_y + height + frame[3], area[1] + area[3]) << info;
+    // The largest scale that fits: 2 x 4 (1280 x 800 of the picture).
+    EXPECT_EQ(width, 1280) << info;
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for_end(pid, 20s), 128 + SIGTERM) << session.file("program.log");
+  }
+}
+
+// A program started by another in a window: its window ends with it at
+// once, and the other's comes back; the other, ended with its screen not
+// blank, keeps it until a key.
+TEST(WindowDisplay, AChildProgramsWindowEndsWithIt) {
+  if (!SOLTRAZA_WINDOW_BUILT) GTEST_SKIP() << "built without the window display";
+  if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+  const std::string fixture = (fs::path(SOLTRAZA_BIN_DIR).parent_path() / "tests" / "terminal_fixture").string();
+  for (const bool managed : {false, true}) {
+    SCOPED_TRACE(managed ? "openbox" : "no window manager");
+    if (managed && !on_path("openbox")) GTEST_SKIP() << "openbox missing";
+    VirtualX x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    soltraza::testing::HeadlessSession session("fotcalc");
+    std::unique_ptr<WindowManager> wm;
+    if (managed) wm = std::make_unique<WindowManager>(x.display(), session.work_dir(), 0, 0);
+    const pid_t pid = start_program(fixture, session.work_dir(), x.display(), "window");
+    const std::string parent = xdotool(x.display(), "search --sync --onlyvisible --name '^terminal_fixture$'");
+    ASSERT_FALSE(parent.empty()) << "no window appeared";
+    xdotool(x.display(), "windowfocus --sync " + parent);
+    xdotool(x.display(), "key c");
+    // The child's window, the parent's hidden.
+    std::string child;
+    for (int i = 0; i < 200 && (child.empty() || child == parent); ++i) {
+      child = xdotool(x.display(), "search --onlyvisible --name '^terminal_fixture$'");
+      std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(child.empty());
+    ASSERT_NE(child, parent);
+    xdotool(x.display(), "windowfocus --sync " + child);
+    const auto ended = std::chrono::steady_clock::now();
+    xdotool(x.display(), "key q");
+    // The parent's window back at once, the child's gone, no end held.
+    std::string shown;
+    for (int i = 0; i < 100 && shown != parent; ++i) {
+      shown = xdotool(x.display(), "search --onlyvisible --name '^terminal_fixture'");
+      std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(shown, parent);
+    EXPECT_LT(std::chrono::steady_clock::now() - ended, 3s);
+    EXPECT_EQ(xdotool(x.display(), "search --name 'FIN'"), "");
+    // The parent's own end keeps its last screen, the title saying so.
+    xdotool(x.display(), "windowfocus --sync " + parent);
+    xdotool(x.display(), "key q");
+    EXPECT_EQ(xdotool(x.display(), "search --sync --onlyvisible --name '^terminal_fixture  \\[FIN'"), parent);
+    xdotool(x.display(), "key --window " + parent + " space");
+    EXPECT_EQ(wait_for_end(pid, 20s), 0) << session.file("program.log");
+  }
+}
+
+// A program whose last screen is blank (fotcalc clears it at its end) ends
+// its window at once, with a window manager and without one.
+TEST(WindowDisplay, ABlankLastScreenIsNotHeld) {
+  if (!SOLTRAZA_WINDOW_BUILT) GTEST_SKIP() << "built without the window display";
+  if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+  for (const bool managed : {false, true}) {
+    SCOPED_TRACE(managed ? "openbox" : "no window manager");
+    if (managed && !on_path("openbox")) GTEST_SKIP() << "openbox missing";
+    VirtualX x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    soltraza::testing::HeadlessSession session("fotcalc");
+    std::unique_ptr<WindowManager> wm;
+    if (managed) wm = std::make_unique<WindowManager>(x.display(), session.work_dir(), 0, 0);
+    const pid_t pid = start_program("fotcalc", session.work_dir(), x.display());
+    const std::string window = xdotool(x.display(), "search --sync --onlyvisible --name '^fotcalc$'");
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    xdotool(x.display(), "windowfocus --sync " + window);
+    xdotool(x.display(), "key --delay 30 E Return V Return D Return 2 0 0 0 Return N Return");
+    EXPECT_EQ(wait_for_end(pid, 10s), 0) << session.file("program.log");
+    EXPECT_EQ(xdotool(x.display(), "search --onlyvisible --name '^fotcalc'"), "");
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <iomanip>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -197,8 +199,8 @@ TEST(TextToNumber, ReadsUntilTheNumberEnds) {
 }
 
 TEST(TextToNumber, DecimalsAsTheCLibraryRoundsThem) {
-  // Plain decimals of every length up to the fast path's and past it, with
-  // and without sign and point: the single-precision value of strtod's.
+  // Plain decimals of every length, with and without sign and point: the
+  // nearest float, as the C library's strtof gives it.
   std::srand(11);
   for (int i = 0; i < 200000; ++i) {
     const int digits = 1 + std::rand() % 18;
@@ -208,11 +210,43 @@ TEST(TextToNumber, DecimalsAsTheCLibraryRoundsThem) {
       if (d == point && std::rand() % 2) text += '.';
       text += static_cast<char>('0' + std::rand() % 10);
     }
-    ASSERT_EQ(soltraza::text::text_to_number(text), static_cast<float>(std::strtod(text.c_str(), nullptr))) << text;
+    ASSERT_EQ(soltraza::text::text_to_number(text), std::strtof(text.c_str(), nullptr)) << text;
   }
   EXPECT_TRUE(std::signbit(soltraza::text::text_to_number("-0.0")));
   EXPECT_EQ(soltraza::text::text_to_number("74.01"), static_cast<float>(74.01));
   EXPECT_EQ(soltraza::text::text_to_number("1.5E3"), 1500.0f);
+}
+
+// Rounded to double first and then to float, a decimal next to the midpoint
+// of two floats can land one float step from the nearest; the reference is
+// the C library's strtof, which rounds the decimal once.
+TEST(TextToNumber, TheNearestFloatOfADecimalNextToAMidpoint) {
+  // Floats of every exponent, from their bits.
+  std::mt19937 random(29);
+  std::uniform_int_distribution<std::uint32_t> bits(0x00800000u, 0x7F000000u);
+  for (const int digits : {15, 17, 25}) {
+    for (int i = 0; i < 2000; ++i) {
+      const float f = std::bit_cast<float>(bits(random));
+      // The midpoint of f and the next float, exact in double, written with
+      // so many significant digits.
+      const double midpoint = (static_cast<double>(f) + std::nextafter(f, INFINITY)) / 2.0;
+      char text[64];
+      std::snprintf(text, sizeof text, "%.*e", digits - 1, midpoint);
+      SCOPED_TRACE(text);
+      ASSERT_EQ(text_to_number(text), std::strtof(text, nullptr));
+    }
+  }
+  // The largest float's shortest decimal is that float; past the midpoint
+  // above it the number is beyond single precision; far below the smallest
+  // float it is zero.
+  EXPECT_EQ(text_to_number("3.4028235e38"), std::numeric_limits<float>::max());
+  EXPECT_EQ(text_to_number("340282356779733661637539395458142568447"), std::numeric_limits<float>::max());
+  EXPECT_THROW(text_to_number("340282356779733661637539395458142568448"), Fault);
+  EXPECT_THROW(text_to_number("-1D39"), Fault);
+  EXPECT_EQ(text_to_number("1.4e-45"), std::numeric_limits<float>::denorm_min());
+  EXPECT_EQ(text_to_number("1e-50"), 0.0f);
+  EXPECT_TRUE(std::signbit(text_to_number("-1e-50")));
+  EXPECT_EQ(text_to_number("+2.5D2"), 250.0f);
 }
 
 TEST(Rounding, HalfAwayFromZeroAndTruncation) {

@@ -160,8 +160,11 @@ TEST(GuidePictures, EveryKeyScriptReachesTheScreenItShows) {
     }
     EXPECT_EQ(png_size(pictures / (screen.picture + ".png")), "640x400");
   }
-  // The map of soltraza mapa, the same picture as orbica's.
+  // The map of soltraza mapa, the same picture as orbica's, and the maps
+  // around the station and flat.
   EXPECT_EQ(png_size(pictures / "soltraza-mapa.png"), "640x400");
+  EXPECT_EQ(png_size(pictures / "soltraza-azimutal.png"), "720x780");
+  EXPECT_EQ(png_size(pictures / "soltraza-plano.png"), "720x440");
 }
 
 // A key script added to the guide comes with the texts of its screen here,
@@ -188,7 +191,7 @@ std::set<std::string> pictures_shown(const fs::path& text, const std::string& pr
 // The guide shows every picture made for it and no other; the README's
 // pictures are among them.
 TEST(GuidePictures, TheGuideShowsEveryPictureMadeForIt) {
-  std::set<std::string> made = {"soltraza-mapa"};
+  std::set<std::string> made = {"soltraza-mapa", "soltraza-azimutal", "soltraza-plano"};
   for (const Screen& screen : screens) made.insert(screen.picture);
   EXPECT_EQ(pictures_shown(source_dir / "docs/guia.md", "img/"), made);
   const std::set<std::string> readme = pictures_shown(source_dir / "README.md", "docs/img/");

@@ -11,7 +11,8 @@ set -eu
 supplied=$1
 work=$2
 earlier="$supplied/versions/earlier.sha256"
-mkdir -p "$work"
+# A folder of the user's alone, as the XDG rules make it.
+(umask 077 && mkdir -p -- "$work")
 
 # The user's file of a name: the programs open names without case, the exact
 # spelling first, else the first in byte order.

@@ -1,5 +1,5 @@
-// The seeding of the user's data folder by tools/seed-data.sh, and through
-// both ways in: `make run` (tools/run-program.sh) and the installed launcher.
+// The seeding of the user's data folder by launcher/seed-data.sh, and through
+// both ways in: `make run` (the build tree's launcher) and the installed one.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -107,8 +107,8 @@ const std::map<std::string, std::string> users_folder_after = {
 TEST(SeedData, AFreshFolderGetsEverySuppliedFileButTheList) {
   TempFolder t;
   put_supplied(t.path() / "share");
-  ASSERT_EQ(run("sh " + (source_dir / "tools" / "seed-data.sh").string() + " " + (t.path() / "share").string() + " " +
-                (t.path() / "new" / "soltraza").string()),
+  ASSERT_EQ(run("sh " + (source_dir / "launcher" / "seed-data.sh").string() + " " + (t.path() / "share").string() +
+                " " + (t.path() / "new" / "soltraza").string()),
             0);
   const std::map<std::string, std::string> expected = {
       {"LATLONG", "new latlong"},  {"MUF.hlp", "help v2"}, {"MUF.PRE", "new title"},   {"mapab.pic", "map"},
@@ -121,13 +121,13 @@ TEST(SeedData, UnchangedSuppliedFilesAreRefreshedEditedAndOwnFilesKept) {
   TempFolder t;
   put_supplied(t.path() / "share");
   put_users_folder(t.path() / "work");
-  ASSERT_EQ(run("sh " + (source_dir / "tools" / "seed-data.sh").string() + " " + (t.path() / "share").string() + " " +
-                (t.path() / "work").string()),
+  ASSERT_EQ(run("sh " + (source_dir / "launcher" / "seed-data.sh").string() + " " + (t.path() / "share").string() +
+                " " + (t.path() / "work").string()),
             0);
   EXPECT_EQ(files_of(t.path() / "work"), users_folder_after);
   // Run again: nothing changes.
-  ASSERT_EQ(run("sh " + (source_dir / "tools" / "seed-data.sh").string() + " " + (t.path() / "share").string() + " " +
-                (t.path() / "work").string()),
+  ASSERT_EQ(run("sh " + (source_dir / "launcher" / "seed-data.sh").string() + " " + (t.path() / "share").string() +
+                " " + (t.path() / "work").string()),
             0);
   EXPECT_EQ(files_of(t.path() / "work"), users_folder_after);
 }
@@ -138,8 +138,8 @@ TEST(SeedData, ALinkOrAFolderOfASuppliedNameIsLeftAlone) {
   write(t.path() / "elsewhere" / "old", "old latlong");
   fs::create_directories(t.path() / "work" / "MUF.hlp");
   fs::create_symlink(t.path() / "elsewhere" / "old", t.path() / "work" / "LATLONG");
-  ASSERT_EQ(run("sh " + (source_dir / "tools" / "seed-data.sh").string() + " " + (t.path() / "share").string() + " " +
-                (t.path() / "work").string()),
+  ASSERT_EQ(run("sh " + (source_dir / "launcher" / "seed-data.sh").string() + " " + (t.path() / "share").string() +
+                " " + (t.path() / "work").string()),
             0);
   EXPECT_TRUE(fs::is_symlink(t.path() / "work" / "LATLONG"));
   EXPECT_EQ(read(t.path() / "elsewhere" / "old"), "old latlong");
@@ -151,17 +151,23 @@ const std::string headless_env = "SOLTRAZA_DISPLAY=headless SOLTRAZA_KEYS=/dev/n
 
 TEST(SeedData, MakeRunSeedsThroughIt) {
   TempFolder t;
-  // run-program.sh seeds from the data/ beside its own folder.
-  fs::create_directories(t.path() / "tools");
-  fs::copy_file(source_dir / "tools" / "run-program.sh", t.path() / "tools" / "run-program.sh");
-  fs::copy_file(source_dir / "tools" / "seed-data.sh", t.path() / "tools" / "seed-data.sh");
-  put_supplied(t.path() / "data");
-  put_users_folder(t.path() / "home" / "soltraza");
-  ASSERT_EQ(run(headless_env + "SOLTRAZA_DUMP=" + (t.path() / "dumps").string() +
-                " XDG_DATA_HOME=" + (t.path() / "home").string() + " sh " +
-                (t.path() / "tools" / "run-program.sh").string() + " " + SOLTRAZA_BIN_DIR + " fotcalc"),
+  // build/bin/soltraza seeds from the source tree's data/: a fresh folder
+  // gets every supplied file, a user's own file stays.
+  write(t.path() / "home" / "soltraza" / "WOLF", "F100");
+  ASSERT_EQ(run(headless_env + "SOLTRAZA_DUMP=" + (t.path() / "dumps").string() + " XDG_DATA_HOME=" +
+                (t.path() / "home").string() + " " + (build_dir / "bin" / "soltraza").string() + " fotcalc"),
             0);
-  EXPECT_EQ(files_of(t.path() / "home" / "soltraza"), users_folder_after);
+  const auto seeded = files_of(t.path() / "home" / "soltraza");
+  for (const auto& entry : fs::directory_iterator(source_dir / "data")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(seeded.contains(name));
+    if (name != "WOLF") {
+      EXPECT_EQ(seeded.at(name), read(entry.path()));
+    }
+  }
+  EXPECT_EQ(seeded.at("WOLF"), "F100");
   EXPECT_TRUE(fs::exists(t.path() / "dumps" / "final.txt"));  // the program ran
 }
 
