@@ -1,5 +1,6 @@
 #include "cli/circuit_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -227,45 +228,97 @@ void append_json_chosen_bands(std::string& out, const ReportStyle& style) {
   out += ']';
 }
 
-void append_csv_rows(std::string& out, const CircuitReport& r, const ReportStyle& style) {
-  // The columns of the circuit, the same on its 24 rows.
-  std::string circuit;
-  append_csv_field(circuit, text::cp437_to_utf8(r.from.name));
-  circuit += ',';
-  append_csv_field(circuit, text::cp437_to_utf8(r.to.name));
-  circuit += ',';
-  circuit += date_text(r.date);
-  circuit += r.long_path ? ",largo," : ",corto,";
-  append_number(circuit, r.activity.wolf);
-  circuit += ',';
-  append_number(circuit, r.flux_sfu);
-  circuit += ',';
-  append_int(circuit, r.distance_km);
-  circuit += ',';
-  append_int(circuit, r.azimuth_deg);
-  circuit += ',';
-  append_int(circuit, r.hops);
+namespace {
+
+// A station's name as a CSV field; a name of printable ASCII (as the
+// coordinates and most prefixes are) is its own UTF-8.
+void append_csv_name(std::string& out, std::string_view cp437_name) {
+  const bool ascii = std::all_of(cp437_name.begin(), cp437_name.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+  if (ascii) {
+    append_csv_field(out, cp437_name);
+  } else {
+    append_csv_field(out, text::cp437_to_utf8(cp437_name));
+  }
+}
+
+// The columns of a circuit that stand the same on its 24 rows, from the
+// comma before them to the line end.
+void append_csv_circuit_columns(std::string& out, const CircuitReport& r) {
+  out += ',';
+  append_csv_name(out, r.from.name);
+  out += ',';
+  append_csv_name(out, r.to.name);
+  out += ',';
+  out += date_text(r.date);
+  out += r.long_path ? ",largo," : ",corto,";
+  append_number(out, r.activity.wolf);
+  out += ',';
+  append_number(out, r.flux_sfu);
+  out += ',';
+  append_int(out, r.distance_km);
+  out += ',';
+  append_int(out, r.azimuth_deg);
+  out += ',';
+  append_int(out, r.hops);
   for (const auto* t : {&r.sun_from.rise, &r.sun_from.set, &r.sun_to.rise, &r.sun_to.set}) {
-    circuit += ',';
-    append_clock(circuit, *t);
+    out += ',';
+    append_clock(out, *t);
   }
-  circuit += '\n';
-  for (const HourRow& row : r.hours) {
-    append_hour(out, row.utc);
-    out += ',';
-    append_hour(out, row.local);
-    out += ',';
-    append_hour(out, row.local_dx);
-    out += ',';
-    append_number(out, row.muf_mhz);
-    out += ',';
-    append_number(out, row.fot_mhz);
-    out += ',';
-    append_number(out, row.luf_mhz);
-    append_csv_bands(out, row, style);
-    out += ',';
-    out += circuit;
+  out += '\n';
+}
+
+// The most an hour's own columns take: three hours, three numbers, whether
+// it is open and the band flags, with their commas.
+std::size_t csv_hour_bytes(const ReportStyle& style) {
+  return 3 * 3 + 3 * (1 + number_bytes) + 2 * (1 + style.bands.size());
+}
+
+// The columns of append_csv_bands written in place, without a branch for each band.
+char* put_csv_hour_columns(char* at, const HourRow& row, const ReportStyle& style) {
+  at = put_hour(at, row.utc);
+  *at++ = ',';
+  at = put_hour(at, row.local);
+  *at++ = ',';
+  at = put_hour(at, row.local_dx);
+  *at++ = ',';
+  at = put_number(at, row.muf_mhz);
+  *at++ = ',';
+  at = put_number(at, row.fot_mhz);
+  *at++ = ',';
+  at = put_number(at, row.luf_mhz);
+  const bool open = hour_open(row);
+  *at++ = ',';
+  *at++ = open ? '1' : '0';
+  for (const float band : style.bands) {
+    *at++ = ',';
+    *at++ = static_cast<char>('0' + (open & (row.luf_mhz <= band) & (band <= row.muf_mhz)));
   }
+  return at;
+}
+
+}  // namespace
+
+void append_csv_rows(std::string& out, const CircuitReport& r, const ReportStyle& style) {
+  // The first row with the circuit's columns, which the other rows copy
+  // from it; they are written in place into room made once for them, then
+  // cut to what they took.
+  const std::size_t hour_bytes = csv_hour_bytes(style);
+  const std::size_t first = out.size();
+  out.resize(first + hour_bytes);
+  out.resize(static_cast<std::size_t>(put_csv_hour_columns(out.data() + first, r.hours[0], style) - out.data()));
+  const std::size_t columns_at = out.size();
+  append_csv_circuit_columns(out, r);
+  const std::size_t columns_bytes = out.size() - columns_at;
+  const std::size_t rest = out.size();
+  out.resize(rest + (r.hours.size() - 1) * (hour_bytes + columns_bytes));
+  const char* columns = out.data() + columns_at;
+  char* at = out.data() + rest;
+  for (std::size_t i = 1; i < r.hours.size(); ++i) {
+    at = put_csv_hour_columns(at, r.hours[i], style);
+    std::memcpy(at, columns, columns_bytes);
+    at += columns_bytes;
+  }
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 void append_json(std::string& out, const CircuitReport& r, const ReportStyle& style) {

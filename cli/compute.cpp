@@ -1,6 +1,7 @@
 #include "cli/compute.h"
 
 #include <cmath>
+#include <utility>
 
 #include "propagation/wolf_file.h"
 
@@ -31,15 +32,14 @@ propagation::CircuitInputs circuit_inputs(const Station& from, const Station& to
   return in;
 }
 
-CircuitReport compute_report(const Station& from, const Station& to, const Date& date, const Activity& activity,
-                             bool long_path) {
+CircuitReport compute_report(Station from, Station to, const Date& date, const Activity& activity, bool long_path) {
   propagation::CircuitInputs in = circuit_inputs(from, to, date, long_path);
   in.wolf = activity.wolf;
   const propagation::CircuitPrediction p = propagation::predict_circuit(in);
 
   CircuitReport r;
-  r.from = from;
-  r.to = to;
+  r.from = std::move(from);
+  r.to = std::move(to);
   r.date = date;
   r.long_path = long_path;
   r.activity = activity;

@@ -12,7 +12,6 @@ namespace soltraza::cli {
 // date, by the short or the long path; the activity is left for the caller.
 propagation::CircuitInputs circuit_inputs(const Station& from, const Station& to, const Date& date, bool long_path);
 
-CircuitReport compute_report(const Station& from, const Station& to, const Date& date, const Activity& activity,
-                             bool long_path);
+CircuitReport compute_report(Station from, Station to, const Date& date, const Activity& activity, bool long_path);
 
 }  // namespace soltraza::cli

@@ -185,7 +185,8 @@ Station StationFinder::find(std::string_view text, bool west_positive, bool call
     if (!is_decimal(lat) || !is_decimal(lon))
       throw UsageError("coordenadas no válidas: " + shown(text) + " (LAT,LON en grados decimales)");
     st.form = StationForm::coordinates;
-    st.name = std::string(lat) + "," + std::string(lon);
+    st.name.reserve(lat.size() + 1 + lon.size());
+    st.name.append(lat).append(1, ',').append(lon);
     float lon_deg = 0.0f;
     try {
       st.lat_deg = to_float(lat);
@@ -262,7 +263,18 @@ Date today_utc() {
 }
 
 std::string date_text(const Date& d) {
-  char buf[16];
+  // Written digit by digit: a batch writes it for every circuit.
+  if (d.year >= 0 && d.year <= 9999 && d.month >= 0 && d.month <= 99 && d.day >= 0 && d.day <= 99) {
+    std::string out = "0000-00-00";
+    for (int i = 3, y = d.year; i >= 0; --i, y /= 10)
+      out[static_cast<std::size_t>(i)] = static_cast<char>('0' + y % 10);
+    out[5] = static_cast<char>('0' + d.month / 10);
+    out[6] = static_cast<char>('0' + d.month % 10);
+    out[8] = static_cast<char>('0' + d.day / 10);
+    out[9] = static_cast<char>('0' + d.day % 10);
+    return out;
+  }
+  char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
   return buf;
 }

@@ -18,6 +18,9 @@ namespace soltraza::cli {
 
 class Output {
  public:
+  // The text is written out whenever it holds this much.
+  static constexpr std::size_t piece_bytes = 1 << 20;
+
   // Standard output when file is empty or "-".
   explicit Output(const std::optional<std::string>& file = std::nullopt);
   ~Output();

@@ -1,10 +1,13 @@
 // soltraza prevision: the circuit of muf without its screens.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/circuit_report.h"
@@ -77,11 +80,40 @@ const CommandSyntax line_syntax{
 
 enum class Form { table, csv, json };
 
+// What shapes a circuit besides its two stations: the command line's
+// options, and over them those of a batch line. The texts of --fecha and
+// --actividad are read once, where they are given.
+struct CircuitOptions {
+  bool west_positive = false;
+  bool calls = false;
+  bool long_path = false;
+  std::optional<Date> date;          // none: today
+  std::optional<Activity> activity;  // none: the file WOLF
+
+  static CircuitOptions of(const Arguments& a) {
+    CircuitOptions o;
+    o.set_from(a);
+    return o;
+  }
+  // A flag given anywhere holds; a value given here replaces the other.
+  void set_from(const Arguments& a) {
+    west_positive = west_positive || a.has("--oeste-positivo");
+    calls = calls || a.has("--indicativo");
+    long_path = long_path || a.has("--largo");
+    if (const auto fecha = a.value("--fecha")) date = parse_date(*fecha);
+    if (const auto actividad = a.value("--actividad")) activity = parse_activity(*actividad, WolfFloor::above_zero);
+  }
+};
+
 class Forecaster {
  public:
-  Forecaster(const Arguments& command_line, Output& out) : folder_(data_dir()), finder_(folder_), out_(out) {
+  Forecaster(const Arguments& command_line, const CircuitOptions& defaults, Output& out)
+      : folder_(data_dir()), finder_(folder_), out_(out), defaults_(defaults) {
     form_ = command_line.has("--json") ? Form::json : command_line.has("--csv") ? Form::csv : Form::table;
     style_.colour = out.colour();
+    // One piece of output and room for the circuit that passes it, so that
+    // the text never grows while a batch runs.
+    out_.text().reserve(Output::piece_bytes + (64 << 10));
     if (const auto bandas = command_line.value("--bandas")) {
       bands_ = parse_bands(*bandas);
       style_.bands = bands_;
@@ -90,23 +122,22 @@ class Forecaster {
     if (const auto hora = command_line.value("--hora")) hour_utc_ = parse_whole_hour(*hora);
   }
 
-  // One circuit of the arguments, appended to the output.
-  void circuit(const Arguments& a) {
-    const bool west = a.has("--oeste-positivo");
-    const bool calls = a.has("--indicativo");
-    const Station from = finder_.find(a.positional()[0], west, calls);
-    const Station to = finder_.find(a.positional()[1], west, calls);
+  const CircuitOptions& defaults() const { return defaults_; }
+
+  // One circuit, appended to the output.
+  void circuit(std::string_view from_text, std::string_view to_text, const CircuitOptions& o) {
+    Station from = finder_.find(from_text, o.west_positive, o.calls);
+    Station to = finder_.find(to_text, o.west_positive, o.calls);
     if (to.form == StationForm::stored) throw UsageError("HASTA no puede ser - (QTH.DAT es la estación de origen)");
-    const Date date = a.value("--fecha") ? parse_date(*a.value("--fecha")) : today();
-    const Activity activity =
-        a.value("--actividad") ? parse_activity(*a.value("--actividad"), WolfFloor::above_zero) : wolf_file_activity();
+    const Date date = o.date ? *o.date : today();
+    const Activity& activity = o.activity ? *o.activity : wolf_file_activity();
     ReportStyle style = style_;
-    style.west_positive = west;
+    style.west_positive = o.west_positive;
     if (days_) {
-      days(compute_days(from, to, date, *days_, activity, a.has("--largo"), hour_utc_), style);
+      days(compute_days(from, to, date, *days_, activity, o.long_path, hour_utc_), style);
       return;
     }
-    const CircuitReport report = compute_report(from, to, date, activity, a.has("--largo"));
+    const CircuitReport report = compute_report(std::move(from), std::move(to), date, activity, o.long_path);
     std::string& text = out_.text();
     switch (form_) {
       case Form::table:
@@ -158,7 +189,7 @@ class Forecaster {
     if (!today_) today_ = today_utc();
     return *today_;
   }
-  Activity wolf_file_activity() {
+  const Activity& wolf_file_activity() {
     if (!wolf_) {
       wolf_ = activity_from_wolf_file(folder_, WolfFloor::above_zero);
       wolf_warning_ = old_wolf_warning(folder_, "prevision");
@@ -169,6 +200,7 @@ class Forecaster {
   fs::path folder_;
   StationFinder finder_;
   Output& out_;
+  CircuitOptions defaults_;
   Form form_ = Form::table;
   ReportStyle style_;
   std::vector<float> bands_;  // the bands --bandas chose (style_ shows them)
@@ -180,17 +212,24 @@ class Forecaster {
   std::string wolf_warning_;
 };
 
-// The words of a batch line (blanks and tabs between them).
-std::vector<std::string> words_of(const std::string& line) {
-  std::vector<std::string> words;
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The words of a batch line (blanks and tabs between them), into words.
+void split_words(std::string_view line, std::vector<std::string_view>& words) {
+  words.clear();
   std::size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    while (i < line.size() && is_blank(line[i])) ++i;
     const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    while (i < line.size() && !is_blank(line[i])) ++i;
     if (i > start) words.push_back(line.substr(start, i - start));
   }
-  return words;
+}
+
+// A word the command line takes as an argument, not as an option: "-", a
+// negative number ("-33.9,18.4"), anything not starting with "-".
+bool plain_argument(std::string_view word) {
+  return word == "-" || word[0] != '-' || std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.';
 }
 
 // The longest line of a batch, in bytes without its line feed: a longer one
@@ -204,7 +243,8 @@ bool next_batch_line(std::FILE* in, std::string& line, bool& too_long) {
   line.clear();
   too_long = false;
   bool any = false;
-  for (int c; (c = std::getc(in)) != EOF;) {
+  // Unlocked: the batch is the stream's only reader.
+  for (int c; (c = getc_unlocked(in)) != EOF;) {
     any = true;
     if (c == '\n') return true;
     if (line.size() < batch_line_limit) {
@@ -218,15 +258,20 @@ bool next_batch_line(std::FILE* in, std::string& line, bool& too_long) {
 
 // The batch: a circuit a line (empty lines and lines starting with # are
 // skipped). A bad line is reported on standard error with its number and
-// left out; the batch goes on and ends with status 1.
-int run_batch(const Arguments& command_line, const std::string& source, Forecaster& forecaster) {
+// left out; the batch goes on and ends with status 1. A line of two
+// stations alone takes the command line's options as they were read; only
+// a line with options of its own is parsed as a command line.
+int run_batch(const std::string& source, Forecaster& forecaster) {
   std::FILE* in = source == "-" ? stdin : std::fopen(source.c_str(), "r");
   if (!in)
     throw Failure("no se pudo leer el lote " + source + ": " +
                   (errno == ENOENT ? std::string("no existe") : failure_reason(errno)));
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in == stdin ? nullptr : in, &std::fclose);
   std::string line;
+  line.reserve(batch_line_limit);
   bool too_long = false;
+  std::vector<std::string_view> words;
+  std::vector<std::string> line_words;
   long line_number = 0;
   bool failed = false;
   const auto refuse = [&](const std::string& why) {
@@ -239,12 +284,18 @@ int run_batch(const Arguments& command_line, const std::string& source, Forecast
       refuse("más de " + std::to_string(batch_line_limit) + " bytes");
       continue;
     }
-    const auto words = words_of(line);
+    split_words(line, words);
     if (words.empty() || words[0].starts_with('#')) continue;
     try {
-      Arguments a = parse_arguments(line_syntax, words);
-      a.add_defaults(command_line);
-      forecaster.circuit(a);
+      if (words.size() == 2 && plain_argument(words[0]) && plain_argument(words[1])) {
+        forecaster.circuit(words[0], words[1], forecaster.defaults());
+      } else {
+        line_words.assign(words.begin(), words.end());
+        const Arguments a = parse_arguments(line_syntax, line_words);
+        CircuitOptions options = forecaster.defaults();
+        options.set_from(a);
+        forecaster.circuit(a.positional()[0], a.positional()[1], options);
+      }
     } catch (const UsageError& e) {
       refuse(e.what());
     } catch (const Failure& e) {
@@ -263,15 +314,14 @@ int prevision(const Arguments& a) {
     throw UsageError("con --lote, los circuitos van en el lote: sobra " + a.positional()[0]);
   if (!batch && a.positional().size() < 2) throw UsageError("faltan argumentos: DESDE HASTA (o --lote FICHERO)");
   if (a.has("--csv") && a.has("--json")) throw UsageError("--csv y --json no van juntas");
-  // Check the values of the command line before anything is written.
-  if (const auto fecha = a.value("--fecha")) parse_date(*fecha);
-  if (const auto actividad = a.value("--actividad")) parse_activity(*actividad, WolfFloor::above_zero);
+  // The values of the command line are read before anything is written.
+  const CircuitOptions defaults = CircuitOptions::of(a);
   if (a.has("--hora") && !a.has("--dias"))
     throw UsageError("--hora va con --dias (sin ella la previsión da las 24 horas)");
   Output out(a.value("--salida"));
-  Forecaster forecaster(a, out);
-  if (batch) return run_batch(a, *batch, forecaster);
-  forecaster.circuit(a);
+  Forecaster forecaster(a, defaults, out);
+  if (batch) return run_batch(*batch, forecaster);
+  forecaster.circuit(a.positional()[0], a.positional()[1], forecaster.defaults());
   forecaster.finish();
   return status_ok;
 }

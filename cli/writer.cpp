@@ -14,30 +14,36 @@ void append_int(std::string& out, long value) {
   out.append(buf, end);
 }
 
-void append_number(std::string& out, float value) {
-  // The values of a forecast are whole numbers or have a decimal or two;
-  // they are written directly. Any other goes through to_chars, which is
-  // exact but slow.
-  // Whole MHz first, the commonest.
-  if (value == std::floor(value) && std::fabs(value) < 1e6f && !(value == 0.0f && std::signbit(value))) {
-    append_int(out, static_cast<long>(value));
-    return;
-  }
+namespace {
+// A whole number of the forecast: below a million, so eight bytes at most.
+char* put_int(char* at, long value) { return std::to_chars(at, at + 12, value).ptr; }
+}  // namespace
+
+char* put_any_number(char* at, float value) {
+  // Whole numbers and tenths are written directly, others with seven
+  // significant digits where the double shows them plainly; only the rest
+  // go through to_chars, which is exact but slow.
   const double v = static_cast<double>(value);
   const double magnitude = std::fabs(v);
-  if (magnitude < 1e6) {
+  if (value == 0.0f) {
+    *at++ = '0';
+    return at;
+  }
+  if (magnitude >= 0.1 && magnitude < 1e6) {
     // Whole numbers (the MUF and FOT), and one decimal (the LUF, 0.8 MHz
-    // steps) where the float lies closer to it than half the 7th digit.
-    const double tenths = std::nearbyint(v * 10.0);
-    if (std::fabs(v * 10.0 - tenths) < 5e-6) {
-      const auto t = static_cast<long long>(tenths);
-      if (t < 0 && t > -10) out += '-';  // -0.5: the whole part has no sign of its own
-      append_int(out, static_cast<long>(t / 10));
+    // steps) where the float lies closer to it than half the 7th
+    // significant digit (and clear of that half), the way below 1 too.
+    // Tenths rounded by truncation: an exact half is never that close.
+    const double scaled = v * 10.0;
+    const auto t = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    if (std::fabs(scaled - static_cast<double>(t)) < (magnitude >= 1.0 ? 4.9e-6 : 4.9e-7)) {
+      if (t < 0 && t > -10) *at++ = '-';  // -0.5: the whole part has no sign of its own
+      at = put_int(at, static_cast<long>(t / 10));
       if (t % 10 != 0) {
-        out += '.';
-        out += static_cast<char>('0' + (t < 0 ? -(t % 10) : t % 10));
+        *at++ = '.';
+        *at++ = static_cast<char>('0' + (t < 0 ? -(t % 10) : t % 10));
       }
-      return;
+      return at;
     }
   }
   if (magnitude >= 1.0 && magnitude < 1e6) {
@@ -53,26 +59,28 @@ void append_number(std::string& out, float value) {
     if (std::fabs(scaled - std::floor(scaled) - 0.5) > 1e-3 && rounded < 1e7) {
       auto fraction = static_cast<long long>(rounded) - whole * scale;
       if (fraction >= 0 && fraction < scale) {
-        if (v < 0) out += '-';
-        append_int(out, whole);
+        if (v < 0) *at++ = '-';
+        at = put_int(at, static_cast<long>(whole));
         if (fraction != 0) {
           int decimals = 7 - digits;
           while (fraction % 10 == 0) {
             fraction /= 10;
             --decimals;
           }
-          char buf[8];
-          for (int i = decimals - 1; i >= 0; --i, fraction /= 10) buf[i] = static_cast<char>('0' + fraction % 10);
-          out += '.';
-          out.append(buf, static_cast<std::size_t>(decimals));
+          *at++ = '.';
+          for (int i = decimals - 1; i >= 0; --i, fraction /= 10) at[i] = static_cast<char>('0' + fraction % 10);
+          at += decimals;
         }
-        return;
+        return at;
       }
     }
   }
-  char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7).ptr;
-  out.append(buf, end);
+  return std::to_chars(at, at + number_bytes, v, std::chars_format::general, 7).ptr;
+}
+
+void append_number(std::string& out, float value) {
+  char buf[number_bytes];
+  out.append(buf, put_number(buf, value));
 }
 
 std::string number_text(float value) {

@@ -1,6 +1,9 @@
 #pragma once
 // The pieces of the commands' text, CSV and JSON, each written one way for
 // every command (prevision, mapa): numbers, JSON strings and CSV fields.
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -14,6 +17,58 @@ void append_int(std::string& out, long value);
 // whatever its sign.
 void append_number(std::string& out, float value);
 std::string number_text(float value);
+// The same written at `at`, which has room for number_bytes; the end of it.
+inline constexpr std::size_t number_bytes = 16;
+char* put_any_number(char* at, float value);
+
+// The texts of the tenths 0 to 99.9 ("0", "7", "12.8"), for the frequencies
+// of a forecast.
+struct ShortNumberText {
+  char text[4];
+  unsigned char length;
+};
+constexpr std::array<ShortNumberText, 1000> make_tenths_texts() {
+  std::array<ShortNumberText, 1000> texts{};
+  for (int t = 0; t < 1000; ++t) {
+    ShortNumberText& n = texts[static_cast<std::size_t>(t)];
+    unsigned char i = 0;
+    if (t >= 100) n.text[i++] = static_cast<char>('0' + t / 100);
+    n.text[i++] = static_cast<char>('0' + t / 10 % 10);
+    if (t % 10 != 0) {
+      n.text[i++] = '.';
+      n.text[i++] = static_cast<char>('0' + t % 10);
+    }
+    n.length = i;
+  }
+  return texts;
+}
+inline constexpr std::array<ShortNumberText, 1000> tenths_texts = make_tenths_texts();
+
+inline char* put_number(char* at, float value) {
+  // The frequencies of a forecast, whole or with one decimal below 100,
+  // from the table; any other value the long way. A value is its tenth
+  // when it lies within half the 7th significant digit of it (the float of
+  // 10.4 is 10.4000006), well clear of the half so that rounding in double
+  // cannot tell otherwise.
+  if (value >= 0.0f && value < 100.0f) {
+    const double scaled = static_cast<double>(value) * 10.0;
+    const auto t = static_cast<int>(scaled + 0.5);
+    const double off = scaled - static_cast<double>(t);
+    const double within = value >= 10.0f ? 4.9e-5 : value >= 1.0f ? 4.9e-6 : value >= 0.1f ? 4.9e-7 : 0.0;
+    if ((off < within && off > -within && t < 1000) || value == 0.0f) {
+      const ShortNumberText& n = tenths_texts[static_cast<std::size_t>(t)];
+      std::memcpy(at, n.text, sizeof n.text);
+      return at + n.length;
+    }
+  }
+  return put_any_number(at, value);
+}
+// A whole number below 100, without leading zero (an hour).
+inline char* put_hour(char* at, int value) {
+  if (value >= 10) *at++ = static_cast<char>('0' + value / 10 % 10);
+  *at++ = static_cast<char>('0' + value % 10);
+  return at;
+}
 
 // A UTF-8 text quoted for JSON: quotes, backslashes and control characters
 // escaped.

@@ -29,7 +29,44 @@ std::string number_field(std::string_view bytes) {
 }
 }  // namespace
 
+namespace {
+// A record on a line of its own in the form the log is written in: the sign
+// position (a blank or "-"), digits with at most one point (a number the
+// log can hold), blanks, then a date that starts with no blank or quote and
+// holds no comma or quote. The field rule reads it as it reads any record;
+// here its two fields are taken at once.
+bool read_plain_line(std::string_view line, LogRecord& record) {
+  if (line.size() < 4 || (line[0] != ' ' && line[0] != '-')) return false;
+  std::size_t i = 1, digits = 0, points = 0;
+  for (; i < line.size() && line[i] != ' '; ++i) {
+    if (line[i] == '.') {
+      ++points;
+    } else if (line[i] >= '0' && line[i] <= '9') {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || digits > 15 || points > 1) return false;
+  const std::string_view number = line.substr(line[0] == '-' ? 0 : 1, i - (line[0] == '-' ? 0 : 1));
+  while (i < line.size() && line[i] == ' ') ++i;
+  const std::string_view date = line.substr(i);
+  if (date.empty()) return false;
+  for (const char c : date)
+    if (c == ',' || c == '"') return false;
+  record.flux = text::text_to_number(number);
+  record.date.assign(date);
+  return true;
+}
+}  // namespace
+
 bool read_log_record(files::FieldReader& reader, LogRecord& record) {
+  record.date.clear();
+  record.bytes_as_read.clear();
+  if (const auto line = reader.whole_line(); line && read_plain_line(*line, record)) {
+    reader.take_whole_line(*line);
+    return true;
+  }
   record = LogRecord{};
   if (reader.at_end()) return false;
   const std::size_t cut_before = reader.cut_bytes();
@@ -63,36 +100,64 @@ bool read_log_record(files::FieldReader& reader, LogRecord& record) {
   return true;
 }
 
+namespace {
+// A record's line appended to out, as FileText writes the value, the zone
+// and the date (a date holding a comma, or nothing but blanks, in double
+// quotes; a double quote in it as an apostrophe), CR LF; a long log is
+// written a line after another into one text.
+void append_log_line(std::string& out, float flux, std::string_view date) {
+  const std::string number = text::plain_number(flux);
+  out += number;
+  const std::size_t zone = files::FileText::zone_width;
+  out.append((number.size() / zone + 1) * zone - number.size(), ' ');
+  bool quoted = true;
+  bool plain = true;
+  for (const char c : date) {
+    if (c != ' ') quoted = false;
+    if (c == ',' || c == '"') plain = false;
+  }
+  if (plain && !quoted) {
+    out += date;
+  } else {
+    const std::string clean = files::without_double_quotes(date);
+    if (quoted || clean.find(',') != std::string::npos) {
+      out += '"';
+      out += clean;
+      out += '"';
+    } else {
+      out += clean;
+    }
+  }
+  out += "\r\n";
+}
+}  // namespace
+
+void reserve_for(FluxLog& log, const files::FieldReader& reader) {
+  // The usual line: the value's zone, a date of ten characters, CR LF.
+  constexpr std::size_t usual_line_bytes = 26;
+  const std::size_t bytes = reader.size_when_opened();
+  log.reserve(bytes / usual_line_bytes + 1, bytes / usual_line_bytes * 10);
+}
+
 std::string log_line(float flux, std::string_view date) {
-  files::FileText line;
-  line.number(flux).zone().text(date).end_line();
-  return line.bytes();
+  std::string line;
+  append_log_line(line, flux, date);
+  return line;
 }
 
 std::string log_text(const FluxLog& log) {
-  files::FileText out;
   // Most lines are the 14 columns of the value, the date and CR LF; room for
   // quotes around each date too, so that the text is built without moving.
-  const std::size_t expected_bytes = static_cast<std::size_t>(log.count()) * (14 + 2 + 2) + log.date_bytes();
-  if (log.kept_as_read.empty()) {
-    out.reserve(expected_bytes);
-    for (long i = 1; i <= log.count(); ++i) {
-      out.number(log.flux[static_cast<std::size_t>(i)]).zone().text(log.date(i)).end_line();
-    }
-    return out.take_bytes();
-  }
   std::string bytes;
-  bytes.reserve(expected_bytes);
+  bytes.reserve(static_cast<std::size_t>(log.count()) * (14 + 2 + 2) + log.date_bytes());
   for (long i = 1; i <= log.count(); ++i) {
     if (const auto kept = log.kept_as_read.find(i); kept != log.kept_as_read.end()) {
-      bytes += out.bytes();
       bytes += kept->second;
-      out = files::FileText();
       continue;
     }
-    out.number(log.flux[static_cast<std::size_t>(i)]).zone().text(log.date(i)).end_line();
+    append_log_line(bytes, log.flux[static_cast<std::size_t>(i)], log.date(i));
   }
-  return bytes + out.bytes();
+  return bytes;
 }
 
 float eight_day_mean(const FluxLog& log) {

@@ -84,6 +84,10 @@ struct LogRecord {
 // the end of the file has an empty date. A file that cannot be read is a Fault.
 bool read_log_record(files::FieldReader& reader, LogRecord& record);
 
+// Room in the log for the records of the reader's file, as many as its
+// usual lines would be.
+void reserve_for(FluxLog& log, const files::FieldReader& reader);
+
 // The line of one record, CR LF included: " 150          12-21-1994".
 std::string log_line(float flux, std::string_view date);
 

@@ -18,7 +18,9 @@ namespace soltraza::sfilog {
 
 namespace fs = std::filesystem;
 
-LogOnDisk read_log_file(const fs::path& dir) {
+namespace {
+// VAL.FS of dir read whole, parsed unless it holds exactly the bytes given.
+std::optional<LogOnDisk> read_log_unless(const fs::path& dir, const std::string_view* bytes_read) {
   LogOnDisk file;
   try {
     const auto path = files::find_file(dir, log_file_name);
@@ -26,13 +28,24 @@ LogOnDisk read_log_file(const fs::path& dir) {
     file.bytes = files::read_whole_file(*path);
     // Gone between the look and the read: no log, as for a look a moment later.
     if (!file.bytes) return file;
-    auto reader = files::FieldReader::from_bytes(*file.bytes);
+    if (bytes_read && *file.bytes == *bytes_read) return std::nullopt;
+    // The bytes go to the reader and come back, never copied.
+    auto reader = files::FieldReader::from_bytes(std::move(*file.bytes));
+    reserve_for(file.log, reader);
     LogRecord record;
     while (read_log_record(reader, record)) file.log.add(record.flux, record.date, std::move(record.bytes_as_read));
+    file.bytes = reader.release_bytes();
   } catch (const Fault& fault) {
     throw UnreadableLog(std::string(log_file_name) + ": " + fault.what());
   }
   return file;
+}
+}  // namespace
+
+LogOnDisk read_log_file(const fs::path& dir) { return *read_log_unless(dir, nullptr); }
+
+std::optional<LogOnDisk> read_log_file_if_changed(const fs::path& dir, std::string_view bytes_read) {
+  return read_log_unless(dir, &bytes_read);
 }
 
 std::string wolf_field_of(const FluxLog& log) {
@@ -159,8 +172,14 @@ long add_typed_records(FluxLog& now, const FluxLog& session, long records_read) 
   const auto key = [](const FluxLog& log, long i) {
     return Key{std::bit_cast<std::uint32_t>(log.flux[static_cast<std::size_t>(i)]), log.date(i)};
   };
-  for (long i = 1; i <= now.count(); ++i) ++logged_meanwhile[key(now, i)];
-  for (long i = 1; i <= records_read && i <= session.count(); ++i) {
+  // The records both hold in the same places count the same in each: only
+  // those past them are counted (usually none, the log as the session read it).
+  long same = 0;
+  while (same < now.count() && same < records_read && same < session.count() &&
+         key(now, same + 1) == key(session, same + 1))
+    ++same;
+  for (long i = same + 1; i <= now.count(); ++i) ++logged_meanwhile[key(now, i)];
+  for (long i = same + 1; i <= records_read && i <= session.count(); ++i) {
     const auto found = logged_meanwhile.find(key(session, i));
     if (found != logged_meanwhile.end()) --found->second;
   }

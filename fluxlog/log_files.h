@@ -49,6 +49,10 @@ class WriteFailed : public std::runtime_error {
 // stands for something that is no regular file.
 LogOnDisk read_log_file(const std::filesystem::path& dir);
 
+// The same unless VAL.FS holds exactly the bytes given (a log read before
+// and not changed since): then none, and nothing is parsed.
+std::optional<LogOnDisk> read_log_file_if_changed(const std::filesystem::path& dir, std::string_view bytes_read);
+
 // Field 1 of WOLF for the log: its eight-day mean. WriteFailed (WOLF) for a
 // mean beyond whole numbers.
 std::string wolf_field_of(const FluxLog& log);

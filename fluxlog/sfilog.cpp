@@ -76,6 +76,12 @@ bool read_log(Console& con, LogSession& s) {
     s.log_unreadable = true;
   }
   LogRecord record;
+  if (reader) {
+    reserve_for(s.log, *reader);
+    s.log_bytes.emplace();
+    s.log_bytes->reserve(reader->size_when_opened());
+    reader->keep_bytes_read(*s.log_bytes);
+  }
   try {
     while (reader && read_log_record(*reader, record)) {
       s.log.add(record.flux, std::move(record.date), std::move(record.bytes_as_read));
@@ -267,9 +273,9 @@ std::optional<files::WriterLock> take_lock(Console& con) {
 }
 
 // Under the writers' lock: the log as it stands now with the typed days
-// added, written first, and WOLF from it. The log as written, when it was
-// (or needed no writing).
-std::optional<FluxLog> write_log_and_wolf(Console& con, const LogSession& s, LastRow& last_row) {
+// added, written first, and WOLF from it. The newest value of the log as
+// written, when it was (or needed no writing) and holds a record.
+std::optional<float> write_log_and_wolf(Console& con, const LogSession& s, LastRow& last_row) {
   std::optional<files::WriterLock> lock;
   try {
     lock = take_lock(con);
@@ -285,14 +291,29 @@ std::optional<FluxLog> write_log_and_wolf(Console& con, const LogSession& s, Las
     con.pause_ms(Console::message_pause_ms);
     throw console::ProgramEnd{1};
   }
-  LogOnDisk now;
+  std::optional<LogOnDisk> changed;
   try {
-    now = read_log_file(".");
+    changed = s.log_bytes ? read_log_file_if_changed(".", *s.log_bytes) : read_log_file(".");
   } catch (const UnreadableLog&) {
     last_row.unreadable_log();
     return std::nullopt;
   }
   const std::string today = con.date_text();
+  const auto newest = [](const FluxLog& log) {
+    return log.count() > 0 ? std::optional(log.flux.back()) : std::nullopt;
+  };
+  if (!changed) {
+    // The log as this session read it: every typed day is added, the log
+    // written from the session's records.
+    try {
+      write_log_then_wolf(*lock, ".", s.log, today);
+    } catch (const WriteFailed& failed) {
+      last_row.failed_write(failed.file_name());
+      if (failed.file_name() == log_file_name) return std::nullopt;
+    }
+    return newest(s.log);
+  }
+  LogOnDisk& now = *changed;
   try {
     // Every typed day logged meanwhile: the log stands; WOLF only when behind it.
     if (add_typed_records(now.log, s.log, s.records_read) == 0) {
@@ -304,7 +325,7 @@ std::optional<FluxLog> write_log_and_wolf(Console& con, const LogSession& s, Las
     last_row.failed_write(failed.file_name());
     if (failed.file_name() == log_file_name) return std::nullopt;
   }
-  return std::move(now.log);
+  return newest(now.log);
 }
 
 }  // namespace
@@ -315,7 +336,7 @@ void leave(Console& con, LogSession& s) {
     return;
   }
   LastRow last_row(con);
-  std::optional<FluxLog> written;
+  std::optional<float> written;
   // A log that was not read whole is never replaced, nor WOLF by a mean of part of it.
   if (s.log_unreadable) {
     last_row.unreadable_log();
@@ -327,7 +348,7 @@ void leave(Console& con, LogSession& s) {
   // The bulletin carries the newest value of the log. A machine without the
   // bulletin's folder gets no bulletin, silently; any other failure is told
   // as the others are.
-  const float newest = written && written->count() > 0 ? written->flux.back() : s.log.flux.back();
+  const float newest = written ? *written : s.log.flux.back();
   bool bulletin_failed = false;
   con.step([&] {
     try {

@@ -3,6 +3,7 @@
 // latest records, takes new values with their dates, compares the averages
 // with the previous ones and hands the eight-day mean on in WOLF and in the
 // bulletin C:\JQ\WWV.DAT.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ struct LogSession {
   long pager_lines = 0;
   bool log_unreadable = false;  // VAL.FS exists but could not be read to its end
   long records_read = 0;        // the records of VAL.FS at start-up; the typed ones follow
+  // The bytes of VAL.FS as read at start-up (none without a log), so that a
+  // log nobody changed meanwhile need not be read into records again.
+  std::optional<std::string> log_bytes;
 };
 
 // The last row's messages.

@@ -1,15 +1,19 @@
 #!/bin/sh
 # Puts the files supplied with the suite into the user's data folder:
-#   seed-data SUPPLIED_FOLDER USER_FOLDER
+#   seed-data SUPPLIED_FOLDER USER_FOLDER [STAMP_FILE STAMP]
 # A supplied file the folder lacks is copied. A supplied file the user has
 # not changed (its content is an earlier supplied version, listed in
 # SUPPLIED_FOLDER/versions/earlier.sha256) is replaced by the new one, so a
 # corrected table or picture reaches an existing user. The user's own files
 # (QTH.DAT, QTH.BAK, WOLF, VAL.FS, EMU) and a supplied file the user edited
-# are never touched. Used by `make run` and by the installed launcher.
+# are never touched. Used by `make run` and by the installed launcher, which
+# gives the STAMP that names the supplied files: it is written to STAMP_FILE
+# after a refresh that put every file in place, so that the launcher runs
+# this again only when they change.
 set -eu
 supplied=$1
 work=$2
+failed=0
 earlier="$supplied/versions/earlier.sha256"
 # A folder of the user's alone, as the XDG rules make it.
 (umask 077 && mkdir -p -- "$work")
@@ -32,6 +36,7 @@ put() {
     return 0
   fi
   rm -f "$tmp"
+  failed=1
   echo "soltraza: no se pudo copiar $2 en $work" >&2
 }
 
@@ -55,3 +60,10 @@ for f in "$supplied"/*; do
     put "$f" "$mine"
   fi
 done
+
+if [ $# -ge 4 ] && [ "$failed" = 0 ]; then
+  tmp="$3.$$"
+  if ! { mkdir -p -- "${3%/*}" && printf '%s' "$4" > "$tmp" && mv -f "$tmp" "$3"; } 2> /dev/null; then
+    rm -f "$tmp"
+  fi
+fi

@@ -5,9 +5,14 @@
 
 namespace soltraza::launcher {
 
-int run_named(std::span<const NamedMain> mains, int argc, char** argv) {
+std::string_view called_name(int argc, char** argv) {
   std::string_view called = argc > 0 && argv[0] ? argv[0] : "";
   if (const auto slash = called.rfind('/'); slash != std::string_view::npos) called.remove_prefix(slash + 1);
+  return called;
+}
+
+int run_named(std::span<const NamedMain> mains, int argc, char** argv) {
+  const std::string_view called = called_name(argc, argv);
   for (const auto& m : mains)
     if (m.name == called) return m.main(argc, argv);
   std::string names;

@@ -13,6 +13,9 @@ struct NamedMain {
   int (*main)(int argc, char** argv);
 };
 
+// The name the executable was started by: the last part of argv[0].
+std::string_view called_name(int argc, char** argv);
+
 // Runs the main whose name is the last part of argv[0] and returns its
 // status; for a name none has, one line on standard error and status 2.
 int run_named(std::span<const NamedMain> mains, int argc, char** argv);

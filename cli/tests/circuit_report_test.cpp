@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -36,6 +37,13 @@ TEST(AppendNumber, SevenSignificantDigitsLikeTheStandardLibrary) {
     SCOPED_TRACE(k);
     EXPECT_EQ(written(static_cast<float>(k) * 0.8f), general7(static_cast<float>(k) * 0.8f));
     EXPECT_EQ(written(static_cast<float>(k)), general7(static_cast<float>(k)));
+  }
+  // The floats a few steps either side of every tenth below 100, where a
+  // value is or is not written as its tenth.
+  for (int t = 1; t < 1000; ++t) {
+    float v = static_cast<float>(t) / 10.0f;
+    for (int step = 0; step < 8; ++step) v = std::nextafter(v, 0.0f);
+    for (int step = 0; step < 17; ++step, v = std::nextafter(v, 1000.0f)) ASSERT_EQ(written(v), general7(v)) << v;
   }
   std::mt19937 random(7);
   std::uniform_real_distribution<float> any(-200.0f, 2000.0f);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "cli/circuit_report.h"
+#include "cli/commands.h"
 #include "cli/compute.h"
+#include "propagation/circuit_prediction.h"
 
 namespace {
 
@@ -97,19 +100,83 @@ void BM_MapaAzimutalPngProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_MapaAzimutalPngProcess)->Arg(0)->Arg(1)->ArgNames({"color"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Random circuits anywhere on the earth (but the poles), a line each.
-std::string batch_lines(int n) {
+// Random circuits anywhere on the earth (but the poles): degrees north and
+// east positive, as a batch line gives them, to two decimals.
+struct RandomCircuit {
+  float from_lat, from_lon, to_lat, to_lon;
+  bool long_path;
+};
+
+std::vector<RandomCircuit> random_circuits(int n) {
   std::mt19937 random(1);
   std::uniform_real_distribution<double> lat(-80.0, 80.0), lon(-180.0, 180.0);
+  const auto two_decimals = [](double v) { return static_cast<float>(std::round(v * 100.0) / 100.0); };
+  std::vector<RandomCircuit> out;
+  for (int i = 0; i < n; ++i) {
+    RandomCircuit c{};
+    c.from_lat = two_decimals(lat(random));
+    c.from_lon = two_decimals(lon(random));
+    c.to_lat = two_decimals(lat(random));
+    c.to_lon = two_decimals(lon(random));
+    c.long_path = i % 4 == 3;
+    out.push_back(c);
+  }
+  return out;
+}
+
+// The same circuits, a line each.
+std::string batch_lines(int n) {
   std::string lines;
   char buf[96];
-  for (int i = 0; i < n; ++i) {
-    std::snprintf(buf, sizeof buf, "%.2f,%.2f %.2f,%.2f%s\n", lat(random), lon(random), lat(random), lon(random),
-                  i % 4 == 3 ? " --largo" : "");
+  for (const RandomCircuit& c : random_circuits(n)) {
+    std::snprintf(buf, sizeof buf, "%.2f,%.2f %.2f,%.2f%s\n", static_cast<double>(c.from_lat),
+                  static_cast<double>(c.from_lon), static_cast<double>(c.to_lat), static_cast<double>(c.to_lon),
+                  c.long_path ? " --largo" : "");
     lines += buf;
   }
   return lines;
 }
+
+constexpr int in_process_circuits = 20000;
+
+// The model alone on the circuits of the batch below: what a batch circuit
+// costs at the least.
+void BM_PredictCircuit(benchmark::State& state) {
+  const auto circuits = random_circuits(in_process_circuits);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const RandomCircuit& c = circuits[i];
+    i = i + 1 == circuits.size() ? 0 : i + 1;
+    soltraza::propagation::CircuitInputs in;
+    in.lat_local_deg = c.from_lat;
+    in.lon_local_deg = -c.from_lon;
+    in.lat_dx_deg = c.to_lat;
+    in.lon_dx_deg = -c.to_lon;
+    in.month = 12.0f;
+    in.day = 15.0f;
+    in.wolf = 100.0f;
+    in.path = c.long_path ? soltraza::propagation::Path::long_path : soltraza::propagation::Path::short_path;
+    benchmark::DoNotOptimize(soltraza::propagation::predict_circuit(in));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PredictCircuit);
+
+// The batch in this process, file in and CSV (0) or JSON (1) out to
+// /dev/null: a circuit of it against one of the model alone above.
+void BM_BatchInProcess(benchmark::State& state) {
+  const std::string file = (fs::temp_directory_path() / ("lote-bench-" + std::to_string(::getpid()))).string();
+  std::ofstream(file) << batch_lines(in_process_circuits);
+  ::setenv("SOLTRAZA_DATA_DIR", data.c_str(), 1);
+  const std::vector<std::string> args = {"--lote",     file,          "--fecha",
+                                         "2026-12-15", "--actividad", "100",
+                                         "--salida",   "/dev/null",   state.range(0) == 0 ? "--csv" : "--json"};
+  for (auto _ : state)
+    if (soltraza::cli::prevision_command(args) != 0) state.SkipWithError("batch failed");
+  state.SetItemsProcessed(state.iterations() * in_process_circuits);
+  fs::remove(file);
+}
+BENCHMARK(BM_BatchInProcess)->Arg(0)->Arg(1)->ArgNames({"json"})->Unit(benchmark::kMillisecond);
 
 // The batch as a user runs it: a file of circuits in, CSV out.
 void BM_BatchProcess(benchmark::State& state) {

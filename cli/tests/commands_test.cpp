@@ -382,13 +382,17 @@ TEST_F(Commands, BatchOneCircuitALine) {
       "\n"
       "40.4,-3.7 40.7,-74 --largo\n"
       "EA QQ1\n"
-      "IN80 VK --fecha 2026-06-01\n";
+      "IN80 VK --fecha 2026-06-01\n"
+      "EA K --fecha 2026-02-30\n"
+      "-33.9,18.4\t-34.6,-58.4\n";
   const auto r = run({"prevision", "--lote", "-", "--fecha", "2026-12-15", "--actividad", "100", "--csv"}, batch);
-  // The bad line is named and left out; the others are all there.
+  // The bad lines are named and left out; the others are all there.
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "soltraza prevision: línea 5: prefijo no encontrado en LATLONG: QQ1\n");
+  EXPECT_EQ(r.err,
+            "soltraza prevision: línea 5: prefijo no encontrado en LATLONG: QQ1\n"
+            "soltraza prevision: línea 7: fecha no válida: 2026-02-30 (--fecha AAAA-MM-DD)\n");
   const auto lines = lines_of(r.out);
-  ASSERT_EQ(lines.size(), 1u + 3 * 24);
+  ASSERT_EQ(lines.size(), 1u + 4 * 24);
   EXPECT_TRUE(lines[0].starts_with("utc,"));
   // Each block is the circuit of a single command with the same options.
   const auto single = [&](std::vector<std::string> args) {
@@ -405,6 +409,7 @@ TEST_F(Commands, BatchOneCircuitALine) {
   EXPECT_EQ(block(0), single({"EA", "K", "--fecha", "2026-12-15"}));
   EXPECT_EQ(block(1), single({"40.4,-3.7", "40.7,-74", "--fecha", "2026-12-15", "--largo"}));
   EXPECT_EQ(block(2), single({"IN80", "VK", "--fecha", "2026-06-01"}));
+  EXPECT_EQ(block(3), single({"-33.9,18.4", "-34.6,-58.4", "--fecha", "2026-12-15"}));
 
   // A file, in JSON: one object a line.
   folder_.write("lote.txt", "EA K\nEA8 VK --largo\n");

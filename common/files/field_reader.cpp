@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "common/files/file_calls.h"
@@ -48,12 +49,20 @@ FieldReader::FieldReader(const std::filesystem::path& path) {
     fd_ = -1;
     throw Fault(ErrorNumber::path_file_access_error, "Not a file: " + path.string());
   }
+  size_when_opened_ = static_cast<std::size_t>(info.st_size);
 }
 
 FieldReader FieldReader::from_bytes(std::string bytes) {
   FieldReader reader;
   reader.buffer_ = std::move(bytes);
+  reader.size_when_opened_ = reader.buffer_.size();
   return reader;
+}
+
+std::string FieldReader::release_bytes() {
+  ended_ = true;
+  pos_ = 0;
+  return std::exchange(buffer_, std::string());
 }
 
 FieldReader::FieldReader(FieldReader&& other) noexcept
@@ -66,7 +75,9 @@ FieldReader::FieldReader(FieldReader&& other) noexcept
       recording_(std::exchange(other.recording_, false)),
       recorded_(std::move(other.recorded_)),
       record_from_(std::exchange(other.record_from_, 0)),
-      path_(std::move(other.path_)) {
+      path_(std::move(other.path_)),
+      size_when_opened_(other.size_when_opened_),
+      kept_(std::exchange(other.kept_, nullptr)) {
   other.buffer_.clear();
 }
 
@@ -84,6 +95,8 @@ FieldReader& FieldReader::operator=(FieldReader&& other) noexcept {
     recorded_ = std::move(other.recorded_);
     record_from_ = std::exchange(other.record_from_, 0);
     path_ = std::move(other.path_);
+    size_when_opened_ = other.size_when_opened_;
+    kept_ = std::exchange(other.kept_, nullptr);
   }
   return *this;
 }
@@ -105,6 +118,7 @@ bool FieldReader::refill() {
     const ssize_t got = injected != 0 ? -1 : ::read(fd_, buffer_.data(), buffer_.size());
     if (got > 0) {
       buffer_.resize(static_cast<std::size_t>(got));
+      if (kept_ != nullptr) kept_->append(buffer_);
       return true;
     }
     if (got < 0 && errno == EINTR) continue;
@@ -206,6 +220,27 @@ void FieldReader::take_ordinary(std::string& field, char stop, char also_stop) {
 }
 
 bool FieldReader::at_end() { return peek() == end; }
+
+std::optional<std::string_view> FieldReader::whole_line() {
+  if (ended_ || line_bytes_ != 0 || pos_ >= buffer_.size()) return std::nullopt;
+  const char* start = buffer_.data() + pos_;
+  const std::size_t left = std::min(buffer_.size() - pos_, max_line_bytes + 1);
+  const auto* line_feed = static_cast<const char*>(std::memchr(start, '\n', left));
+  if (line_feed == nullptr) return std::nullopt;
+  std::string_view line(start, static_cast<std::size_t>(line_feed - start));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.size() > max_line_bytes) return std::nullopt;
+  for (const char c : line)
+    if (c == '\0' || c == '\r' || c == static_cast<char>(end_of_file_byte)) return std::nullopt;
+  return line;
+}
+
+void FieldReader::take_whole_line(std::string_view line) {
+  pos_ = static_cast<std::size_t>(line.data() - buffer_.data()) + line.size();
+  if (buffer_[pos_] == '\r') ++pos_;
+  ++pos_;  // the line feed
+  line_bytes_ = 0;
+}
 
 void FieldReader::skip_blanks() {
   while (peek() == ' ') advance();

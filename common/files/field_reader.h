@@ -12,6 +12,7 @@
 // the next field, on the same line or the next one.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ class FieldReader {
   explicit FieldReader(const std::filesystem::path& path);
   // A reader over bytes held in memory (the same rules as a file).
   static FieldReader from_bytes(std::string bytes);
+  // The bytes of a reader over bytes, given back whole (the reader is then
+  // at its end).
+  std::string release_bytes();
 
   FieldReader(FieldReader&& other) noexcept;
   FieldReader& operator=(FieldReader&& other) noexcept;
@@ -54,6 +58,23 @@ class FieldReader {
 
   // True when nothing is left to read (NUL bytes do not count).
   bool at_end();
+
+  // The reader standing at the start of a line whose bytes and line end
+  // (CR LF or LF) are all read in already, and that holds only ordinary
+  // bytes (no NUL, CR or 1Ah) within the line's bound: that line without its
+  // end, which take_whole_line then takes with its end. Else empty, and the
+  // line is to be read field by field.
+  std::optional<std::string_view> whole_line();
+  void take_whole_line(std::string_view line);
+
+  // Every byte read from the file from now on is added to into as well (the
+  // file as it was read, for a later look at whether it changed); into must
+  // outlive the reading.
+  void keep_bytes_read(std::string& into) { kept_ = &into; }
+
+  // The size of the file when it was opened (of the bytes, for a reader
+  // over bytes): room to make before reading it.
+  std::size_t size_when_opened() const { return size_when_opened_; }
 
   // The bytes of over-long lines skipped so far.
   std::size_t cut_bytes() const { return cut_bytes_; }
@@ -97,6 +118,8 @@ class FieldReader {
   std::string recorded_;
   std::size_t record_from_ = 0;  // where the recorded bytes start in buffer_
   std::filesystem::path path_;
+  std::size_t size_when_opened_ = 0;
+  std::string* kept_ = nullptr;
 };
 
 // Opens the file of that name (without case) in dir: Fault (file not found)

@@ -262,7 +262,10 @@ std::optional<std::string> read_whole_file(const fs::path& path) {
     ::close(fd);
     throw Fault(ErrorNumber::path_file_access_error, "Not a regular file: " + path.string());
   }
+  // Room for the size the file has now, so that a long file is read without
+  // moving what was read.
   std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
   char piece[65536];
   for (;;) {
     const ssize_t got = may_call(FileCall::read, path) ? ::read(fd, piece, sizeof piece) : -1;

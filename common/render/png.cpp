@@ -1,17 +1,63 @@
 #include "common/render/png.h"
 
+#include <dlfcn.h>
 #include <png.h>
 
 #include <algorithm>
 #include <array>
+#include <csetjmp>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace soltraza::render {
 
 namespace {
+
+// libpng (and zlib with it) is loaded the first time a PNG is written, as
+// SDL is for the window: only the dumps, F12, the terminal's pictures and
+// --png write one, and a start loads neither.
+#define SOLTRAZA_PNG_FUNCTIONS(X) \
+  X(png_create_write_struct)      \
+  X(png_create_info_struct)       \
+  X(png_destroy_write_struct)     \
+  X(png_set_longjmp_fn)           \
+  X(png_set_write_fn)             \
+  X(png_get_io_ptr)               \
+  X(png_set_compression_level)    \
+  X(png_set_IHDR)                 \
+  X(png_set_PLTE)                 \
+  X(png_write_info)               \
+  X(png_write_row)                \
+  X(png_write_end)
+
+struct PngLibrary {
+#define SOLTRAZA_PNG_POINTER(name) decltype(&::name) name = nullptr;
+  SOLTRAZA_PNG_FUNCTIONS(SOLTRAZA_PNG_POINTER)
+#undef SOLTRAZA_PNG_POINTER
+};
+
+// The library of the version these sources were built with, loaded once;
+// nullptr where it cannot be (then no PNG is written).
+const PngLibrary* libpng() {
+  static const PngLibrary* const loaded = []() -> const PngLibrary* {
+    const std::string file =
+        "libpng" + std::to_string(PNG_LIBPNG_VER_DLLNUM) + ".so." + std::to_string(PNG_LIBPNG_VER_SONUM);
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return nullptr;
+    static PngLibrary library;
+    bool complete = true;
+#define SOLTRAZA_PNG_LOAD(name)                                                  \
+  library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name)); \
+  complete = complete && library.name != nullptr;
+    SOLTRAZA_PNG_FUNCTIONS(SOLTRAZA_PNG_LOAD)
+#undef SOLTRAZA_PNG_LOAD
+    return complete ? &library : nullptr;
+  }();
+  return loaded;
+}
 
 // An image for the encoder: width x height pixels made of source rows, each
 // written `repeat` times; a palette (empty for RGB) and the bits a pixel.
@@ -26,32 +72,33 @@ struct PngImage {
 };
 
 void append_bytes(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+  static_cast<std::string*>(libpng()->png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
 void no_flush(png_structp) {}
 
 // Writes the image through png. libpng reports an error by a longjmp back
 // to the setjmp here, so this frame owns no C++ objects and changes none of
 // its own variables after it: everything it needs is made by the caller.
-bool write_image(png_structp png, png_infop info, const PngImage& image, std::span<const png_color> palette,
-                 std::span<png_byte> row, std::string& bytes) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_write_fn(png, &bytes, append_bytes, no_flush);
+bool write_image(const PngLibrary& lib, png_structp png, png_infop info, const PngImage& image,
+                 std::span<const png_color> palette, std::span<png_byte> row, std::string& bytes) {
+  // png_jmpbuf(png), through the loaded library.
+  if (setjmp(*lib.png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) return false;
+  lib.png_set_write_fn(png, &bytes, append_bytes, no_flush);
   // The fastest compression: a dump of the map takes 0.11 ms instead of
   // 0.28 ms at the default level, for a file a fifth larger.
-  png_set_compression_level(png, 1);
+  lib.png_set_compression_level(png, 1);
   const bool rgb = image.palette.empty();
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-               static_cast<png_uint_32>(image.source_rows * image.repeat), image.bit_depth,
-               rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (!rgb) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-  png_write_info(png, info);
+  lib.png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                   static_cast<png_uint_32>(image.source_rows * image.repeat), image.bit_depth,
+                   rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                   PNG_FILTER_TYPE_DEFAULT);
+  if (!rgb) lib.png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  lib.png_write_info(png, info);
   for (int y = 0; y < image.source_rows; ++y) {
     image.fill_row(y, row);
-    for (int k = 0; k < image.repeat; ++k) png_write_row(png, row.data());
+    for (int k = 0; k < image.repeat; ++k) lib.png_write_row(png, row.data());
   }
-  png_write_end(png, nullptr);
+  lib.png_write_end(png, nullptr);
   return true;
 }
 
@@ -62,11 +109,13 @@ std::string encode(const PngImage& image) {
   for (const std::uint32_t c : image.palette)
     palette.push_back({static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
   std::string bytes;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  const PngLibrary* lib = libpng();
+  if (!lib) return {};
+  png_structp png = lib->png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return {};
-  png_infop info = png_create_info_struct(png);
-  const bool written = info && write_image(png, info, image, palette, row, bytes);
-  png_destroy_write_struct(&png, info ? &info : nullptr);
+  png_infop info = lib->png_create_info_struct(png);
+  const bool written = info && write_image(*lib, png, info, image, palette, row, bytes);
+  lib->png_destroy_write_struct(&png, info ? &info : nullptr);
   if (!written) return {};
   return bytes;
 }

@@ -22,6 +22,8 @@ constexpr bool glyph_bit(std::uint8_t glyph_row, int dx, int cell_width) {
 // The 8 pixels of a glyph row from pixel first_dx on, as one byte of video
 // memory (most significant bit leftmost), in a cell of cell_width pixels.
 constexpr std::uint8_t glyph_byte(std::uint8_t glyph_row, int first_dx, int cell_width) {
+  // The usual cell is the glyph row itself (text is printed a lot).
+  if (cell_width == 8 && first_dx == 0) return glyph_row;
   std::uint8_t byte = 0;
   for (int dx = 0; dx < 8; ++dx)
     if (glyph_bit(glyph_row, first_dx + dx, cell_width)) byte = static_cast<std::uint8_t>(byte | (0x80 >> dx));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #include "common/text/fault.h"
@@ -36,10 +37,24 @@ std::uint16_t word_at(std::span<const std::uint8_t> bytes, std::size_t at) {
   return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
 }
 
-// The pixel at (dx, dy) of a snapshot's rows.
-bool snapshot_bit(const Snapshot& snapshot, int row_bytes, int dx, int dy) {
-  return (snapshot.bytes[snapshot_header_bytes + static_cast<std::size_t>(dy * row_bytes + dx / 8)] >> (7 - dx % 8)) &
-         1;
+// The eight pixels from x of a row of bytes (most significant bit leftmost)
+// as one byte; pixels past the row's bytes read as background.
+std::uint8_t bits_at(const std::uint8_t* row, std::size_t row_bytes, int x) {
+  const auto first = static_cast<std::size_t>(x / 8);
+  const int shift = x % 8;
+  const unsigned high = first < row_bytes ? row[first] : 0u;
+  if (shift == 0) return static_cast<std::uint8_t>(high);
+  const unsigned low = first + 1 < row_bytes ? row[first + 1] : 0u;
+  return static_cast<std::uint8_t>((high << shift | low >> (8 - shift)) & 0xFF);
+}
+
+// The bits of the last byte of a row of width pixels that are pixels.
+std::uint8_t last_byte_mask(int width) {
+  return width % 8 == 0 ? std::uint8_t{0xFF} : static_cast<std::uint8_t>(0xFF << (8 - width % 8));
+}
+
+const std::uint8_t* snapshot_row(const Snapshot& snapshot, int row_bytes, int dy) {
+  return snapshot.bytes.data() + snapshot_header_bytes + static_cast<std::size_t>(dy * row_bytes);
 }
 
 }  // namespace
@@ -197,8 +212,25 @@ void Graphics::view_off() {
 }
 
 void Graphics::fill(const Rect& r, bool on) {
-  for (int y = r.y1; y <= r.y2; ++y)
-    for (int x = r.x1; x <= r.x2; ++x) screen_.set_pixel(x, y, on);
+  // A byte at a time: the whole bytes of each row, the ends masked.
+  const auto memory = screen_.memory();
+  const int first = r.x1 / 8, last = r.x2 / 8;
+  const auto left = static_cast<std::uint8_t>(0xFF >> (r.x1 % 8));
+  const auto right = static_cast<std::uint8_t>(0xFF << (7 - r.x2 % 8));
+  bool changed = false;
+  for (int y = r.y1; y <= r.y2; ++y) {
+    std::uint8_t* row = memory.data() + pixel_row_offset(y);
+    for (int b = first; b <= last; ++b) {
+      std::uint8_t mask = 0xFF;
+      if (b == first) mask &= left;
+      if (b == last) mask &= right;
+      std::uint8_t& byte = row[b];
+      const auto now = static_cast<std::uint8_t>(on ? (byte | mask) : (byte & ~mask));
+      changed = changed || now != byte;
+      byte = now;
+    }
+  }
+  if (changed) screen_.touch();
 }
 
 void Graphics::forget_overdrawn(const Rect& r) {
@@ -231,11 +263,21 @@ Snapshot Graphics::get_image(int x1, int y1, int x2, int y2) {
   out.bytes[1] = static_cast<std::uint8_t>(width >> 8);
   out.bytes[2] = static_cast<std::uint8_t>(height & 0xFF);
   out.bytes[3] = static_cast<std::uint8_t>(height >> 8);
-  for (int dy = 0; dy < height; ++dy)
-    for (int dx = 0; dx < width; ++dx)
-      if (screen_.pixel(r.x1 + dx, r.y1 + dy))
-        out.bytes[snapshot_header_bytes + static_cast<std::size_t>(dy * row_bytes + dx / 8)] |=
-            static_cast<std::uint8_t>(0x80 >> (dx % 8));
+  // Row by row: a copy of the row's bytes where the rectangle starts at a
+  // whole byte, else each byte put together from the two it straddles.
+  const auto memory = screen_.memory();
+  const auto first = static_cast<std::size_t>(r.x1 / 8);
+  const auto bytes = static_cast<std::size_t>(row_bytes);
+  for (int dy = 0; dy < height; ++dy) {
+    const std::uint8_t* from = memory.data() + pixel_row_offset(r.y1 + dy);
+    std::uint8_t* to = out.bytes.data() + snapshot_header_bytes + static_cast<std::size_t>(dy) * bytes;
+    if (r.x1 % 8 == 0) {
+      std::memcpy(to, from + first, bytes);
+    } else {
+      for (std::size_t i = 0; i < bytes; ++i) to[i] = bits_at(from, graphics_row_bytes, r.x1 + static_cast<int>(8 * i));
+    }
+    to[bytes - 1] &= last_byte_mask(width);
+  }
   // The characters of the cells lying wholly inside the rectangle.
   const int cw = screen_.cell_width();
   out.cell_width = cw;
@@ -257,12 +299,27 @@ void Graphics::put_image(int x, int y, const Snapshot& snapshot, PutMode mode) {
   if (x < 0 || y < 0 || x + width > graphics_width || y + height > graphics_height)
     throw illegal_call("snapshot off the screen");
   const int row_bytes = (width + 7) / 8;
-  for (int dy = 0; dy < height; ++dy)
-    for (int dx = 0; dx < width; ++dx) {
-      if (!snapshot_bit(snapshot, row_bytes, dx, dy)) continue;
-      const bool was = screen_.pixel(x + dx, y + dy);
-      screen_.set_pixel(x + dx, y + dy, mode == PutMode::exclusive_or ? !was : true);
+  // A byte of the snapshot at a time, over the one or two bytes of the row
+  // it falls on; the bits past its width are no pixels.
+  const auto memory = screen_.memory();
+  const int shift = x % 8;
+  bool changed = false;
+  const auto combine = [&](std::uint8_t& byte, std::uint8_t bits) {
+    if (bits == 0) return;
+    const auto now = static_cast<std::uint8_t>(mode == PutMode::exclusive_or ? byte ^ bits : byte | bits);
+    changed = changed || now != byte;
+    byte = now;
+  };
+  for (int dy = 0; dy < height; ++dy) {
+    const std::uint8_t* from = snapshot_row(snapshot, row_bytes, dy);
+    std::uint8_t* row = memory.data() + pixel_row_offset(y + dy) + static_cast<std::size_t>(x / 8);
+    for (int i = 0; i < row_bytes; ++i) {
+      const auto bits = static_cast<std::uint8_t>(from[i] & (i == row_bytes - 1 ? last_byte_mask(width) : 0xFF));
+      combine(row[i], static_cast<std::uint8_t>(bits >> shift));
+      if (shift != 0) combine(row[i + 1], static_cast<std::uint8_t>((bits << (8 - shift)) & 0xFF));
     }
+  }
+  if (changed) screen_.touch();
   // The cells covered wholly: characters whose glyphs the put spoilt go.
   const int cw = screen_.cell_width();
   const int first_row = (y + 7) / 8 + 1, last_row = (y + height) / 8;
@@ -277,15 +334,32 @@ void Graphics::put_image(int x, int y, const Snapshot& snapshot, PutMode mode) {
 void Graphics::put_text_back(const Snapshot& snapshot, int x, int y) {
   const int cw = screen_.cell_width();
   if (snapshot.cell_width != cw) return;
-  const int row_bytes = (word_at(snapshot.bytes, 0) + 7) / 8;
+  const int width = word_at(snapshot.bytes, 0);
+  const int height = word_at(snapshot.bytes, 2);
+  const int row_bytes = (width + 7) / 8;
+  const auto snapshot_row_bytes = static_cast<std::size_t>(row_bytes);
+  const auto memory = screen_.memory();
   for (const auto& printed : snapshot.chars) {
     const int cell_x = x + printed.dx, cell_y = y + printed.dy;
-    if (cell_x % cw != 0 || cell_y % 8 != 0) continue;
+    if (cell_x % cw != 0 || cell_y % 8 != 0 || !on_screen(cell_x, cell_y)) continue;
+    // A cell lies on whole bytes of the screen; the snapshot's pixels of it
+    // are read eight at a time (past its edges as background).
     bool as_copied = true;
-    for (int dy = 0; dy < 8 && as_copied; ++dy)
-      for (int dx = 0; dx < cw && as_copied; ++dx)
-        as_copied = screen_.pixel(cell_x + dx, cell_y + dy) ==
-                    snapshot_bit(snapshot, row_bytes, printed.dx + dx, printed.dy + dy);
+    for (int dy = 0; dy < 8 && as_copied; ++dy) {
+      const int sy = printed.dy + dy;
+      for (int dx = 0; dx < cw && as_copied; dx += 8) {
+        const int sx = printed.dx + dx;
+        std::uint8_t copied = 0;
+        if (sy >= 0 && sy < height && sx > -8 && sx < width) {
+          const std::uint8_t* from = snapshot_row(snapshot, row_bytes, sy);
+          copied = sx >= 0 ? bits_at(from, snapshot_row_bytes, sx) : static_cast<std::uint8_t>(from[0] >> -sx);
+          // Only the snapshot's own pixels count.
+          const int end = width - sx;
+          if (end < 8) copied &= static_cast<std::uint8_t>(0xFF << (8 - end));
+        }
+        as_copied = memory[pixel_row_offset(cell_y + dy) + static_cast<std::size_t>((cell_x + dx) / 8)] == copied;
+      }
+    }
     if (as_copied) screen_.remember_graphics_char(cell_y / 8 + 1, cell_x / cw + 1, printed.ch);
   }
 }

@@ -161,9 +161,13 @@ bool Screen::cell_shows_glyph(int row, int col, std::uint8_t ch) const {
   const int x0 = (col - 1) * width;
   const int y0 = (row - 1) * 8;
   const auto rows_of = glyph(ch);
-  for (int dy = 0; dy < 8; ++dy)
-    for (int dx = 0; dx < width; ++dx)
-      if (pixel(x0 + dx, y0 + dy) != glyph_bit(rows_of[dy], dx, width)) return false;
+  // A cell lies on whole bytes of its pixel rows.
+  for (int dy = 0; dy < 8; ++dy) {
+    const std::size_t at = pixel_byte(x0, y0 + dy);
+    for (int first_dx = 0; first_dx < width; first_dx += 8)
+      if (memory_[at + static_cast<std::size_t>(first_dx / 8)] != glyph_byte(rows_of[dy], first_dx, width))
+        return false;
+  }
   return true;
 }
 

@@ -145,9 +145,44 @@ Fixed round_fixed(double magnitude, int decimals) {
   return fixed;
 }
 
+// Whole numbers below 10^7, and values within a hair of a tenth from .1 to
+// 10^6 (the contents of the suite's files), written directly: their seven
+// digits rounded are the tenth itself. "Within a hair" is 0.98 of half the
+// seventh digit, so far from the half that the double's own rounding cannot
+// matter. False for any other value.
+bool short_magnitude_text(double magnitude, std::string& out) {
+  if (!(magnitude >= 0.1 && magnitude < 1e7)) return false;
+  char digits[16];
+  char* end = digits;
+  if (magnitude == std::floor(magnitude)) {
+    end = std::to_chars(digits, digits + sizeof digits, static_cast<long>(magnitude)).ptr;
+  } else {
+    if (magnitude >= 1e6) return false;
+    const double scaled = magnitude * 10.0;
+    const auto tenths = static_cast<long>(scaled + 0.5);
+    // Half the seventh significant digit, in tenths.
+    const double half = magnitude >= 1e5   ? 5e-1
+                        : magnitude >= 1e4 ? 5e-2
+                        : magnitude >= 1e3 ? 5e-3
+                        : magnitude >= 1e2 ? 5e-4
+                        : magnitude >= 1e1 ? 5e-5
+                        : magnitude >= 1e0 ? 5e-6
+                                           : 5e-7;
+    if (!(std::fabs(scaled - static_cast<double>(tenths)) < 0.98 * half)) return false;
+    if (tenths >= 10) end = std::to_chars(digits, digits + sizeof digits, tenths / 10).ptr;
+    if (tenths % 10 != 0) {
+      *end++ = '.';
+      *end++ = static_cast<char>('0' + tenths % 10);
+    }
+  }
+  out.assign(digits, end);
+  return true;
+}
+
 std::string magnitude_text(float value) {
   const double magnitude = std::fabs(static_cast<double>(value));
   if (magnitude == 0.0) return "0";
+  if (std::string text; short_magnitude_text(magnitude, text)) return text;
   if (std::isinf(magnitude)) return "1.701412E+38";
   if (std::isnan(magnitude)) return "0";
   const Significant rounded = round_significant(magnitude, 7);

@@ -190,6 +190,36 @@ TEST(SeedData, TheInstalledLauncherSeedsThroughIt) {
   EXPECT_TRUE(fs::exists(t.path() / "dumps" / "final.txt"));
 }
 
+// Started again and again, the installed launcher still brings back a
+// supplied file the user removed, and a new version of one the user has not
+// changed, and keeps the user's own.
+TEST(SeedData, EveryStartStillBringsWhatIsMissingAndWhatIsNew) {
+  TempFolder t;
+  const fs::path prefix = t.path() / "usr";
+  ASSERT_EQ(run(std::string(SOLTRAZA_CMAKE) + " --install " + build_dir.string() + " --prefix " + prefix.string() +
+                " > " + (t.path() / "install.log").string()),
+            0);
+  const fs::path supplied = prefix / "share" / "soltraza" / "supplied";
+  const fs::path work = t.path() / "home" / "soltraza";
+  const std::string start = headless_env + "SOLTRAZA_DUMP=" + (t.path() / "dumps").string() +
+                            " XDG_DATA_HOME=" + (t.path() / "home").string() +
+                            " XDG_CACHE_HOME=" + (t.path() / "cache").string() + " " +
+                            (prefix / "bin" / "soltraza").string() + " fotcalc";
+  write(work / "WOLF", "F100");
+  ASSERT_EQ(run(start), 0);
+  EXPECT_EQ(read(work / "LATLONG"), read(supplied / "LATLONG"));
+  ASSERT_EQ(run(start), 0);
+  fs::remove(work / "LATLONG");
+  ASSERT_EQ(run(start), 0);
+  EXPECT_EQ(read(work / "LATLONG"), read(supplied / "LATLONG"));
+  // The installed help screen as an earlier version, and a new one.
+  ASSERT_EQ(run("cd '" + supplied.string() + "' && sha256sum MUF.hlp >> versions/earlier.sha256"), 0);
+  write(supplied / "MUF.hlp", "help v3");
+  ASSERT_EQ(run(start), 0);
+  EXPECT_EQ(read(work / "MUF.hlp"), "help v3");
+  EXPECT_EQ(read(work / "WOLF"), "F100");
+}
+
 TEST(SuppliedVersions, EveryEarlierVersionOfASuppliedFileIsListed) {
   // Outside a git checkout there is no history to compare with.
   const int status = run("sh " + (source_dir / "tools" / "supplied-versions.sh").string() + " --check");

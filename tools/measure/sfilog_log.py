@@ -5,8 +5,10 @@ Makes a VAL.FS of RECORDS records (default 1 000 000), then runs sfilog in the
 headless display typing one new value, so that it reads the whole log, lists
 it, and writes VAL.FS, WOLF and the bulletin. Each run starts from the same
 log. With --baseline, a second sfilog (for example one built from main) runs
-in turn with the same log in the same loop, and the two logs written are
-compared byte for byte.
+in turn with the same log in the same loop, and so does a plain C program
+(plain_flux_log.c beside this script, built with cc) that reads the log,
+adds the record and writes the same files the same safe way: the least the
+work can cost. The logs written are compared byte for byte.
 
     tools/measure/sfilog_log.py build/bin/sfilog --baseline /tmp/main/build/bin/sfilog
 
@@ -23,6 +25,7 @@ import sys
 import tempfile
 import time
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 def make_log(path, records):
     with open(path, "wb") as out:
@@ -45,8 +48,10 @@ def run_once(program, log, folder):
                SOLTRAZA_DUMP="dumps",
                SOLTRAZA_DRIVE_C=os.path.join(work, "C"),
                SOLTRAZA_CLOCK="12-21-1994 10:00:00")
+    # The plain program is told what sfilog is typed.
+    command = [program, "150", "12-21-1994"] if program.endswith("plain_flux_log") else [program]
     start = time.perf_counter()
-    child = subprocess.Popen([program], cwd=work, env=env)
+    child = subprocess.Popen(command, cwd=work, env=env, stdout=subprocess.DEVNULL)
     _, status, usage = os.wait4(child.pid, 0)
     child.returncode = os.waitstatus_to_exitcode(status)
     wall = time.perf_counter() - start
@@ -75,12 +80,18 @@ def main():
     parser.add_argument("--baseline", help="another sfilog, run in turn with the same log")
     parser.add_argument("--records", type=int, default=1000000)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--no-plain", action="store_true",
+                        help="leave out the plain C program (plain_flux_log.c, built here with cc)")
     args = parser.parse_args()
 
     programs = [os.path.abspath(args.program)]
     if args.baseline:
         programs.append(os.path.abspath(args.baseline))
     with tempfile.TemporaryDirectory(prefix="soltraza-sfilog-") as folder:
+        plain = os.path.join(folder, "plain_flux_log")
+        if not args.no_plain:
+            subprocess.check_call(["cc", "-O2", "-o", plain, os.path.join(HERE, "plain_flux_log.c")])
+            programs.append(plain)
         log = os.path.join(folder, "VAL.FS")
         make_log(log, args.records)
         runs = {p: [] for p in programs}
@@ -93,14 +104,17 @@ def main():
         print("sfilog on %d records, %d runs each:" % (args.records, args.runs))
         for program in programs:
             summary(program, runs[program])
-        if args.baseline:
-            same = written[programs[0]] == written[programs[1]]
-            print("VAL.FS written:", "the same bytes" if same else "DIFFERENT")
-            ratios = [a[0] / b[0] for a, b in zip(runs[programs[0]], runs[programs[1]])]
-            print("time ratio, paired runs: median %.2f (%.2f-%.2f)" %
+        same = True
+        for other in programs[1:]:
+            alike = written[programs[0]] == written[other]
+            same = same and alike
+            print("VAL.FS written by %s and %s: %s" % (os.path.basename(programs[0]), other,
+                                                      "the same bytes" if alike else "DIFFERENT"))
+            ratios = [a[0] / b[0] for a, b in zip(runs[programs[0]], runs[other])]
+            print("time ratio to it, paired runs: median %.2f (%.2f-%.2f)" %
                   (statistics.median(ratios), min(ratios), max(ratios)))
-            if not same:
-                sys.exit(1)
+        if not same:
+            sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,10 @@ BIN is a folder with the programs (default build/bin). The runs:
                   program there), for each program;
   muf to chart    muf from its title to the chart of a circuit and back out
                   with Q, without dumps;
-  ... with dumps  the same with a dump of the chart and the final one.
+  ... with dumps  the same with a dump of the chart and the final one;
+and beside each run an empty C++ program, built here with c++ (when it is
+installed), the least a process can cost, with each build's time over it
+(the median of the paired runs).
 Each figure is the median of --runs runs, with the lowest and highest; memory
 is the peak resident size of the process."""
 import argparse, os, shutil, statistics, subprocess, sys, tempfile, time
@@ -31,6 +34,23 @@ RUNS = [
     ("muf to chart", "muf", "x\n12\n15\n\n1\nK\n\nQ"),
     ("muf to chart with dumps", "muf", "x\n12\n15\n\n1\nK\n\n<dump chart>Q"),
 ]
+
+
+EMPTY_PROGRAM = "#include <string>\nint main(int argc, char**) { return std::string(\"\").size() + argc - 1; }\n"
+
+
+def empty_program(work):
+    """An empty C++ program built in work, or None without a compiler."""
+    compiler = shutil.which("c++")
+    if not compiler:
+        return None
+    source = os.path.join(work, "empty.cpp")
+    with open(source, "w") as f:
+        f.write(EMPTY_PROGRAM)
+    program = os.path.join(work, "empty")
+    if subprocess.call([compiler, "-O2", "-o", program, source]) != 0:
+        return None
+    return program
 
 
 def seeded_folder():
@@ -77,17 +97,21 @@ def main():
     builds = [("baseline", os.path.abspath(args.baseline))] if args.baseline else []
     builds.append(("build", os.path.abspath(args.bin)))
     work = seeded_folder()
+    empty = empty_program(work)
     try:
         print(f"{'run':16} {'build':9} {'ms (median, min-max)':28} peak MB (median)")
         for name, program, keys in RUNS:
             times = {b: [] for b, _ in builds}
             memory = {b: [] for b, _ in builds}
+            empty_times = []
             for _ in range(args.runs):
                 for build, bin_dir in builds:
                     wall, peak = one_run(os.path.join(bin_dir, program), keys, work, os.access(GNU_TIME, os.X_OK))
                     times[build].append(wall)
                     if peak is not None:
                         memory[build].append(peak)
+                if empty:
+                    empty_times.append(one_run(empty, "", work, False)[0])
             for build, _ in builds:
                 t = times[build]
                 peak = f"{statistics.median(memory[build]):5.1f}" if memory[build] else "  -"
@@ -96,6 +120,13 @@ def main():
             if len(builds) == 2:
                 ratio = statistics.median(b / a for a, b in zip(times["baseline"], times["build"]))
                 print(f"{name:16} {'ratio':9} {ratio:6.2f} (median of the paired runs, build / baseline)")
+            if empty_times:
+                t = empty_times
+                print(f"{name:16} {'empty C++':9} {statistics.median(t):6.2f} ({min(t):.2f}-{max(t):.2f})", end="")
+                for build, _ in builds:
+                    ratio = statistics.median(b / e for e, b in zip(empty_times, times[build]))
+                    print(f"   {build} / empty {ratio:.2f}", end="")
+                print(flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

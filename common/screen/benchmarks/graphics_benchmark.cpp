@@ -28,6 +28,20 @@ void BM_PutWholeScreenSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_PutWholeScreenSnapshot);
 
+// The chart's snapshot taken, and a column one pixel wide (the cursor's
+// backing) off the byte grid.
+void BM_GetWholeScreenSnapshot(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state) benchmark::DoNotOptimize(scene.graphics.get_image(0, 0, 639, 199));
+}
+BENCHMARK(BM_GetWholeScreenSnapshot);
+
+void BM_GetCursorColumn(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state) benchmark::DoNotOptimize(scene.graphics.get_image(317, 41, 317, 164));
+}
+BENCHMARK(BM_GetCursorColumn);
+
 void BM_PutMapTile(benchmark::State& state) {
   Scene scene;
   const auto tile = scene.graphics.get_image(0, 0, 25, 10);

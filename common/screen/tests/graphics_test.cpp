@@ -224,6 +224,53 @@ TEST_F(GraphicsTest, SnapshotsPutBackByExclusiveOrAndInclusiveOr) {
   EXPECT_TRUE(screen_.pixel(5, 15));
 }
 
+// Snapshots at every offset within a byte, of every width across one to
+// three bytes, near the screen's edges too: the bits are the screen's pixels
+// in order, the padding clear, and a put changes exactly the pixels a pixel
+// by pixel exclusive or (or inclusive or) of them changes, with padding bits
+// set in the snapshot making no difference.
+TEST_F(GraphicsTest, SnapshotsAtEveryBitOffsetMatchThePixelsOneByOne) {
+  std::uint32_t noise = 12345;
+  const auto next_bit = [&] {
+    noise = noise * 1103515245u + 12345u;
+    return (noise >> 16) & 1;
+  };
+  for (int y = 0; y < graphics_height; ++y)
+    for (int x = 0; x < graphics_width; ++x) screen_.set_pixel(x, y, next_bit() != 0);
+  for (const int x : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 615, 620, 631, 632, 633, 639}) {
+    for (int width = 1; width <= 24 && x + width <= graphics_width; ++width) {
+      SCOPED_TRACE("x " + std::to_string(x) + " width " + std::to_string(width));
+      const int y = x % 3 == 0 ? 196 : 1;
+      const int height = 3;
+      Snapshot snapshot = graphics_.get_image(x, y, x + width - 1, y + height - 1);
+      const int row_bytes = (width + 7) / 8;
+      ASSERT_EQ(snapshot.bytes.size(), 4u + static_cast<std::size_t>(row_bytes * height));
+      for (int dy = 0; dy < height; ++dy)
+        for (int dx = 0; dx < row_bytes * 8; ++dx) {
+          const bool bit = (snapshot.bytes[4 + static_cast<std::size_t>(dy * row_bytes + dx / 8)] >> (7 - dx % 8)) & 1;
+          ASSERT_EQ(bit, dx < width && screen_.pixel(x + dx, y + dy)) << dx << "," << dy;
+        }
+      // Put back one pixel further on, padding bits set.
+      for (int dy = 0; dy < height; ++dy)
+        snapshot.bytes[4 + static_cast<std::size_t>(dy * row_bytes + row_bytes - 1)] |=
+            static_cast<std::uint8_t>(0xFF >> (width % 8 == 0 ? 8 : width % 8));
+      const int to_x = x + width < graphics_width ? x + 1 : x - 1;
+      for (const PutMode mode : {PutMode::exclusive_or, PutMode::inclusive_or}) {
+        std::vector<std::string> expected = picture(0, y, graphics_width - 1, y + height - 1);
+        for (int dy = 0; dy < height; ++dy)
+          for (int dx = 0; dx < width; ++dx) {
+            if (!((snapshot.bytes[4 + static_cast<std::size_t>(dy * row_bytes + dx / 8)] >> (7 - dx % 8)) & 1))
+              continue;
+            char& p = expected[static_cast<std::size_t>(dy)][static_cast<std::size_t>(to_x + dx)];
+            p = mode == PutMode::inclusive_or || p == '.' ? '#' : '.';
+          }
+        graphics_.put_image(to_x, y, snapshot, mode);
+        EXPECT_EQ(picture(0, y, graphics_width - 1, y + height - 1), expected);
+      }
+    }
+  }
+}
+
 TEST_F(GraphicsTest, SnapshotsThatDoNotFitOrDoNotMatchTheirHeaderAreFaults) {
   const auto snapshot = graphics_.get_image(0, 0, 25, 10);
   struct Case {

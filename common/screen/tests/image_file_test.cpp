@@ -17,14 +17,16 @@ namespace fs = std::filesystem;
 
 std::vector<std::uint8_t> image(std::uint8_t mark, std::uint16_t segment, std::uint16_t offset, std::uint16_t length,
                                 std::size_t data_bytes, std::uint8_t fill = 0xAA) {
-  std::vector<std::uint8_t> out = {mark,
-                                   static_cast<std::uint8_t>(segment & 0xFF),
-                                   static_cast<std::uint8_t>(segment >> 8),
-                                   static_cast<std::uint8_t>(offset & 0xFF),
-                                   static_cast<std::uint8_t>(offset >> 8),
-                                   static_cast<std::uint8_t>(length & 0xFF),
-                                   static_cast<std::uint8_t>(length >> 8)};
-  out.insert(out.end(), data_bytes, fill);
+  // Sized at once: GCC's array-bounds check misreads an insert after an
+  // initializer list of seven bytes.
+  std::vector<std::uint8_t> out(7 + data_bytes, fill);
+  out[0] = mark;
+  out[1] = static_cast<std::uint8_t>(segment & 0xFF);
+  out[2] = static_cast<std::uint8_t>(segment >> 8);
+  out[3] = static_cast<std::uint8_t>(offset & 0xFF);
+  out[4] = static_cast<std::uint8_t>(offset >> 8);
+  out[5] = static_cast<std::uint8_t>(length & 0xFF);
+  out[6] = static_cast<std::uint8_t>(length >> 8);
   return out;
 }
 

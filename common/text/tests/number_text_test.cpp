@@ -72,6 +72,15 @@ TEST(PlainNumber, SevenDigitsRoundedFromTheExactExpansion) {
     values.push_back(std::nextafter(tie, 0.0f));
     values.push_back(std::nextafter(tie, 1e30f));
   }
+  // The floats a few steps either side of tenths and whole numbers of every
+  // size, where a value is or is not its tenth to seven digits.
+  for (float near :
+       {0.1f,   0.9f,    1.0f,    1.1f,     9.9f,     10.0f,     12.8f,     99.9f, 100.0f,     150.0f,
+        999.9f, 1234.5f, 9999.9f, 10000.0f, 99999.9f, 123456.7f, 999999.9f, 1e6f,  1234567.0f, 9999999.0f}) {
+    float v = near;
+    for (int step = 0; step < 16; ++step) v = std::nextafter(v, 0.0f);
+    for (int step = 0; step < 33; ++step, v = std::nextafter(v, 1e30f)) values.push_back(v);
+  }
   std::uint32_t bits = 12345u;
   for (int k = 0; k < 20000; ++k) {
     bits = bits * 1664525u + 1013904223u;
