@@ -92,9 +92,10 @@ void TerminalDisplay::refresh(const screen::Screen& screen) {
   const auto since_start = std::chrono::duration_cast<milliseconds>(steady::now().time_since_epoch()).count();
   renderer_.set_blink_shown((since_start / blink_half_period_ms) % 2 == 0);
   if (!force && screen.generation() == drawn_generation_ && size_ == drawn_size_ && !renderer_.blink_due()) return;
-  // Drawn again just as it was: nothing to send, and no frame to build.
-  if (!force && size_ == drawn_size_ && !renderer_.blink_due() && drawn_generation_ != 0 &&
-      screen.fingerprint() == drawn_fingerprint_) {
+  // Drawn again just as it was: nothing to send, and no frame to build. (A
+  // change not drawn yet, a picture that must wait, stays to be drawn.)
+  if (drawn_view_.look(screen).any()) undrawn_ = true;
+  if (!force && size_ == drawn_size_ && !renderer_.blink_due() && drawn_generation_ != 0 && !undrawn_) {
     drawn_generation_ = screen.generation();
     return;
   }
@@ -119,7 +120,7 @@ void TerminalDisplay::refresh(const screen::Screen& screen) {
   }
   write_out(out_);
   drawn_generation_ = screen.generation();
-  drawn_fingerprint_ = screen.fingerprint();
+  undrawn_ = false;
   drawn_size_ = size_;
 }
 

@@ -86,7 +86,8 @@ class TerminalDisplay : public console::Display {
   UnchangedScreen waited_screen_;  // the screen at the last wait
   std::chrono::steady_clock::time_point last_waiting_read_{};
   std::uint64_t drawn_generation_ = 0;
-  std::uint64_t drawn_fingerprint_ = 0;
+  screen::ScreenView drawn_view_;  // the screen as this refresh last looked at it
+  bool undrawn_ = false;           // it showed a change that is not drawn yet
   TerminalSize drawn_size_{};
   bool hung_up_ = false;
   bool replies_settled_ = false;

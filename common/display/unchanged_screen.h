@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/screen/screen.h"
+#include "common/screen/screen_view.h"
 
 namespace soltraza::display {
 
@@ -11,19 +12,16 @@ class UnchangedScreen {
  public:
   // True when the screen is as it was at the last call. A screen drawn again
   // just as it was (a cursor put back and drawn at the same place) has not
-  // changed.
+  // changed; only the rows written since are compared.
   bool since_last_wait(const screen::Screen& screen) {
     if (screen.generation() == generation_) return true;
-    const auto fingerprint = screen.fingerprint();
-    const bool same = fingerprint == fingerprint_;
-    fingerprint_ = fingerprint;
     generation_ = screen.generation();
-    return same;
+    return !seen_.look(screen).any();
   }
 
  private:
   std::uint64_t generation_ = 0;  // the screen at the last wait
-  std::uint64_t fingerprint_ = 0;
+  screen::ScreenView seen_;
 };
 
 }  // namespace soltraza::display

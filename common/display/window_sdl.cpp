@@ -657,8 +657,10 @@ class WindowDisplay final : public console::Display {
     const auto t = steady_clock::now();
     const BlinkPhase phase = blink_phase_at(t - started_);
     if (screen.generation() != shown_generation_) {
-      // Drawn again just as it was: no frame to build.
-      if (!must_present_ && (!blinks_ || phase == shown_phase_) && screen.fingerprint() == shown_fingerprint_) {
+      // Drawn again just as it was: no frame to build. (A change not shown
+      // yet, one that waits for the next frame of the monitor, stays.)
+      if (shown_view_.look(screen).any()) unshown_ = true;
+      if (!must_present_ && (!blinks_ || phase == shown_phase_) && !unshown_) {
         shown_generation_ = screen.generation();
         return;
       }
@@ -673,10 +675,8 @@ class WindowDisplay final : public console::Display {
     if (must_present_) rendered_rows_.forget();
     const render::RowSet rows = rendered_rows_.changed(screen, phase);
     shown_phase_ = phase;
-    if (screen.generation() != shown_generation_) {
-      shown_generation_ = screen.generation();
-      shown_fingerprint_ = screen.fingerprint();
-    }
+    shown_generation_ = screen.generation();
+    unshown_ = false;
     if (rows.all()) {
       render_frame(screen, phase, frame_);
     } else {
@@ -789,7 +789,8 @@ class WindowDisplay final : public console::Display {
   std::array<std::uint32_t, frame_pixels> shown_frame_{};
   render::RenderedRows rendered_rows_;  // what frame_ was rendered from
   std::uint64_t shown_generation_ = 0;
-  std::uint64_t shown_fingerprint_ = 0;
+  screen::ScreenView shown_view_;  // the screen as the last present looked at it
+  bool unshown_ = false;           // it showed a change not in the window yet
   BlinkPhase shown_phase_{};
   bool blinks_ = false;
   bool must_present_ = true;

@@ -128,6 +128,8 @@ RowSet RenderedRows::changed(const screen::Screen& s, BlinkPhase phase) const {
     return rows.set();
   const bool graphics = s.mode() == screen::Mode::graphics;
   for (int row = 1; row <= screen::rows; ++row) {
+    // A row not written since shows as it was rendered.
+    if (s.row_changes(row) == row_changes_[static_cast<std::size_t>(row - 1)]) continue;
     bool same = true;
     if (graphics) {
       for (int y = (row - 1) * 8; y < row * 8 && same; ++y) {
@@ -153,24 +155,31 @@ RowSet RenderedRows::changed(const screen::Screen& s, BlinkPhase phase) const {
 }
 
 void RenderedRows::rendered(const screen::Screen& s, BlinkPhase phase) {
+  // Every row the first time and after another mode or width, else only
+  // those written since.
+  const bool all = !valid_ || s.mode() != mode_ || s.columns() != columns_;
   valid_ = true;
   mode_ = s.mode();
   columns_ = s.columns();
   display_colour_ = s.display_colour();
   phase_ = phase;
   cursor_ = shown_cursor(s, phase);
-  if (s.mode() == screen::Mode::graphics) {
-    for (int y = 0; y < screen::graphics_height; ++y) {
-      const auto bytes = s.pixel_row(y);
-      std::copy(bytes.begin(), bytes.end(),
-                pixels_.begin() + static_cast<std::ptrdiff_t>(y) * screen::graphics_row_bytes);
-    }
-  } else {
-    for (int row = 1; row <= screen::rows; ++row)
+  for (int row = 1; row <= screen::rows; ++row) {
+    auto& changes = row_changes_[static_cast<std::size_t>(row - 1)];
+    if (!all && s.row_changes(row) == changes) continue;
+    changes = s.row_changes(row);
+    if (s.mode() == screen::Mode::graphics) {
+      for (int y = (row - 1) * 8; y < row * 8; ++y) {
+        const auto bytes = s.pixel_row(y);
+        std::copy(bytes.begin(), bytes.end(),
+                  pixels_.begin() + static_cast<std::ptrdiff_t>(y) * screen::graphics_row_bytes);
+      }
+    } else {
       for (int col = 1; col <= s.columns(); ++col) {
         cells_[cell_at(row, col)] = s.char_at(row, col);
         cells_[cell_at(row, col) + 1] = s.attribute_at(row, col);
       }
+    }
   }
 }
 

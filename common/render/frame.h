@@ -91,6 +91,9 @@ class RenderedRows {
   int display_colour_ = 0;
   BlinkPhase phase_;
   std::optional<CursorCell> cursor_;
+  // The screen's counts of changes of each row when rendered: only the rows
+  // written since are compared and kept again.
+  std::array<std::uint32_t, screen::rows> row_changes_{};
   // Text modes: character and attribute of each cell; graphics: the pixel rows.
   std::array<std::uint8_t, static_cast<std::size_t>(screen::rows) * 80 * 2> cells_{};
   std::array<std::uint8_t, static_cast<std::size_t>(screen::graphics_height) * screen::graphics_row_bytes> pixels_{};

@@ -230,7 +230,7 @@ void Graphics::fill(const Rect& r, bool on) {
       byte = now;
     }
   }
-  if (changed) screen_.touch();
+  if (changed) screen_.touch_pixel_rows(r.y1, r.y2);
 }
 
 void Graphics::forget_overdrawn(const Rect& r) {
@@ -319,7 +319,7 @@ void Graphics::put_image(int x, int y, const Snapshot& snapshot, PutMode mode) {
       if (shift != 0) combine(row[i + 1], static_cast<std::uint8_t>((bits << (8 - shift)) & 0xFF));
     }
   }
-  if (changed) screen_.touch();
+  if (changed) screen_.touch_pixel_rows(y, y + height - 1);
   // The cells covered wholly: characters whose glyphs the put spoilt go.
   const int cw = screen_.cell_width();
   const int first_row = (y + 7) / 8 + 1, last_row = (y + height) / 8;

@@ -23,7 +23,8 @@ void Screen::set_mode(Mode mode, int columns) {
   clear_rows(1, rows, normal_attribute);
   cursor_row_ = 1;
   cursor_col_ = 1;
-  ++generation_;
+  changed_rows(1, rows);
+  changed_state();
 }
 
 std::size_t Screen::cell_offset(int row, int col) const {
@@ -39,12 +40,12 @@ void Screen::put_char(int row, int col, std::uint8_t ch, std::uint8_t attribute)
     if (memory_[at] == ch && memory_[at + 1] == attribute) return;
     memory_[at] = ch;
     memory_[at + 1] = attribute;
-    ++generation_;
+    changed_row(row);
   } else {
     auto& remembered = graphics_chars_[static_cast<std::size_t>((row - 1) * 80 + (col - 1))];
     if (remembered != ch) {
       remembered = ch;
-      ++generation_;
+      changed_row(row);
     }
     draw_glyph(row, col, ch);  // each pixel that changes counts
   }
@@ -67,7 +68,7 @@ void Screen::draw_glyph(int row, int col, std::uint8_t ch) {
     for (int first_dx = 0; first_dx < width; first_dx += 8)
       put(at + static_cast<std::size_t>(first_dx / 8), glyph_byte(rows_of[dy], first_dx, width));
   }
-  if (changed) ++generation_;
+  if (changed) changed_row(row);
 }
 
 std::uint8_t Screen::char_at(int row, int col) const {
@@ -110,7 +111,7 @@ void Screen::clear_rows(int first_row, int last_row, std::uint8_t attribute) {
     for (int r = first_row; r <= last_row; ++r)
       for (std::size_t i = 0; i < 80; ++i) set(graphics_chars_[static_cast<std::size_t>((r - 1) * 80) + i], 0);
   }
-  if (changed) ++generation_;
+  if (changed) changed_rows(first_row, last_row);
 }
 
 void Screen::scroll_up(int first_row, int last_row, std::uint8_t attribute) {
@@ -131,7 +132,7 @@ void Screen::scroll_up(int first_row, int last_row, std::uint8_t attribute) {
     std::copy_n(graphics_chars_.begin() + first_row * 80, (last_row - first_row) * 80,
                 graphics_chars_.begin() + (first_row - 1) * 80);
   }
-  ++generation_;
+  changed_rows(first_row, last_row);
   clear_rows(last_row, last_row, attribute);
 }
 
@@ -141,7 +142,7 @@ void Screen::set_pixel(int x, int y, bool on) {
   const auto mask = static_cast<std::uint8_t>(0x80 >> (x % 8));
   const auto before = byte;
   byte = static_cast<std::uint8_t>(on ? (byte | mask) : (byte & ~mask));
-  if (byte != before) ++generation_;
+  if (byte != before) changed_memory_byte(pixel_byte(x, y));
 }
 
 bool Screen::pixel(int x, int y) const {
@@ -152,7 +153,7 @@ bool Screen::pixel(int x, int y) const {
 void Screen::forget_graphics_chars() {
   if (std::all_of(graphics_chars_.begin(), graphics_chars_.end(), [](std::uint8_t ch) { return ch == 0; })) return;
   graphics_chars_.fill(0);
-  ++generation_;
+  changed_rows(1, rows);
 }
 
 bool Screen::cell_shows_glyph(int row, int col, std::uint8_t ch) const {
@@ -176,7 +177,7 @@ void Screen::remember_graphics_char(int row, int col, std::uint8_t ch) {
   auto& remembered = graphics_chars_[static_cast<std::size_t>((row - 1) * 80 + (col - 1))];
   if (remembered == ch) return;
   remembered = ch;
-  ++generation_;
+  changed_row(row);
 }
 
 void Screen::forget_overdrawn_chars(int first_row, int last_row, int first_col, int last_col) {
@@ -190,7 +191,7 @@ void Screen::forget_overdrawn_chars(int first_row, int last_row, int first_col, 
       auto& remembered = graphics_chars_[static_cast<std::size_t>((r - 1) * 80 + (c - 1))];
       if (remembered != 0 && !cell_shows_glyph(r, c, remembered)) {
         remembered = 0;
-        ++generation_;
+        changed_row(r);
       }
     }
 }
@@ -223,11 +224,35 @@ void Screen::restore_cells(const SavedCells& saved) {
     auto& remembered = graphics_chars_[static_cast<std::size_t>((saved.row - 1) * 80 + (c - 1))];
     if (remembered != saved.bytes[at]) {
       remembered = saved.bytes[at];
-      ++generation_;
+      changed_row(saved.row);
     }
     ++at;
     for (int y = (saved.row - 1) * 8; y < saved.row * 8; ++y)
       for (int x = (c - 1) * cell_width(); x < c * cell_width(); ++x) set_pixel(x, y, saved.bytes[at++] != 0);
+  }
+}
+
+void Screen::changed_rows(int first_row, int last_row) {
+  ++generation_;
+  for (int r = std::max(first_row, 1); r <= std::min(last_row, rows); ++r)
+    ++row_changes_[static_cast<std::size_t>(r - 1)];
+}
+
+void Screen::touch_pixel_rows(int first_y, int last_y) { changed_rows(first_y / 8 + 1, last_y / 8 + 1); }
+
+void Screen::changed_memory_byte(std::size_t offset) {
+  if (mode_ == Mode::graphics) {
+    // Back from the interleaved layout to the pixel row.
+    const auto y = static_cast<int>((offset % 8192) / graphics_row_bytes * 2 + offset / 8192);
+    changed_rows(y / 8 + 1, y / 8 + 1);
+  } else {
+    // A pixel written in a text mode lands in a cell (or past the rows, where nothing shows).
+    const auto row = static_cast<int>(offset / (static_cast<std::size_t>(columns_) * 2)) + 1;
+    if (row <= rows) {
+      changed_row(row);
+    } else {
+      ++generation_;
+    }
   }
 }
 
@@ -249,26 +274,26 @@ void Screen::set_cursor(int row, int col) {
   cursor_row_ = row;
   cursor_col_ = col;
   // A hidden cursor shows nothing where it moves.
-  if (cursor_visible_) ++generation_;
+  if (cursor_visible_) changed_state();
 }
 
 void Screen::set_cursor_visible(bool visible) {
   if (visible == cursor_visible_) return;
   cursor_visible_ = visible;
-  ++generation_;
+  changed_state();
 }
 
 void Screen::set_key_line_visible(bool visible) {
   if (visible == key_line_visible_) return;
   key_line_visible_ = visible;
-  ++generation_;
+  changed_state();
 }
 
 void Screen::set_display_colour(int colour) {
   colour &= 15;
   if (colour == display_colour_) return;
   display_colour_ = colour;
-  ++generation_;
+  changed_state();
 }
 
 std::uint32_t pc_colour_rgb(int colour) {

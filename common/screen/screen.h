@@ -83,10 +83,12 @@ class Screen {
   std::uint8_t graphics_char_at(int row, int col) const;
 
   // The raw video memory (for image files and snapshots). A writer through
-  // this span must call touch() afterwards.
+  // this span that changed a byte must say which rows it changed: touch()
+  // for any, touch_pixel_rows for those of pixel rows first_y..last_y.
   std::span<std::uint8_t, video_memory_bytes> memory() { return memory_; }
   std::span<const std::uint8_t, video_memory_bytes> memory() const { return memory_; }
-  void touch() { ++generation_; }
+  void touch() { changed_rows(1, rows); }
+  void touch_pixel_rows(int first_y, int last_y);
   // Forgets the characters remembered in the graphics mode (after a picture
   // is loaded over them).
   void forget_graphics_chars();
@@ -132,10 +134,24 @@ class Screen {
   // when something changed; a write that leaves every cell and pixel as it
   // was, or a move of the hidden cursor, is no change.
   std::uint64_t generation() const { return generation_; }
+  // The same for each text row (1-25): the writes that changed a byte of
+  // its cells (in the graphics mode, of its eight pixel rows or its
+  // characters); and for what is not in the rows: the mode, the cursor, the
+  // key line, the display colour. A display compares only the rows whose
+  // count moved.
+  std::uint32_t row_changes(int row) const { return row_changes_[static_cast<std::size_t>(row - 1)]; }
+  std::uint64_t state_changes() const { return state_changes_; }
 
  private:
   std::size_t cell_offset(int row, int col) const;
   void draw_glyph(int row, int col, std::uint8_t ch);
+  void changed_row(int row) { changed_rows(row, row); }
+  void changed_rows(int first_row, int last_row);
+  void changed_memory_byte(std::size_t offset);
+  void changed_state() {
+    ++generation_;
+    ++state_changes_;
+  }
 
   std::array<std::uint8_t, video_memory_bytes> memory_{};
   std::array<std::uint8_t, rows * 80> graphics_chars_{};
@@ -147,6 +163,8 @@ class Screen {
   bool key_line_visible_ = false;
   int display_colour_ = 15;
   std::uint64_t generation_ = 1;
+  std::array<std::uint32_t, rows> row_changes_{};
+  std::uint64_t state_changes_ = 0;
 };
 
 // The standard 16 colours of the PC as 0xRRGGBB.
