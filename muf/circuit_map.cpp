@@ -102,7 +102,7 @@ void compose_map_screen(Console& con, MufSession& s, bool arm_panel) {
   const int dx_x = propagation::marker_column(s.lon_dx_whole_deg);
   const int dx_y = propagation::marker_row(s.lat_dx_whole_deg);
 
-  // 5-7. Date and solar activity.
+  // The date, the Wolf number with its flux, and the propagation class below the map.
   print_at(con, 21, 32, "Fecha:" + plain_number(s.day) + "de" + s.month_name + ".");
   print_at(con, 22, 16,
            cp("Nº de WOLF: ") + plain_number(s.wolf) + " -  FLUJO SOLAR aproximado: " + plain_number(s.solar_flux));

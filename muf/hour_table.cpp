@@ -155,7 +155,7 @@ void show_hour_table(Console& con, MufSession& s) {
   for (;;) {
     // The rows.
     draw_rows(con, s, rows);
-    // 5-7. The lower block and the frame, once.
+    // The lower block and the frame: drawn once, the rows alone redrawn after.
     if (!refresh) {
       draw_lower_block(con, s);
       draw_frame(con);

@@ -99,7 +99,8 @@ CircuitPrediction predict_circuit(const CircuitInputs& inputs, const CircuitCarr
 // ---- The steps of the prediction, for the screens that show one of them ----
 
 // The hour step shown in chart column i (0..24) for the chart hour shift S:
-// S + i, past step 24 on from step 1.
+// S + i, wrapping past hour index 24 to index 1 (index 24 is midnight again,
+// so it stands in place of index 0).
 int chart_hour_step(int chart_hour_shift, int column);
 
 // Chart tables of the hour tables for the chart hour shift S (0..24).
