@@ -70,6 +70,21 @@ void append_band_marks(std::string& out, const HourRow& row, const ReportStyle& 
   }
 }
 
+void append_json_station_fields(std::string& out, const Station& st, bool west_positive) {
+  out += "{\"entrada\":";
+  append_json_text(out, st.input);
+  out += ",\"forma\":\"";
+  out += form_name(st.form);
+  out += "\",\"nombre\":";
+  append_json_cp437(out, st.name);
+  out += ",\"lugar\":";
+  append_json_cp437(out, st.locality);
+  out += ",\"lat\":";
+  append_number(out, st.lat_deg);
+  out += ",\"lon\":";
+  append_number(out, west_positive ? st.lon_deg : -st.lon_deg);
+}
+
 const char* form_name(StationForm form) {
   switch (form) {
     case StationForm::prefix: return "prefijo";
@@ -83,18 +98,7 @@ const char* form_name(StationForm form) {
 namespace {
 
 void append_json_station(std::string& out, const Station& st, const SunRiseSet& sun, const ReportStyle& style) {
-  out += "{\"entrada\":";
-  append_json_text(out, st.input);
-  out += ",\"forma\":\"";
-  out += form_name(st.form);
-  out += "\",\"nombre\":";
-  append_json_cp437(out, st.name);
-  out += ",\"lugar\":";
-  append_json_cp437(out, st.locality);
-  out += ",\"lat\":";
-  append_number(out, st.lat_deg);
-  out += ",\"lon\":";
-  append_number(out, shown_lon(st, style));
+  append_json_station_fields(out, st, style.west_positive);
   out += ",\"orto_utc\":";
   if (sun.rise) {
     out += '"';

@@ -104,4 +104,9 @@ void append_clock(std::string& out, const std::optional<ClockTime>& t);
 // "localizador" or "qth".
 const char* form_name(StationForm form);
 
+// A station as the JSON outputs give it, from "{" to its longitude (west
+// positive or east positive as asked), the object left open for the fields
+// of the output that follow.
+void append_json_station_fields(std::string& out, const Station& st, bool west_positive);
+
 }  // namespace soltraza::cli

@@ -45,21 +45,8 @@ std::string shown(std::string_view text) {
   return out;
 }
 
-float shown_lon(const Station& st, const ReportStyle& style) { return style.west_positive ? st.lon_deg : -st.lon_deg; }
-
 void append_json_station(std::string& out, const Station& st, const ReportStyle& style) {
-  out += "{\"entrada\":";
-  append_json_text(out, st.input);
-  out += ",\"forma\":\"";
-  out += form_name(st.form);
-  out += "\",\"nombre\":";
-  append_json_cp437(out, st.name);
-  out += ",\"lugar\":";
-  append_json_cp437(out, st.locality);
-  out += ",\"lat\":";
-  append_number(out, st.lat_deg);
-  out += ",\"lon\":";
-  append_number(out, shown_lon(st, style));
+  append_json_station_fields(out, st, style.west_positive);
   out += '}';
 }
 

@@ -167,18 +167,7 @@ void append_csv(std::string& out, const ProjectedMap& m) {
 }
 
 void append_json_station(std::string& out, const Station& st, bool west_positive) {
-  out += "{\"entrada\":";
-  append_json_text(out, st.input);
-  out += ",\"forma\":\"";
-  out += form_name(st.form);
-  out += "\",\"nombre\":";
-  append_json_cp437(out, st.name);
-  out += ",\"lugar\":";
-  append_json_cp437(out, st.locality);
-  out += ",\"lat\":";
-  append_number(out, st.lat_deg);
-  out += ",\"lon\":";
-  append_number(out, shown_lon(st.lon_deg, west_positive));
+  append_json_station_fields(out, st, west_positive);
   out += '}';
 }
 
