@@ -64,14 +64,29 @@ void install_handlers() {
   });
 }
 
+// Holds back every signal while it lives: a temporary is created and put in
+// its slot before a signal can end the process between the two.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &old_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
 // A slot for the temporary's path, or -1 when none is free (the temporary is
-// then left to the next write) or the path does not fit.
+// then left to the next write) or the path does not fit. Called with the
+// signals held.
 int take_slot(const fs::path& temporary) {
   const std::string& text = temporary.native();
   if (text.size() >= PATH_MAX) return -1;
-  sigset_t all, old;
-  ::sigfillset(&all);
-  ::pthread_sigmask(SIG_BLOCK, &all, &old);
   int taken = -1;
   for (int i = 0; i < slot_count && taken < 0; ++i) {
     auto& slot = slots[static_cast<std::size_t>(i)];
@@ -80,7 +95,6 @@ int take_slot(const fs::path& temporary) {
     slot.used = 1;
     taken = i;
   }
-  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
   return taken;
 }
 
@@ -101,16 +115,20 @@ FileRewrite::FileRewrite(const fs::path& path) : named_(path) {
   const fs::path folder = rewrite::folder_of(target_);
   for (unsigned attempt = 0; fd_ < 0; ++attempt) {
     temporary_ = folder / rewrite::temporary_name(target_, attempt);
+    const SignalsHeld held;
     fd_ = rewrite::may_call(FileCall::create, temporary_)
               ? ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
               : -1;
-    if (fd_ < 0 && (errno != EEXIST || attempt >= 100)) {
+    if (fd_ >= 0) {
+      slot_ = take_slot(temporary_);
+      break;
+    }
+    if (errno != EEXIST || attempt >= 100) {
       const int error = errno;
       temporary_.clear();
       throw RewriteFault(rewrite::fault_for(error, "Cannot create", named_), error);
     }
   }
-  slot_ = take_slot(temporary_);
   // A write holds the lock while it lasts: the mark of a live temporary.
   (void)::flock(fd_, LOCK_EX);
   // The old file's permissions (a new file's are those the umask gives).
