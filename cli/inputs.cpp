@@ -12,8 +12,8 @@
 #include "cli/command_line.h"
 #include "cli/output.h"
 #include "cli/writer.h"
-#include "common/display/environment.h"
 #include "common/files/file_names.h"
+#include "common/text/clock_text.h"
 #include "common/text/cp437.h"
 #include "common/text/fault.h"
 #include "common/text/number_text.h"
@@ -76,7 +76,7 @@ fs::path data_dir() {
 std::chrono::system_clock::time_point now_utc() {
   const char* clock = std::getenv("SOLTRAZA_CLOCK");
   if (clock && *clock) {
-    const auto t = display::parse_clock_text(clock);
+    const auto t = text::parse_clock_text(clock);
     if (!t) throw UsageError(std::string("SOLTRAZA_CLOCK no es 'mm-dd-aaaa hh:mm:ss': ") + shown(clock));
     return *t;
   }
@@ -134,9 +134,16 @@ StationFinder::StationFinder(fs::path folder) : folder_(std::move(folder)) {}
 
 const stations::StationTable* StationFinder::table_if_any() {
   if (!table_) {
-    stations::StationTable table(folder_);
-    if (!table.file_found()) return nullptr;
-    table_.emplace(std::move(table));
+    // A folder that cannot be listed may well hold LATLONG: said as such,
+    // never taken for a missing file.
+    std::optional<stations::StationTable> table;
+    try {
+      table.emplace(folder_);
+    } catch (const Fault&) {
+      throw Failure("no se pudo leer LATLONG en " + folder_.string() + ": no se puede ver lo que hay en la carpeta");
+    }
+    if (!table->file_found()) return nullptr;
+    table_.emplace(std::move(*table));
   }
   return &*table_;
 }
@@ -293,7 +300,7 @@ float parse_hour(std::string_view t, std::string_view option) {
 }
 
 float hour_now_utc() {
-  const std::string clock = display::clock_text(now_utc());  // mm-dd-yyyy hh:mm:ss
+  const std::string clock = text::clock_text(now_utc());  // mm-dd-yyyy hh:mm:ss
   return to_float(clock.substr(11, 2)) + to_float(clock.substr(14, 2)) / 60.0f;
 }
 

@@ -530,6 +530,31 @@ TEST(FluxPair, AFifoOrAFolderIsNeverReadAsNothingNorReplaced) {
 
 // ---- A folder whose names cannot be listed -------------------------------------
 
+// The prefix list in a folder that cannot be listed: found through its exact
+// spelling, and said as unreadable (never "not found") under another one.
+TEST(FluxPair, APrefixListInAFolderThatCannotBeListed) {
+  if (!unlistable_folders_can_be_made())
+    GTEST_SKIP() << "as root without the capability to give up reading any folder, no folder is unlistable here";
+  for (const std::string spelling : {"LATLONG", "latlong"}) {
+    SCOPED_TRACE(spelling);
+    Folders folders;
+    fs::copy_file(std::string(SOLTRAZA_SOURCE_DIR) + "/data/LATLONG", folders.data() / spelling);
+    fs::permissions(folders.data(), fs::perms::owner_write | fs::perms::owner_exec);
+    Launch launch = folders.cli({"prevision", "EA4", "W2", "--fecha", "2026-12-15", "--actividad", "100"});
+    launch.bound_by_permissions = true;
+    const Ended ended = folders.run(launch);
+    fs::permissions(folders.data(), fs::perms::owner_all);
+    if (spelling == "LATLONG") {
+      EXPECT_EQ(ended.status, 0) << ended.err;
+      EXPECT_NE(ended.out.find("W2 (EE.UU. 2"), std::string::npos) << ended.out;
+    } else {
+      EXPECT_EQ(ended.status, 1);
+      EXPECT_EQ(ended.err, "soltraza prevision: no se pudo leer LATLONG en " + folders.data().string() +
+                               ": no se puede ver lo que hay en la carpeta\n");
+    }
+  }
+}
+
 TEST(FluxPair, AFolderThatCannotBeListedIsNoEmptyFolder) {
   if (!unlistable_folders_can_be_made())
     GTEST_SKIP() << "as root without the capability to give up reading any folder, no folder is unlistable here";

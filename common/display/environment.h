@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/console/display.h"
+#include "common/text/clock_text.h"
 
 namespace soltraza::display {
 
@@ -14,14 +15,11 @@ struct EnvironmentError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The years the clock can hold whole.
-inline constexpr int first_clock_year = 1678, last_clock_year = 2261;
-
-// "mm-dd-yyyy hh:mm:ss" as UTC; nullopt when malformed or of a year the clock
-// cannot hold.
-std::optional<console::Clock::time_point> parse_clock_text(const std::string& text);
-// The same form of a time point (seconds).
-std::string clock_text(console::Clock::time_point t);
+// The clock text of SOLTRAZA_CLOCK.
+using text::clock_text;
+using text::first_clock_year;
+using text::last_clock_year;
+using text::parse_clock_text;
 
 // A value as a one-line message shows it: control characters as \xNN, and
 // no more than 80 characters of a long one (then "...").
