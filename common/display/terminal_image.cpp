@@ -54,34 +54,59 @@ std::string base64(std::string_view bytes) {
 
 namespace {
 // The pixels x0 <= x < x0 + width, y0 <= y < y0 + height of the screen
-// scaled to a picture of full_width x full_height, as sixels.
+// scaled to a picture of full_width x full_height, as sixels: the lit ones
+// in the drawing colour and the others in black. With the pixels the
+// terminal shows already (shown, video memory as last sent), black is put
+// only where a lit pixel went out: the rest is left as the terminal has it.
 std::string sixel_pixels(const screen::Screen& s, int full_width, int full_height, int x0, int y0, int width,
-                         int height) {
+                         int height, const std::uint8_t* shown = nullptr) {
   std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ';' + std::to_string(height);
-  out += "#0;2;0;0;0#1;2;" + percent_rgb(render::graphics_foreground_rgb(s));
+  // Each colour is defined where it is first used (black, the drawing colour).
+  const std::string definition[2] = {"0;2;0;0;0", "1;2;" + percent_rgb(render::graphics_foreground_rgb(s))};
+  bool defined[2] = {false, false};
   std::vector<int> source_x(static_cast<std::size_t>(width));
   for (int x = 0; x < width; ++x) source_x[static_cast<std::size_t>(x)] = (x0 + x) * graphics_width / full_width;
+  const auto was_lit = [&](int x, int y) {
+    return (shown[screen::pixel_row_offset(y) + static_cast<std::size_t>(x / 8)] >> (7 - x % 8)) & 1;
+  };
+  std::string line;
   for (int band = 0; band < height; band += 6) {
+    bool band_drawn = false;
     for (int colour = 0; colour < 2; ++colour) {
-      out += colour == 0 ? "#0" : "$#1";
+      line.clear();
       char run_ch = 0;
       int run = 0;
+      bool any = false;
       for (int x = 0; x < width; ++x) {
         int bits = 0;
         for (int k = 0; k < 6 && band + k < height; ++k) {
           const int y = (y0 + band + k) * graphics_height / full_height;
-          if (lit(s, source_x[static_cast<std::size_t>(x)], y) == (colour == 1)) bits |= 1 << k;
+          const int sx = source_x[static_cast<std::size_t>(x)];
+          const bool on = lit(s, sx, y);
+          if (colour == 1 ? on : !on && (shown == nullptr || was_lit(sx, y))) bits |= 1 << k;
         }
+        any = any || bits != 0;
         const char ch = static_cast<char>(63 + bits);
         if (ch == run_ch) {
           ++run;
           continue;
         }
-        put_run(out, run_ch, run);
+        put_run(line, run_ch, run);
         run_ch = ch;
         run = 1;
       }
-      put_run(out, run_ch, run);
+      // Nothing to put in this colour: no pass; a run of nothing at the end is left out.
+      if (!any) continue;
+      if (run_ch != '?') put_run(line, run_ch, run);
+      out += band_drawn ? "$#" : "#";
+      if (defined[colour]) {
+        out += static_cast<char>('0' + colour);
+      } else {
+        out += definition[colour];
+        defined[colour] = true;
+      }
+      out += line;
+      band_drawn = true;
     }
     // A graphics new line after the last band would scroll a terminal of 25 rows.
     if (band + 6 < height) out += '-';
@@ -210,6 +235,8 @@ void TerminalImages::render_full(const screen::Screen& s, CellPixels cell, std::
 void TerminalImages::render_changes(const screen::Screen& s, CellPixels cell, std::string& out) {
   const auto memory = s.memory();
   bool sixel_begun = false;
+  // The columns of cells that changed in each row of cells.
+  std::vector<std::pair<int, int>> changed(static_cast<std::size_t>(place_.rows), {80, -1});
   for (int row = 0; row < place_.rows; ++row) {
     // The bytes of the pixel rows the row of cells shows that changed.
     const PixelRows shows = pixel_rows_of(row, place_.rows);
@@ -221,22 +248,36 @@ void TerminalImages::render_changes(const screen::Screen& s, CellPixels cell, st
         first = std::min(first, b);
         last = std::max(last, b);
       }
+    changed[static_cast<std::size_t>(row)] = {first, last};
+  }
+  for (int row = 0; row < place_.rows; ++row) {
+    auto [first, last] = changed[static_cast<std::size_t>(row)];
     if (last < 0) continue;
-    if (kind_.images == ImageProtocol::kitty) {
-      // The whole row, replacing the row sent before: the pixel rows the
-      // terminal scales into it in the full picture.
-      out += "\x1b[" + std::to_string(place_.top + row) + ';' + std::to_string(place_.left) + 'H';
-      const int id = first_row_picture_id + row;
-      const int top = row * graphics_height / place_.rows;
-      const int bottom = (row + 1) * graphics_height / place_.rows;
-      out += "\x1b_Ga=d,d=I,i=" + std::to_string(id) + ",q=2\x1b\\";
-      out += kitty_transmit(graphics_png(s, top, bottom - top), id, 80, 1);
-    } else {
+    if (kind_.images == ImageProtocol::sixel) {
+      // Rows of cells changed one under the other are one picture (a mark
+      // across two rows): the columns of both.
+      int rows = 1;
+      while (row + rows < place_.rows && changed[static_cast<std::size_t>(row + rows)].second >= 0) {
+        first = std::min(first, changed[static_cast<std::size_t>(row + rows)].first);
+        last = std::max(last, changed[static_cast<std::size_t>(row + rows)].second);
+        ++rows;
+      }
       if (!sixel_begun) begin_sixel(out);
       sixel_begun = true;
       out += "\x1b[" + std::to_string(place_.top + row) + ';' + std::to_string(place_.left + first) + 'H';
-      out += sixel_part(s, cell, first, last - first + 1, row, 1, place_.rows);
+      out += sixel_pixels(s, 80 * cell.width, place_.rows * cell.height, first * cell.width, row * cell.height,
+                          (last - first + 1) * cell.width, rows * cell.height, shown_memory_.data());
+      row += rows - 1;
+      continue;
     }
+    // Kitty: the whole row, replacing the row sent before: the pixel rows
+    // the terminal scales into it in the full picture.
+    out += "\x1b[" + std::to_string(place_.top + row) + ';' + std::to_string(place_.left) + 'H';
+    const int id = first_row_picture_id + row;
+    const int top = row * graphics_height / place_.rows;
+    const int bottom = (row + 1) * graphics_height / place_.rows;
+    out += "\x1b_Ga=d,d=I,i=" + std::to_string(id) + ",q=2\x1b\\";
+    out += kitty_transmit(graphics_png(s, top, bottom - top), id, 80, 1);
   }
   if (sixel_begun) end_sixel(out);
 }

@@ -17,6 +17,8 @@
 #include "common/display/terminal_display.h"
 #include "common/display/terminal_render.h"
 #include "common/screen/font8x8.h"
+#include "common/screen/graphics.h"
+#include "common/screen/image_file.h"
 
 namespace soltraza::display {
 namespace {
@@ -219,6 +221,90 @@ void chart_clock(benchmark::State& state, bool sixel) {
   close(master);
   terminal.join();
 }
+
+// orbica at its map, nobody typing: the world map, and every 150 ms the
+// station's circles put out and drawn again and the sun's rays turned, as
+// its command loop does (the sun blinks about three times a second). Counts
+// the bytes written to the terminal a second, as text cells and as sixel
+// pictures.
+void map_blink(benchmark::State& state, bool sixel) {
+  int master = -1, slave = -1;
+  winsize size{};
+  size.ws_row = sixel ? 26 : 25;
+  size.ws_col = 80;
+  size.ws_xpixel = 80 * 10;
+  size.ws_ypixel = static_cast<unsigned short>(size.ws_row * 20);
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+    state.SkipWithError("no pseudo terminal");
+    return;
+  }
+  std::thread terminal([master, sixel] {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(master, buffer, sizeof buffer)) > 0) {
+      if (std::string_view(buffer, static_cast<std::size_t>(n)).find("\x1b[c") == std::string_view::npos) continue;
+      const std::string_view answer = sixel ? "\x1b[?62;4;22c" : "\x1b[?62;22c";
+      if (::write(master, answer.data(), answer.size()) < 0) return;
+    }
+  });
+  {
+    screen::Screen s;
+    s.set_mode(screen::Mode::graphics, 80);
+    screen::load_image_file(s, std::string(SOLTRAZA_SOURCE_DIR) + "/data", "mapab.pic");
+    screen::Graphics g(s);
+    const int station_x = 318, station_y = 66, sun_x = 402, sun_y = 118;
+    int phase = 0;
+    const auto turn = [&] {
+      g.circle(station_x, station_y, 6, 0);
+      g.circle(station_x, station_y, 12, 0);
+      g.circle(station_x, station_y, 6, 1);
+      g.circle(station_x, station_y, 12, 1);
+      g.circle(sun_x, sun_y, 3, 0);
+      g.circle(sun_x, sun_y, 4, phase);
+      g.line(sun_x + 10, sun_y, sun_x - 10, sun_y, phase);
+      g.line(sun_x, sun_y + 5, sun_x, sun_y - 5, phase);
+      g.line(sun_x + 7, sun_y + 4, sun_x - 7, sun_y - 4, phase);
+      g.line(sun_x - 7, sun_y + 4, sun_x + 7, sun_y - 4, phase);
+      phase = 1 - phase;
+    };
+    TerminalDisplay display(Settings{}, slave, slave);
+    auto wait_a_little = [&](std::chrono::milliseconds how_long) {
+      const auto until = std::chrono::steady_clock::now() + how_long;
+      while (std::chrono::steady_clock::now() < until) {
+        display.refresh(s);
+        benchmark::DoNotOptimize(display.poll_key(s));
+      }
+    };
+    turn();
+    wait_a_little(std::chrono::milliseconds(400));  // the answer, the first picture
+    double bytes = 0, seconds = 0, cpu = 0;
+    for (auto _ : state) {
+      const auto bytes_before = display.bytes_written();
+      const double cpu_before = cpu_seconds();
+      const auto start = std::chrono::steady_clock::now();
+      // orbica's loop: a key poll, the turn, a pause of 150 ms.
+      for (int tick = 0; tick < 20; ++tick) {
+        benchmark::DoNotOptimize(display.poll_key(s));
+        turn();
+        display.pause(std::chrono::milliseconds(150), s);
+      }
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      cpu += cpu_seconds() - cpu_before;
+      bytes += static_cast<double>(display.bytes_written() - bytes_before);
+    }
+    state.counters["bytes_per_s"] = bytes / seconds;
+    state.counters["cpu_percent"] = 100.0 * cpu / seconds;
+    display.finish(s, 0);
+  }
+  close(slave);
+  close(master);
+  terminal.join();
+}
+
+void BM_TerminalMapBlinkText(benchmark::State& state) { map_blink(state, false); }
+void BM_TerminalMapBlinkSixel(benchmark::State& state) { map_blink(state, true); }
+BENCHMARK(BM_TerminalMapBlinkText)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TerminalMapBlinkSixel)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TerminalChartClockText(benchmark::State& state) { chart_clock(state, false); }
 void BM_TerminalChartClockSixel(benchmark::State& state) { chart_clock(state, true); }
