@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <string>
@@ -80,10 +81,31 @@ using std::chrono::steady_clock;
   X(SDL_UpdateWindowSurfaceRects) \
   X(SDL_WaitEventTimeout)
 
+// Those of SDL's renderer, which scales the picture into the window; where
+// the library lacks one (older than 2.0.12), the window scales it itself.
+#define SOLTRAZA_SDL_RENDER_FUNCTIONS(X) \
+  X(SDL_CreateRenderer)                  \
+  X(SDL_CreateTexture)                   \
+  X(SDL_DestroyRenderer)                 \
+  X(SDL_DestroyTexture)                  \
+  X(SDL_GetRendererInfo)                 \
+  X(SDL_GetRendererOutputSize)           \
+  X(SDL_RenderClear)                     \
+  X(SDL_RenderCopy)                      \
+  X(SDL_RenderFillRects)                 \
+  X(SDL_RenderFlush)                     \
+  X(SDL_RenderPresent)                   \
+  X(SDL_SetRenderDrawColor)              \
+  X(SDL_SetTextureBlendMode)             \
+  X(SDL_SetTextureScaleMode)             \
+  X(SDL_UpdateTexture)
+
 struct SdlLibrary {
 #define SOLTRAZA_SDL_POINTER(name) decltype(&::name) name = nullptr;
   SOLTRAZA_SDL_FUNCTIONS(SOLTRAZA_SDL_POINTER)
+  SOLTRAZA_SDL_RENDER_FUNCTIONS(SOLTRAZA_SDL_POINTER)
 #undef SOLTRAZA_SDL_POINTER
+  bool renders = false;  // every function of the renderer found
 };
 
 // The library and its functions, loaded once; nullptr where it cannot be
@@ -98,8 +120,11 @@ const SdlLibrary* load_sdl() {
   library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name)); \
   complete = complete && library.name != nullptr;
     SOLTRAZA_SDL_FUNCTIONS(SOLTRAZA_SDL_LOAD)
+    if (!complete) return nullptr;
+    SOLTRAZA_SDL_RENDER_FUNCTIONS(SOLTRAZA_SDL_LOAD)
 #undef SOLTRAZA_SDL_LOAD
-    return complete ? &library : nullptr;
+    library.renders = complete;
+    return &library;
   }();
   return loaded;
 }
@@ -246,7 +271,8 @@ class WindowDisplay final : public console::Display {
                                  area.y + top + (area.h - top - bottom - height) / 2);
     }
     sdl->SDL_SetWindowMinimumSize(window_, frame_width, frame_height);
-    if (!sdl->SDL_GetWindowSurface(window_)) return false;
+    open_renderer();
+    if (!renderer_ && !sdl->SDL_GetWindowSurface(window_)) return false;
     SDL_DisplayMode mode{};
     const int rate =
         sdl->SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
@@ -255,7 +281,7 @@ class WindowDisplay final : public console::Display {
     return true;
   }
 
-  void refresh(const screen::Screen& screen) override { present_if_due(screen); }
+  void refresh(const screen::Screen& screen) override { present_if_due(screen, true); }
 
   std::optional<Key> poll_key(const screen::Screen& screen) override {
     present_if_due(screen);
@@ -382,9 +408,43 @@ class WindowDisplay final : public console::Display {
   }
 
  private:
+  // SDL's renderer for the window and the texture of the frame; where
+  // either cannot be made, none, and the window's pixels are drawn by hand.
+  // Its software renderer unless SDL_RENDER_DRIVER in the environment names
+  // another: it draws into the window's own pixels, which stay between
+  // presents, so a blink draws and sends only its rows. (An OpenGL renderer
+  // draws and sends the whole window at every present, in the processor
+  // where there is no graphics card.)
+  void open_renderer() {
+    if (!sdl->renders) return;
+    sdl->SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    renderer_ = sdl->SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) return;
+    SDL_RendererInfo info{};
+    if (sdl->SDL_GetRendererInfo(renderer_, &info) == 0)
+      texture_ = sdl->SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_width,
+                                        frame_height);
+    // Every pixel of the frame as whole window pixels, as it is.
+    if (!texture_ || sdl->SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest) != 0 ||
+        sdl->SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE) != 0) {
+      close_renderer();
+      return;
+    }
+    renderer_keeps_picture_ = std::string_view(info.name) == "software";
+    texture_filled_ = false;
+  }
+
+  void close_renderer() {
+    if (texture_) sdl->SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    if (renderer_) sdl->SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+
   void close_window() {
     if (audio_) sdl->SDL_CloseAudioDevice(audio_);
     audio_ = 0;
+    close_renderer();
     if (window_) sdl->SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (sdl_started_) sdl->SDL_Quit();
@@ -576,6 +636,12 @@ class WindowDisplay final : public console::Display {
             event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED)
           must_present_ = true;
         break;
+      case SDL_RENDER_DEVICE_RESET:
+        // The renderer's textures are gone with its device: made again.
+        close_renderer();
+        open_renderer();
+        must_present_ = true;
+        break;
       case SDL_KEYDOWN: take_key(event.key.keysym); break;
       case SDL_TEXTINPUT: take_text(event.text.text); break;
       default: break;
@@ -652,14 +718,25 @@ class WindowDisplay final : public console::Display {
   }
 
   // Shows the screen when it or its blink phase changed, at most once a
-  // frame of the monitor; an unchanged picture is not sent again.
-  void present_if_due(const screen::Screen& screen) {
+  // frame of the monitor; an unchanged picture is not sent again. While the
+  // program draws (drawing: a refresh between its steps, not a wait) a
+  // change is shown a frame after it came, so that a drawing quicker than
+  // that (a whole map) is shown once, finished, at the program's next wait.
+  void present_if_due(const screen::Screen& screen, bool drawing = false) {
     const auto t = steady_clock::now();
+    const auto due = [&] {
+      return drawing && unshown_ ? std::max(next_present_, unshown_since_ + frame_interval_) : next_present_;
+    };
     const BlinkPhase phase = blink_phase_at(t - started_);
     if (screen.generation() != shown_generation_) {
+      // A change already waits for its frame: the screen is looked at then.
+      if (unshown_ && !must_present_ && t < due()) return;
       // Drawn again just as it was: no frame to build. (A change not shown
       // yet, one that waits for the next frame of the monitor, stays.)
-      if (shown_view_.look(screen).any()) unshown_ = true;
+      if (shown_view_.look(screen).any() && !unshown_) {
+        unshown_ = true;
+        unshown_since_ = t;
+      }
       if (!must_present_ && (!blinks_ || phase == shown_phase_) && !unshown_) {
         shown_generation_ = screen.generation();
         return;
@@ -668,7 +745,7 @@ class WindowDisplay final : public console::Display {
     } else if (!must_present_ && (!blinks_ || phase == shown_phase_)) {
       return;
     }
-    if (t < next_present_) return;
+    if (t < due()) return;
     // Only the rows the screen or the blink changed are rendered and put
     // into the window (a clock, a blinking sun, the cursor's turn); a turn
     // that changes nothing draws nothing.
@@ -707,34 +784,83 @@ class WindowDisplay final : public console::Display {
     }
   }
 
+  // Where the picture goes in a window of that size (in its pixels), and
+  // what of the frame is drawn there: all of it when whole, else the
+  // rectangles that changed in the bands.
+  struct Drawing {
+    int width = 0;
+    int height = 0;
+    FrameScale scale;
+    int left = 0;
+    int top = 0;
+    bool whole = true;
+    std::vector<FrameRect> rects;
+
+    SDL_Rect picture() const { return {left, top, frame_width * scale.x, frame_height * scale.y}; }
+    SDL_Rect in_window(const FrameRect& r) const {
+      return {left + r.x * scale.x, top + r.y * scale.y, r.width * scale.x, r.height * scale.y};
+    }
+    // The rectangles' parts inside the window, to be sent.
+    std::vector<SDL_Rect> shown() const {
+      std::vector<SDL_Rect> out;
+      const SDL_Rect all{0, 0, width, height};
+      for (const FrameRect& r : rects) {
+        const SDL_Rect w = in_window(r);
+        SDL_Rect clipped;
+        if (sdl->SDL_IntersectRect(&w, &all, &clipped)) out.push_back(clipped);
+      }
+      return out;
+    }
+  };
+
+  // A window of another size than the last picture's is drawn whole.
+  Drawing drawing_for(int width, int height, bool whole, render::RowSet bands) {
+    Drawing d;
+    d.whole = whole || width != surface_width_ || height != surface_height_;
+    surface_width_ = width;
+    surface_height_ = height;
+    d.width = width;
+    d.height = height;
+    d.scale = frame_scale(width, height);
+    d.left = (width - frame_width * d.scale.x) / 2;
+    d.top = (height - frame_height * d.scale.y) / 2;
+    d.rects = d.whole ? std::vector<FrameRect>{{0, 0, frame_width, frame_height}}
+                      : changed_rects(shown_frame_, frame_, bands);
+    return d;
+  }
+
   // Puts the frame into the window: all of it when whole, else only the
   // bands that changed since the picture shown (a blinking line, the
   // cursor), so a blink costs little even without a graphics card.
   void draw(bool whole, render::RowSet bands = render::RowSet().set()) {
+    if (!renderer_) {
+      draw_by_hand(whole, bands);
+    } else if (renderer_keeps_picture_) {
+      draw_into_window_pixels(whole, bands);
+    } else {
+      draw_with_renderer(whole, bands);
+    }
+  }
+
+  // Without a renderer: each frame pixel put as its rectangle of window
+  // pixels.
+  void draw_by_hand(bool whole, render::RowSet bands) {
     SDL_Surface* surface = sdl->SDL_GetWindowSurface(window_);
     if (!surface) return;
-    if (surface->w != surface_width_ || surface->h != surface_height_) whole = true;
-    surface_width_ = surface->w;
-    surface_height_ = surface->h;
-    const FrameScale scale = frame_scale(surface->w, surface->h);
-    const int left = (surface->w - frame_width * scale.x) / 2;
-    const int top = (surface->h - frame_height * scale.y) / 2;
-    const std::vector<FrameRect> rects =
-        whole ? std::vector<FrameRect>{{0, 0, frame_width, frame_height}} : changed_rects(shown_frame_, frame_, bands);
-
+    const Drawing d = drawing_for(surface->w, surface->h, whole, bands);
     const Uint32 format = surface->format->format;
     const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
     if (SDL_MUSTLOCK(surface) && sdl->SDL_LockSurface(surface) != 0) return;
-    if (whole) sdl->SDL_FillRect(surface, nullptr, sdl->SDL_MapRGB(surface->format, 0, 0, 0));
-    for (const FrameRect& r : rects) {
+    if (d.whole) sdl->SDL_FillRect(surface, nullptr, sdl->SDL_MapRGB(surface->format, 0, 0, 0));
+    for (const FrameRect& r : d.rects) {
       if (direct) {
-        scale_rect(frame_, r, scale, static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
-                   surface->pitch / 4, left, top, format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u);
+        scale_rect(frame_, r, d.scale, static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                   surface->pitch / 4, d.left, d.top, format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0u);
       } else {
         for (int y = r.y; y < r.y + r.height; ++y)
           for (int x = r.x; x < r.x + r.width; ++x) {
             const std::uint32_t p = frame_[static_cast<std::size_t>(y * frame_width + x)];
-            SDL_Rect cell{left + x * scale.x, top + y * scale.y, scale.x, scale.y};
+            SDL_Rect cell = d.in_window({x, y, 1, 1});
             sdl->SDL_FillRect(surface, &cell,
                               sdl->SDL_MapRGB(surface->format, static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8),
                                               static_cast<Uint8>(p)));
@@ -742,18 +868,113 @@ class WindowDisplay final : public console::Display {
       }
     }
     if (SDL_MUSTLOCK(surface)) sdl->SDL_UnlockSurface(surface);
-    if (whole) {
+    present_rects(d);
+  }
+
+  // Sends what was drawn into the window's pixels: all of them, or the
+  // rectangles.
+  void present_rects(const Drawing& d) {
+    if (d.whole) {
       sdl->SDL_UpdateWindowSurface(window_);
       return;
     }
-    std::vector<SDL_Rect> shown;
-    for (const FrameRect& r : rects) {
-      SDL_Rect w{left + r.x * scale.x, top + r.y * scale.y, r.width * scale.x, r.height * scale.y};
-      const SDL_Rect all{0, 0, surface->w, surface->h};
-      SDL_Rect clipped;
-      if (sdl->SDL_IntersectRect(&w, &all, &clipped)) shown.push_back(clipped);
-    }
+    const std::vector<SDL_Rect> shown = d.shown();
     if (!shown.empty()) sdl->SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
+  }
+
+  // The rectangles of the frame into the texture; a texture not yet filled
+  // is filled whole.
+  void update_texture(Drawing& d) {
+    if (!texture_filled_ && !d.whole) {
+      d.whole = true;
+      d.rects = {{0, 0, frame_width, frame_height}};
+    }
+    for (const FrameRect& r : d.rects) {
+      const SDL_Rect area{r.x, r.y, r.width, r.height};
+      sdl->SDL_UpdateTexture(texture_, &area, frame_.data() + r.y * frame_width + r.x,
+                             frame_width * static_cast<int>(sizeof(std::uint32_t)));
+    }
+    texture_filled_ = true;
+  }
+
+  // A renderer that does not keep the window's pixels between presents
+  // (OpenGL's): the changes into the texture, then the whole window drawn,
+  // the texture scaled into the picture's rectangle, black around it.
+  void draw_with_renderer(bool whole, render::RowSet bands) {
+    int width = 0, height = 0;
+    if (sdl->SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return;
+    Drawing d = drawing_for(width, height, whole, bands);
+    if (d.rects.empty()) return;
+    update_texture(d);
+    const SDL_Rect picture = d.picture();
+    sdl->SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl->SDL_RenderClear(renderer_);
+    sdl->SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+    sdl->SDL_RenderPresent(renderer_);
+  }
+
+  // The software renderer draws into the window's own pixels: the changed
+  // rectangles only, sent by themselves. Where the picture lies inside the
+  // window the renderer scales each changed frame row across only, into the
+  // first window rows of its rectangle, and each is then copied down to the
+  // window rows of its frame row (what a scale that tall draws, for a copy
+  // of the row rather than a stretch pixel by pixel).
+  void draw_into_window_pixels(bool whole, render::RowSet bands) {
+    SDL_Surface* surface = sdl->SDL_GetWindowSurface(window_);  // the renderer's own
+    if (!surface) return;
+    Drawing d = drawing_for(surface->w, surface->h, whole, bands);
+    if (d.rects.empty()) return;
+    update_texture(d);
+    const SDL_Rect picture = d.picture();
+    const bool inside =
+        d.left >= 0 && d.top >= 0 && picture.x + picture.w <= d.width && picture.y + picture.h <= d.height;
+    sdl->SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (d.whole) {
+      // Black only where the picture does not cover the window.
+      const SDL_Rect borders[] = {{0, 0, d.width, std::max(d.top, 0)},
+                                  {0, picture.y + picture.h, d.width, d.height - picture.y - picture.h},
+                                  {0, d.top, std::max(d.left, 0), picture.h},
+                                  {picture.x + picture.w, d.top, d.width - picture.x - picture.w, picture.h}};
+      std::vector<SDL_Rect> black;
+      for (const SDL_Rect& b : borders)
+        if (b.w > 0 && b.h > 0) black.push_back(b);
+      if (!black.empty()) sdl->SDL_RenderFillRects(renderer_, black.data(), static_cast<int>(black.size()));
+    }
+    for (const FrameRect& r : d.rects) {
+      const SDL_Rect from{r.x, r.y, r.width, r.height};
+      SDL_Rect to = d.in_window(r);
+      if (inside) to.h = r.height;
+      sdl->SDL_RenderCopy(renderer_, texture_, &from, &to);
+    }
+    sdl->SDL_RenderFlush(renderer_);
+    if (inside && d.scale.y > 1) copy_rows_down(surface, d);
+    present_rects(d);
+  }
+
+  // Each frame row of the rectangles, drawn across into the window row
+  // top + r.y * scale.y + (its place in its rectangle), copied to the
+  // scale.y window rows of its own; the last first, so that no row is
+  // overwritten before it is copied.
+  static void copy_rows_down(SDL_Surface* surface, const Drawing& d) {
+    if (SDL_MUSTLOCK(surface) && sdl->SDL_LockSurface(surface) != 0) return;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    const int bytes = surface->format->BytesPerPixel;
+    const auto row_at = [&](int window_row, int column) {
+      return pixels + static_cast<std::ptrdiff_t>(window_row) * surface->pitch +
+             static_cast<std::ptrdiff_t>(column) * bytes;
+    };
+    for (const FrameRect& r : d.rects) {
+      const SDL_Rect w = d.in_window(r);
+      const auto span = static_cast<std::size_t>(w.w * bytes);
+      for (int y = r.y + r.height - 1; y >= r.y; --y) {
+        const std::uint8_t* drawn = row_at(w.y + (y - r.y), w.x);
+        for (int k = 0; k < d.scale.y; ++k) {
+          std::uint8_t* row = row_at(d.top + y * d.scale.y + k, w.x);
+          if (row != drawn) std::memcpy(row, drawn, span);
+        }
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) sdl->SDL_UnlockSurface(surface);
   }
 
   std::string program_name_;
@@ -763,7 +984,11 @@ class WindowDisplay final : public console::Display {
   bool sdl_started_ = false;
   bool signals_taken_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Rect windowed_{};  // the window's place and size before the whole screen
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;       // the frame, 640 x 200
+  bool renderer_keeps_picture_ = false;  // the window's pixels stay between presents
+  bool texture_filled_ = false;          // the texture holds shown_frame_
+  SDL_Rect windowed_{};                  // the window's place and size before the whole screen
   int surface_width_ = 0;
   int surface_height_ = 0;
   SDL_AudioDeviceID audio_ = 0;
@@ -789,8 +1014,9 @@ class WindowDisplay final : public console::Display {
   std::array<std::uint32_t, frame_pixels> shown_frame_{};
   render::RenderedRows rendered_rows_;  // what frame_ was rendered from
   std::uint64_t shown_generation_ = 0;
-  screen::ScreenView shown_view_;  // the screen as the last present looked at it
-  bool unshown_ = false;           // it showed a change not in the window yet
+  screen::ScreenView shown_view_;             // the screen as the last present looked at it
+  bool unshown_ = false;                      // it showed a change not in the window yet
+  steady_clock::time_point unshown_since_{};  // when that change was seen
   BlinkPhase shown_phase_{};
   bool blinks_ = false;
   bool must_present_ = true;

@@ -3,6 +3,9 @@
 // text and cursor. Each iteration is one key poll (about 1 ms); the figure
 // is the "cpu_percent" counter: CPU time of the process per second of
 // wall time, in per cent of one core.
+// And the work of a frame: a whole new picture (every row changed), and a
+// change of two text rows, each shown by the end of a short pause, in
+// processor time of the process per frame.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -77,6 +80,45 @@ BENCHMARK(WindowIdleBlinkingText)
     ->UseRealTime()
     ->Iterations(5000)
     ->Unit(benchmark::kMicrosecond);
+
+// Each iteration changes the screen and pauses a millisecond, by whose end
+// the window shows the change.
+void run_frames(benchmark::State& state, screen::Screen& screen, void (*change)(screen::Screen&, int)) {
+  console::Display* window = shared_window();
+  if (!window) {
+    state.SkipWithError("no window: Xvfb missing or the build has no window display");
+    return;
+  }
+  window->pause(std::chrono::milliseconds(50), screen);
+  int n = 0;
+  for (auto _ : state) {
+    change(screen, n++);
+    window->pause(std::chrono::milliseconds(1), screen);
+  }
+}
+
+// The graphics screen in another colour: every pixel row of the picture.
+void WindowFrameWhole(benchmark::State& state) {
+  screen::Screen screen;
+  screen.set_mode(screen::Mode::graphics, 80);
+  for (int y = 0; y < 200; ++y)
+    for (int x = (y * 5) % 7; x < 640; x += 3) screen.set_pixel(x, y, true);
+  run_frames(state, screen, [](screen::Screen& s, int n) { s.set_display_colour(n % 2 ? 14 : 7); });
+}
+
+// A clock of a text screen and a line below it: two rows.
+void WindowFrameTwoRows(benchmark::State& state) {
+  screen::Screen screen;
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) screen.put_char(r, c, static_cast<std::uint8_t>('A' + (r + c) % 26), 0x1E);
+  run_frames(state, screen, [](screen::Screen& s, int n) {
+    for (int c = 60; c <= 72; ++c) s.put_char(2, c, static_cast<std::uint8_t>('0' + (n + c) % 10), 0x1F);
+    s.put_char(24, 40, static_cast<std::uint8_t>('a' + n % 26), 0x4F);
+  });
+}
+
+BENCHMARK(WindowFrameWhole)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowFrameTwoRows)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace soltraza::display
