@@ -3,9 +3,9 @@
 // text and cursor. Each iteration is one key poll (about 1 ms); the figure
 // is the "cpu_percent" counter: CPU time of the process per second of
 // wall time, in per cent of one core.
-// And the work of a frame: a whole new picture (every row changed), and a
-// change of two text rows, each shown by the end of a short pause, in
-// processor time of the process per frame.
+// And the work of a frame: a whole new picture (every row changed), a
+// change of two text rows and a blinking sun's turn, each shown by the end
+// of a short pause, in processor time of the process per frame.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -117,6 +117,23 @@ void WindowFrameTwoRows(benchmark::State& state) {
   });
 }
 
+// A turn of a blinking sun on a graphics screen: a small figure over three
+// pixel bands drawn and cleared in turn.
+void WindowFrameSunTurn(benchmark::State& state) {
+  screen::Screen screen;
+  screen.set_mode(screen::Mode::graphics, 80);
+  screen.set_display_colour(7);
+  for (int x = 0; x < 640; x += 2) screen.set_pixel(x, 66, true);
+  run_frames(state, screen, [](screen::Screen& s, int n) {
+    for (int d = -8; d <= 8; ++d) {
+      s.set_pixel(300 + d, 60 + d / 2, n % 2 == 0);
+      s.set_pixel(300 - d, 60 + d / 2, n % 2 == 0);
+      s.set_pixel(300, 60 + d, n % 2 == 1);
+    }
+  });
+}
+
+BENCHMARK(WindowFrameSunTurn)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(WindowFrameWhole)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(WindowFrameTwoRows)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
