@@ -54,18 +54,18 @@ inline char* put_short_number(char* at, int tenths) {
 
 inline char* put_number(char* at, float value) {
   // The frequencies of a forecast, whole or with one decimal below 100,
-  // from the table; any other value the long way. The MUF and the FOT are
-  // whole; any other value is its tenth when it lies within half the 7th
-  // significant digit of it (the float of 10.4 is 10.4000006), well clear
-  // of the half so that rounding in double cannot tell otherwise.
+  // from the table; any other value the long way. A value is its tenth
+  // when it lies within half the 7th significant digit of it (the float of
+  // 10.4 is 10.4000006), well clear of the half so that rounding in double
+  // cannot tell otherwise. The margin of each decade is taken from a table,
+  // not by branches that the values of a forecast would keep mispredicting.
   if (value >= 0.0f && value < 100.0f) {
-    const int whole = static_cast<int>(value);
-    if (static_cast<float>(whole) == value) return put_short_number(at, whole * 10);
+    static constexpr double margins[] = {0.0, 4.9e-7, 4.9e-6, 4.9e-5};  // below 0.1, 0.1 to 1, 1 to 10, 10 to 100
     const double scaled = static_cast<double>(value) * 10.0;
     const auto t = static_cast<int>(scaled + 0.5);
     const double off = scaled - static_cast<double>(t);
-    const double within = value >= 10.0f ? 4.9e-5 : value >= 1.0f ? 4.9e-6 : value >= 0.1f ? 4.9e-7 : 0.0;
-    if (off < within && off > -within && t < 1000) return put_short_number(at, t);
+    const double within = margins[(value >= 0.1f) + (value >= 1.0f) + (value >= 10.0f)];
+    if ((off < within && off > -within && t < 1000) || value == 0.0f) return put_short_number(at, t);
   }
   return put_any_number(at, value);
 }
