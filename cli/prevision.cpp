@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -232,6 +233,30 @@ bool plain_argument(std::string_view word) {
   return word == "-" || word[0] != '-' || std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.';
 }
 
+// The circuit of a batch line of two stations and flags alone ("EA JA1
+// --largo"): the command line's options with the line's flags over them,
+// as parse_arguments would give them, without parsing the line as a
+// command line. False for any other line.
+bool stations_and_flags(std::span<const std::string_view> words, CircuitOptions& options, std::string_view& from,
+                        std::string_view& to) {
+  std::size_t stations = 0;
+  for (const std::string_view word : words) {
+    if (plain_argument(word)) {
+      if (++stations > 2) return false;
+      (stations == 1 ? from : to) = word;
+    } else if (word == largo_option.name) {
+      options.long_path = true;
+    } else if (word == oeste_option.name) {
+      options.west_positive = true;
+    } else if (word == indicativo_option.name) {
+      options.calls = true;
+    } else {
+      return false;
+    }
+  }
+  return stations == 2;
+}
+
 // The longest line of a batch, in bytes without its line feed: a longer one
 // is no circuit (a file that is no batch, or no end of line at all).
 constexpr std::size_t batch_line_limit = 4096;
@@ -259,8 +284,8 @@ bool next_batch_line(std::FILE* in, std::string& line, bool& too_long) {
 // The batch: a circuit a line (empty lines and lines starting with # are
 // skipped). A bad line is reported on standard error with its number and
 // left out; the batch goes on and ends with status 1. A line of two
-// stations alone takes the command line's options as they were read; only
-// a line with options of its own is parsed as a command line.
+// stations alone, or with flags, takes the command line's options as they
+// were read; only a line with other options is parsed as a command line.
 int run_batch(const std::string& source, Forecaster& forecaster) {
   std::FILE* in = source == "-" ? stdin : std::fopen(source.c_str(), "r");
   if (!in)
@@ -287,12 +312,14 @@ int run_batch(const std::string& source, Forecaster& forecaster) {
     split_words(line, words);
     if (words.empty() || words[0].starts_with('#')) continue;
     try {
-      if (words.size() == 2 && plain_argument(words[0]) && plain_argument(words[1])) {
-        forecaster.circuit(words[0], words[1], forecaster.defaults());
+      CircuitOptions options = forecaster.defaults();
+      std::string_view from, to;
+      if (stations_and_flags(words, options, from, to)) {
+        forecaster.circuit(from, to, options);
       } else {
         line_words.assign(words.begin(), words.end());
         const Arguments a = parse_arguments(line_syntax, line_words);
-        CircuitOptions options = forecaster.defaults();
+        options = forecaster.defaults();
         options.set_from(a);
         forecaster.circuit(a.positional()[0], a.positional()[1], options);
       }
