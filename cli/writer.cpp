@@ -1,5 +1,6 @@
 #include "cli/writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -115,7 +116,8 @@ void append_csv_field(std::string& out, std::string_view utf8) {
   // A text that begins with = + - or @ gets an apostrophe in front, so that
   // a spreadsheet takes it as text and never runs it as a formula.
   const bool formula_like = !utf8.empty() && std::string_view("=+-@").find(utf8.front()) != std::string_view::npos;
-  const bool quoted = utf8.find_first_of(",\"\r\n") != std::string_view::npos;
+  const bool quoted =
+      std::any_of(utf8.begin(), utf8.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
   if (quoted) out += '"';
   if (formula_like) out += '\'';
   if (!quoted) {
