@@ -142,7 +142,8 @@ class Forecaster {
       days(compute_days(from, to, date, *days_, activity, o.long_path, hour_utc_), style);
       return;
     }
-    const CircuitReport report = compute_report(std::move(from), std::move(to), date, activity, o.long_path);
+    fill_report(report_, std::move(from), std::move(to), date, activity, o.long_path);
+    const CircuitReport& report = report_;
     std::string& text = out_.text();
     switch (form_) {
       case Form::table:
@@ -206,6 +207,7 @@ class Forecaster {
   StationFinder finder_;
   Output& out_;
   CircuitOptions defaults_;
+  CircuitReport report_;  // the circuit's, filled again for each
   Form form_ = Form::table;
   ReportStyle style_;
   std::vector<float> bands_;  // the bands --bandas chose (style_ shows them)
