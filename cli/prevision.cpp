@@ -376,8 +376,7 @@ int run_batch(const std::string& source, Forecaster& forecaster) {
       throw Failure("línea " + std::to_string(line_number) + ": " + e.what());
     }
   }
-  if (reader.error() != 0)
-    throw Failure("no se pudo leer el lote " + source + ": " + failure_reason(reader.error()));
+  if (reader.error() != 0) throw Failure("no se pudo leer el lote " + source + ": " + failure_reason(reader.error()));
   forecaster.finish();
   return failed ? status_failure : status_ok;
 }
