@@ -75,6 +75,8 @@ const std::vector<Pattern>& shading_patterns() {
       std::uint8_t glyph;
       bool inverts;
     };
+    // The full block first: a part too small for the others is read only
+    // as it (see read_part).
     constexpr Source sources[] = {{Shading::full, 219, true},
                                   {Shading::medium, 177, false},
                                   {Shading::light, 176, false},
@@ -147,6 +149,9 @@ class BlockBits {
       };
       const std::size_t k = count_++;
       kept_[k] = static_cast<std::uint8_t>(h);
+      const auto shading = static_cast<std::size_t>(patterns[h].shading);
+      if (ends_[shading] == 0) begins_[shading] = k;
+      ends_[shading] = k + 1;
       for (int y = 0; y < 8; ++y) {
         const auto own = pattern[static_cast<std::size_t>(y)];
         const bool left_other = ((about.left >> (7 - y)) & 1) && !(own & 0x01);
@@ -160,8 +165,11 @@ class BlockBits {
       }
     }
   }
-  // The patterns kept, in the order of shading_patterns().
+  // The patterns kept, in the order of shading_patterns() (by shadings:
+  // those of one shading one after the other).
   std::size_t patterns() const { return count_; }
+  std::size_t begin(Shading shading) const { return begins_[static_cast<std::size_t>(shading)]; }
+  std::size_t end(Shading shading) const { return ends_[static_cast<std::size_t>(shading)]; }
   std::size_t pattern(std::size_t k) const { return kept_[k]; }
   std::uint8_t row(int y) const { return rows_[static_cast<std::size_t>(y)]; }
   std::uint8_t hit(std::size_t k, int y) const { return hit_[k * 8 + static_cast<std::size_t>(y)]; }
@@ -172,6 +180,7 @@ class BlockBits {
   std::size_t count_ = 0;
   std::array<std::uint8_t, 8> rows_{};
   std::array<std::uint8_t, most_patterns> kept_{};
+  std::array<std::size_t, 5> begins_{}, ends_{};
   std::array<std::uint8_t, most_patterns * 8> hit_{}, miss_{}, apart_{};
 };
 
@@ -182,6 +191,9 @@ class BlockCounts {
  public:
   BlockCounts(const BlockBits& bits, std::uint8_t columns) : bits_(&bits), columns_(columns) {
     const std::size_t patterns = bits.patterns();
+    // Only the sums of the patterns kept are made (the rest of the room is
+    // never read).
+    for (std::size_t k = 0; k < patterns; ++k) hit_[k * 9] = miss_[k * 9] = apart_[k * 9] = 0;
     for (int y = 0; y < 8; ++y) {
       const auto y1 = static_cast<std::size_t>(y + 1);
       lit_[y1] = lit_[y1 - 1] + lit_pixels(static_cast<std::uint8_t>(bits.row(y) & columns));
@@ -198,6 +210,8 @@ class BlockCounts {
   }
   std::size_t patterns() const { return bits_->patterns(); }
   std::size_t pattern(std::size_t k) const { return bits_->pattern(k); }
+  std::size_t begin(Shading shading) const { return bits_->begin(shading); }
+  std::size_t end(Shading shading) const { return bits_->end(shading); }
   std::uint8_t columns() const { return columns_; }
   int lit(int y0, int y1) const { return lit_[static_cast<std::size_t>(y1)] - lit_[static_cast<std::size_t>(y0)]; }
   int hit(std::size_t k, int y0, int y1) const {
@@ -215,7 +229,7 @@ class BlockCounts {
   std::uint8_t columns_;
   std::array<int, 9> lit_{};
   // By pattern kept, nine sums each.
-  std::array<std::int16_t, most_patterns * 9> hit_{}, miss_{}, apart_{};
+  std::array<std::int16_t, most_patterns * 9> hit_, miss_, apart_;
 };
 
 // The likeliest way a part of a block was made: a pattern (its index) or
@@ -235,17 +249,16 @@ PartReading read_part(const BlockCounts& counts, int y0, int y1, bool full_possi
   // no full block with lines inverted in it, but dense lines over that
   // shade.
   bool dense_shade_whole = false;
-  for (std::size_t k = 0; k < counts.patterns(); ++k)
-    if (patterns[counts.pattern(k)].shading == Shading::light)
-      dense_shade_whole =
-          dense_shade_whole || (counts.miss(k, y0, y1) == 0 && counts.hit(k, y0, y1) >= least_pattern_pixels);
+  for (std::size_t k = counts.begin(Shading::light); k < counts.end(Shading::light); ++k)
+    dense_shade_whole =
+        dense_shade_whole || (counts.miss(k, y0, y1) == 0 && counts.hit(k, y0, y1) >= least_pattern_pixels);
   // A solid part holds every pattern: it is none of them; a part of a block
   // split by the edge of a tile is two pixels wide or high at least (a line
-  // along a block's edge is no shading).
+  // along a block's edge is no shading). Only the full block is left then.
   const bool pattern_possible = lit * 8 < area * 7 && area >= 16;
-  for (std::size_t k = 0; k < counts.patterns(); ++k) {
+  const std::size_t last = pattern_possible ? counts.patterns() : counts.end(Shading::full);
+  for (std::size_t k = 0; k < last; ++k) {
     const Pattern& pattern = patterns[counts.pattern(k)];
-    if (!pattern.inverts && !pattern_possible) continue;
     const int hit = counts.hit(k, y0, y1);
     const int miss = counts.miss(k, y0, y1);
     int cost = 0;
@@ -497,10 +510,8 @@ BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible, const
   // The light shade all there (in a block not solid): no full block in any
   // part (see read_part).
   const bool solid = whole.lit(0, 8) >= 52;
-  for (std::size_t k = 0; k < whole.patterns() && full_possible && !solid; ++k)
-    if (patterns[whole.pattern(k)].shading == Shading::light && whole.miss(k, 0, 8) == 0 &&
-        whole.hit(k, 0, 8) >= least_pattern_pixels)
-      full_possible = false;
+  for (std::size_t k = whole.begin(Shading::light); k < whole.end(Shading::light) && full_possible && !solid; ++k)
+    if (whole.miss(k, 0, 8) == 0 && whole.hit(k, 0, 8) >= least_pattern_pixels) full_possible = false;
   best_parts[0] = {all_columns, 0, 8, read_part(whole, 0, 8, full_possible)};
   int best_cost = best_parts[0].reading.cost;
   if (best_cost > 0) {
