@@ -14,7 +14,8 @@ there until its processor time stands still; that time is the start. Enter
 (the Wolf number of WOLF) draws the map, Esc ends the program at its command
 loop; the end is the process's own processor time when it has ended (from
 wait4, so its last moment is counted). The headless display never waits: its
-start is the whole time of a run whose key script ends at the last entry. Each figure is the median of --runs
+start is the whole time of a run whose key script ends at the last entry, and
+each headless figure is the difference of the medians of nine runs of each. Each figure is the median of --runs
 runs with the lowest and highest, and each display's time over the headless
 display's of the same build (the median of the paired runs)."""
 import argparse, os, shlex, shutil, statistics, subprocess, sys, tempfile, time
@@ -94,13 +95,16 @@ def headless_total(program, work, report, keys_text):
     return int(wait_for(report))
 
 
-def headless_run(program, work, report):
+def headless_run(program, work, report, repeats=9):
     # The headless display never waits: the start is a run that ends at the
-    # last entry (its key script ends there).
+    # last entry (its key script ends there). Both are short, so each is the
+    # median of a few runs.
     entries = "".join(ENTRIES).replace("\r", "\n")
-    start = headless_total(program, work, report + "-entries", entries)
-    end = headless_total(program, work, report, entries + "\n<Esc>")
-    return (end - start) / 1e6
+    starts, ends = [], []
+    for i in range(repeats):
+        starts.append(headless_total(program, work, f"{report}-{i}-entries", entries))
+        ends.append(headless_total(program, work, f"{report}-{i}", entries + "\n<Esc>"))
+    return (statistics.median(ends) - statistics.median(starts)) / 1e6
 
 
 def terminal_run(program, work, report, size, term):
