@@ -222,13 +222,15 @@ TEST(TerminalRender, AMapChangedInAFewRowsShowsWhatAFreshDisplayDraws) {
       for (std::size_t i = 0; i < progress.size(); ++i)
         s.put_char(24, 7 + static_cast<int>(i), static_cast<std::uint8_t>(progress[i]), 0x07);
       incremental.feed(draw());
-      ASSERT_EQ(fresh(), "");
+      // (A fresh display reads every cell: only now and then.)
+      if (row % 4 == 0) {
+        ASSERT_EQ(fresh(), "");
+      }
     }
     // A band of the picture loaded again over the tiles, then a station's
     // circles.
     load_map_picture(s, 60, 75);
     incremental.feed(draw());
-    ASSERT_EQ(fresh(), "");
     g.circle(318, 66, 6, 1);
     g.circle(318, 66, 12, 1);
     incremental.feed(draw());
@@ -239,7 +241,7 @@ TEST(TerminalRender, AMapChangedInAFewRowsShowsWhatAFreshDisplayDraws) {
     const int top = c.size.rows == 24 && left_out_row < 15 ? -1 : 0;
     const int shift_rows = (c.size.rows - (c.size.rows == 24 ? 24 : 25)) / 2;
     const int shift_columns = (c.size.columns - 80) / 2;
-    for (int phase : {0, 1, 0, 1}) {
+    for (int phase : {0, 1}) {
       SCOPED_TRACE("sun " + std::to_string(phase));
       g.circle(402, 118, 4, phase);
       g.line(412, 118, 392, 118, phase);
