@@ -181,9 +181,12 @@ TEST_F(Ahora, TheLauncherRunsIt) {
   // supplied files) and runs the command in the current folder.
   if (testing::emulated()) GTEST_SKIP() << "the launcher starts the build's programs itself, not through the emulator";
   TempFolder home;
-  const auto r = run_process(std::string(SOLTRAZA_BIN_DIR) + "/soltraza",
-                             {"ahora", "--fecha", "2026-12-15", "--hora", "12", "--actividad", "100", "--csv"},
-                             folder_.path(), {{"XDG_DATA_HOME", home.path().string()}, {"SOLTRAZA_DATA_DIR", ""}});
+  const auto r =
+      run_process(std::string(SOLTRAZA_BIN_DIR) + "/soltraza",
+                  {"ahora", "--fecha", "2026-12-15", "--hora", "12", "--actividad", "100", "--csv"}, folder_.path(),
+                  {{"XDG_DATA_HOME", home.path().string()},
+                   {"XDG_CACHE_HOME", (home.path() / "cache").string()},
+                   {"SOLTRAZA_DATA_DIR", ""}});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(home.path() / "soltraza" / "ENTIDADES"));
   EXPECT_GT(csv_rows(r.out).size(), 450u);

@@ -306,7 +306,10 @@ TEST_F(Commands, TheLauncherOfTheBuildTreeRunsTheCommands) {
   const auto r = run_process(
       std::string(SOLTRAZA_BIN_DIR) + "/soltraza",
       {"prevision", "EA", "W2", "--fecha", "2026-12-15", "--actividad", "100", "--csv", "-o", "circuito.csv"},
-      folder_.path(), {{"XDG_DATA_HOME", home.path().string()}, {"SOLTRAZA_DATA_DIR", ""}});
+      folder_.path(),
+      {{"XDG_DATA_HOME", home.path().string()},
+       {"XDG_CACHE_HOME", (home.path() / "cache").string()},
+       {"SOLTRAZA_DATA_DIR", ""}});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(home.path() / "soltraza" / "LATLONG"));
   std::ifstream csv(folder_.path() / "circuito.csv");

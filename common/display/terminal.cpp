@@ -35,6 +35,11 @@ constexpr milliseconds lone_escape_wait{50};
 constexpr microseconds pause_slice{10000};
 // The longest wait for the terminal's answer to the device attributes query.
 constexpr milliseconds reply_wait{300};
+// The graphics mode is drawn at most this often (reading its pixels into
+// cells, or sending a picture, is what a drawing costs in a terminal): the
+// steps of a drawing shown one by one are gathered, and what is not drawn
+// yet waits for the next refresh, which every wait makes.
+constexpr milliseconds graphics_pace{50};
 
 // How the graphics mode is drawn in a terminal of the kind.
 GraphicsStyle graphics_style_of(const terminal::TerminalKind& kind) {
@@ -101,14 +106,18 @@ void TerminalDisplay::refresh(const screen::Screen& screen) {
   }
   out_.clear();
   if (screen.mode() == screen::Mode::graphics && image_fits()) {
-    // Pictures are sent at most every so often; the rest waits for the next refresh.
     const auto t = steady::now();
-    if (t - last_image_ < milliseconds(50)) return;
+    if (t - last_image_ < graphics_pace) return;
     last_image_ = t;
     images_.render(screen, cell_pixels_, image_place(), out_);
     image_shown_ = true;
     renderer_.invalidate();
   } else {
+    if (screen.mode() == screen::Mode::graphics && !image_shown_) {
+      const auto t = steady::now();
+      if (!force && t - last_graphics_cells_ < graphics_pace) return;
+      last_graphics_cells_ = t;
+    }
     if (image_shown_) {
       images_.clear(out_);
       image_shown_ = false;

@@ -81,6 +81,7 @@ class TerminalDisplay : public console::Display {
   CellPixels cell_pixels_{};
   bool image_shown_ = false;
   std::chrono::steady_clock::time_point last_image_{};
+  std::chrono::steady_clock::time_point last_graphics_cells_{};  // the graphics mode last drawn in cells
   std::chrono::steady_clock::time_point last_input_{};
   std::chrono::steady_clock::time_point wait_due_{};
   UnchangedScreen waited_screen_;  // the screen at the last wait

@@ -75,6 +75,8 @@ const std::vector<Pattern>& shading_patterns() {
       std::uint8_t glyph;
       bool inverts;
     };
+    // The full block first: a part too small for the others is read only
+    // as it (see read_part).
     constexpr Source sources[] = {{Shading::full, 219, true},
                                   {Shading::medium, 177, false},
                                   {Shading::light, 176, false},
@@ -112,55 +114,122 @@ constexpr int dense_pixels = 40;
 constexpr std::uint8_t all_columns = 0xFF;
 constexpr std::uint8_t first_columns(int n) { return static_cast<std::uint8_t>(0xFF00 >> n); }
 
-// The counts of a block's pixels by rows, summed from the top, for one set
-// of columns: the lit ones, and for each pattern its lit and its unlit
-// pixels that are lit in the block.
-class BlockCounts {
+// The lit pixels of a byte, from a table: not every amd64 processor counts
+// bits itself, and the library's count called for each byte was most of
+// what reading a block cost.
+constexpr std::array<std::uint8_t, 256> byte_bits = [] {
+  std::array<std::uint8_t, 256> bits{};
+  for (int v = 1; v < 256; ++v)
+    bits[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(bits[static_cast<std::size_t>(v / 2)] + (v & 1));
+  return bits;
+}();
+constexpr int lit_pixels(std::uint8_t row) { return byte_bits[row]; }
+
+// What each pattern makes of a block's pixels, row by row, before any
+// columns are chosen: its pixels lit in the block, its pixels unlit there,
+// and its lit pixels with nothing lit beside, above or below them but the
+// pattern's own (which goes on past the block by eights). Only the patterns
+// a part of the block may be read as are kept: the full block (read where it
+// inverts) and those with enough pixels lit in the whole block (a part holds
+// no more of them).
+class BlockBits {
  public:
-  BlockCounts(const std::uint8_t (&rows)[8], std::uint8_t columns, const BlockSurround& about) : columns_(columns) {
+  BlockBits(const std::uint8_t (&rows)[8], const BlockSurround& about) {
     const auto& patterns = shading_patterns();
-    for (int y = 0; y < 8; ++y) {
-      const std::uint8_t r = rows[y] & columns;
-      lit_[static_cast<std::size_t>(y + 1)] = lit_[static_cast<std::size_t>(y)] + std::popcount(r);
-      for (std::size_t h = 0; h < patterns.size(); ++h) {
-        const auto& pattern = patterns[h].rows;
-        const std::uint8_t p = pattern[static_cast<std::size_t>(y)] & columns;
-        // The pattern's pixels with nothing lit beside, above or below them
-        // but the pattern's own (which goes on past the block by eights).
-        auto others = [&](int row) -> unsigned {
-          const std::uint8_t lit = row < 0 ? about.above : row > 7 ? about.below : rows[row];
-          return static_cast<std::uint8_t>(lit & ~pattern[static_cast<std::size_t>((row + 8) % 8)]);
-        };
+    std::copy(std::begin(rows), std::end(rows), rows_.begin());
+    for (std::size_t h = 0; h < patterns.size(); ++h) {
+      const auto& pattern = patterns[h].rows;
+      int hits = 0;
+      for (int y = 0; y < 8; ++y)
+        hits += lit_pixels(static_cast<std::uint8_t>(pattern[static_cast<std::size_t>(y)] & rows[y]));
+      if (!patterns[h].inverts && hits < least_pattern_pixels) continue;
+      auto others = [&](int row) -> unsigned {
+        const std::uint8_t lit = row < 0 ? about.above : row > 7 ? about.below : rows[row];
+        return static_cast<std::uint8_t>(lit & ~pattern[static_cast<std::size_t>((row + 8) % 8)]);
+      };
+      const std::size_t k = count_++;
+      kept_[k] = static_cast<std::uint8_t>(h);
+      const auto shading = static_cast<std::size_t>(patterns[h].shading);
+      if (ends_[shading] == 0) begins_[shading] = k;
+      ends_[shading] = k + 1;
+      for (int y = 0; y < 8; ++y) {
         const auto own = pattern[static_cast<std::size_t>(y)];
         const bool left_other = ((about.left >> (7 - y)) & 1) && !(own & 0x01);
         const bool right_other = ((about.right >> (7 - y)) & 1) && !(own & 0x80);
         const unsigned near = (others(y) << 1) | (others(y) >> 1) | others(y - 1) | others(y + 1) |
                               (left_other ? 0x80u : 0u) | (right_other ? 0x01u : 0u);
-        const auto apart = static_cast<std::uint8_t>(p & r & ~near);
-        const auto at = h * 9 + static_cast<std::size_t>(y);
-        hit_[at + 1] = static_cast<std::int16_t>(hit_[at] + std::popcount(static_cast<std::uint8_t>(p & r)));
-        miss_[at + 1] = static_cast<std::int16_t>(miss_[at] + std::popcount(static_cast<std::uint8_t>(p & ~rows[y])));
-        apart_[at + 1] = static_cast<std::int16_t>(apart_[at] + std::popcount(apart));
+        const auto at = k * 8 + static_cast<std::size_t>(y);
+        hit_[at] = static_cast<std::uint8_t>(own & rows[y]);
+        miss_[at] = static_cast<std::uint8_t>(own & ~rows[y]);
+        apart_[at] = static_cast<std::uint8_t>(own & rows[y] & ~near);
       }
     }
   }
+  // The patterns kept, in the order of shading_patterns() (by shadings:
+  // those of one shading one after the other).
+  std::size_t patterns() const { return count_; }
+  std::size_t begin(Shading shading) const { return begins_[static_cast<std::size_t>(shading)]; }
+  std::size_t end(Shading shading) const { return ends_[static_cast<std::size_t>(shading)]; }
+  std::size_t pattern(std::size_t k) const { return kept_[k]; }
+  std::uint8_t row(int y) const { return rows_[static_cast<std::size_t>(y)]; }
+  std::uint8_t hit(std::size_t k, int y) const { return hit_[k * 8 + static_cast<std::size_t>(y)]; }
+  std::uint8_t miss(std::size_t k, int y) const { return miss_[k * 8 + static_cast<std::size_t>(y)]; }
+  std::uint8_t apart(std::size_t k, int y) const { return apart_[k * 8 + static_cast<std::size_t>(y)]; }
+
+ private:
+  std::size_t count_ = 0;
+  std::array<std::uint8_t, 8> rows_{};
+  std::array<std::uint8_t, most_patterns> kept_{};
+  std::array<std::size_t, 5> begins_{}, ends_{};
+  std::array<std::uint8_t, most_patterns * 8> hit_{}, miss_{}, apart_{};
+};
+
+// The counts of a block's pixels by rows, summed from the top, for one set
+// of columns: the lit ones, and for each pattern kept its lit and its unlit
+// pixels that are lit in the block.
+class BlockCounts {
+ public:
+  BlockCounts(const BlockBits& bits, std::uint8_t columns) : bits_(&bits), columns_(columns) {
+    const std::size_t patterns = bits.patterns();
+    // Only the sums of the patterns kept are made (the rest of the room is
+    // never read).
+    for (std::size_t k = 0; k < patterns; ++k) hit_[k * 9] = miss_[k * 9] = apart_[k * 9] = 0;
+    for (int y = 0; y < 8; ++y) {
+      const auto y1 = static_cast<std::size_t>(y + 1);
+      lit_[y1] = lit_[y1 - 1] + lit_pixels(static_cast<std::uint8_t>(bits.row(y) & columns));
+      for (std::size_t k = 0; k < patterns; ++k) {
+        const auto at = k * 9 + static_cast<std::size_t>(y);
+        hit_[at + 1] =
+            static_cast<std::int16_t>(hit_[at] + lit_pixels(static_cast<std::uint8_t>(bits.hit(k, y) & columns)));
+        miss_[at + 1] =
+            static_cast<std::int16_t>(miss_[at] + lit_pixels(static_cast<std::uint8_t>(bits.miss(k, y) & columns)));
+        apart_[at + 1] =
+            static_cast<std::int16_t>(apart_[at] + lit_pixels(static_cast<std::uint8_t>(bits.apart(k, y) & columns)));
+      }
+    }
+  }
+  std::size_t patterns() const { return bits_->patterns(); }
+  std::size_t pattern(std::size_t k) const { return bits_->pattern(k); }
+  std::size_t begin(Shading shading) const { return bits_->begin(shading); }
+  std::size_t end(Shading shading) const { return bits_->end(shading); }
   std::uint8_t columns() const { return columns_; }
   int lit(int y0, int y1) const { return lit_[static_cast<std::size_t>(y1)] - lit_[static_cast<std::size_t>(y0)]; }
-  int hit(std::size_t h, int y0, int y1) const {
-    return hit_[h * 9 + static_cast<std::size_t>(y1)] - hit_[h * 9 + static_cast<std::size_t>(y0)];
+  int hit(std::size_t k, int y0, int y1) const {
+    return hit_[k * 9 + static_cast<std::size_t>(y1)] - hit_[k * 9 + static_cast<std::size_t>(y0)];
   }
-  int miss(std::size_t h, int y0, int y1) const {
-    return miss_[h * 9 + static_cast<std::size_t>(y1)] - miss_[h * 9 + static_cast<std::size_t>(y0)];
+  int miss(std::size_t k, int y0, int y1) const {
+    return miss_[k * 9 + static_cast<std::size_t>(y1)] - miss_[k * 9 + static_cast<std::size_t>(y0)];
   }
-  int apart(std::size_t h, int y0, int y1) const {
-    return apart_[h * 9 + static_cast<std::size_t>(y1)] - apart_[h * 9 + static_cast<std::size_t>(y0)];
+  int apart(std::size_t k, int y0, int y1) const {
+    return apart_[k * 9 + static_cast<std::size_t>(y1)] - apart_[k * 9 + static_cast<std::size_t>(y0)];
   }
 
  private:
+  const BlockBits* bits_;
   std::uint8_t columns_;
   std::array<int, 9> lit_{};
-  // By pattern, nine sums each (the patterns are fewer than most_patterns).
-  std::array<std::int16_t, most_patterns * 9> hit_{}, miss_{}, apart_{};
+  // By pattern kept, nine sums each.
+  std::array<std::int16_t, most_patterns * 9> hit_, miss_, apart_;
 };
 
 // The likeliest way a part of a block was made: a pattern (its index) or
@@ -172,7 +241,7 @@ struct PartReading {
 
 PartReading read_part(const BlockCounts& counts, int y0, int y1, bool full_possible) {
   const int lit = counts.lit(y0, y1);
-  const int area = std::popcount(counts.columns()) * (y1 - y0);
+  const int area = lit_pixels(counts.columns()) * (y1 - y0);
   PartReading best{-1, lit};  // nothing: every lit pixel a line
   if (lit == 0) return best;
   const auto& patterns = shading_patterns();
@@ -180,15 +249,20 @@ PartReading read_part(const BlockCounts& counts, int y0, int y1, bool full_possi
   // no full block with lines inverted in it, but dense lines over that
   // shade.
   bool dense_shade_whole = false;
-  for (std::size_t h = 0; h < patterns.size(); ++h)
-    if (patterns[h].shading == Shading::light)
-      dense_shade_whole =
-          dense_shade_whole || (counts.miss(h, y0, y1) == 0 && counts.hit(h, y0, y1) >= least_pattern_pixels);
-  for (std::size_t h = 0; h < patterns.size(); ++h) {
-    const int hit = counts.hit(h, y0, y1);
-    const int miss = counts.miss(h, y0, y1);
+  for (std::size_t k = counts.begin(Shading::light); k < counts.end(Shading::light); ++k)
+    dense_shade_whole =
+        dense_shade_whole || (counts.miss(k, y0, y1) == 0 && counts.hit(k, y0, y1) >= least_pattern_pixels);
+  // A solid part holds every pattern: it is none of them; a part of a block
+  // split by the edge of a tile is two pixels wide or high at least (a line
+  // along a block's edge is no shading). Only the full block is left then.
+  const bool pattern_possible = lit * 8 < area * 7 && area >= 16;
+  const std::size_t last = pattern_possible ? counts.patterns() : counts.end(Shading::full);
+  for (std::size_t k = 0; k < last; ++k) {
+    const Pattern& pattern = patterns[counts.pattern(k)];
+    const int hit = counts.hit(k, y0, y1);
+    const int miss = counts.miss(k, y0, y1);
     int cost = 0;
-    if (patterns[h].inverts) {
+    if (pattern.inverts) {
       // The pixels off are the lines it inverted: a few of the part.
       if (!full_possible || area < 8 || miss * 4 > area || (dense_shade_whole && miss >= 4)) continue;
       cost = miss + miss_cost * (lit - hit);
@@ -196,18 +270,14 @@ PartReading read_part(const BlockCounts& counts, int y0, int y1, bool full_possi
       // The pattern there (but where lines cross it), the lines over the
       // whole block not much more than its pixels unless it is all there.
       const int extra = lit - hit;
-      // A solid part holds every pattern: it is none of them; the squares of
-      // colons, few, stand apart (but where lines cross them) among few
-      // lines, not in the strokes of a drawing.
-      if (hit < least_pattern_pixels || miss * 4 > hit || lit * 8 >= area * 7) continue;
-      if (patterns[h].shading == Shading::sparse && (counts.apart(h, y0, y1) * 2 < hit || lit - hit > hit)) continue;
+      // The squares of colons, few, stand apart (but where lines cross
+      // them) among few lines, not in the strokes of a drawing.
+      if (hit < least_pattern_pixels || miss * 4 > hit) continue;
+      if (pattern.shading == Shading::sparse && (counts.apart(k, y0, y1) * 2 < hit || lit - hit > hit)) continue;
       if (extra > 2 * hit && !(area == 64 && miss == 0 && hit >= 2 * least_pattern_pixels)) continue;
-      // A part of a block split by the edge of a tile is two pixels wide or
-      // high at least (a line along a block's edge is no shading).
-      if (area < 16) continue;
       cost = extra + miss_cost * miss;
     }
-    if (cost < best.cost) best = {static_cast<int>(h), cost};
+    if (cost < best.cost) best = {static_cast<int>(counts.pattern(k)), cost};
   }
   return best;
 }
@@ -311,10 +381,10 @@ bool dash_end(const Neighbourhood& n) {
   for (int y = 0; y < 8; ++y) {
     across |= n.row(y);
     rows += n.row(y) != 0;
-    lit += std::popcount(n.row(y));
+    lit += lit_pixels(n.row(y));
   }
   if (lit < 2 || rows > 2) return false;
-  const int columns = std::popcount(static_cast<std::uint8_t>(across));
+  const int columns = lit_pixels(static_cast<std::uint8_t>(across));
   const int first = std::countl_zero(static_cast<std::uint8_t>(across));
   const int last = 7 - std::countr_zero(across);
   if (columns >= 4 || last - first + 1 != columns) return false;
@@ -420,6 +490,11 @@ Shading row_shading(std::uint8_t row) {
 }  // namespace
 
 BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible, const BlockSurround& about) {
+  if (std::all_of(std::begin(rows), std::end(rows), [](std::uint8_t r) { return r == 0; })) {
+    BlockReading nothing;
+    nothing.clean = true;  // nothing left unexplained
+    return nothing;
+  }
   const auto& patterns = shading_patterns();
   // The block whole, or split by a column or a row or both into parts each
   // made one way: the reading that leaves the fewest pixels unexplained.
@@ -430,50 +505,52 @@ BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible, const
   };
   std::array<Part, 4> best_parts{};
   int best_count = 1;
-  const BlockCounts whole(rows, all_columns, about);
+  const BlockBits bits(rows, about);
+  const BlockCounts whole(bits, all_columns);
   // The light shade all there (in a block not solid): no full block in any
   // part (see read_part).
   const bool solid = whole.lit(0, 8) >= 52;
-  for (std::size_t h = 0; h < patterns.size() && full_possible && !solid; ++h)
-    if (patterns[h].shading == Shading::light && whole.miss(h, 0, 8) == 0 && whole.hit(h, 0, 8) >= least_pattern_pixels)
-      full_possible = false;
+  for (std::size_t k = whole.begin(Shading::light); k < whole.end(Shading::light) && full_possible && !solid; ++k)
+    if (whole.miss(k, 0, 8) == 0 && whole.hit(k, 0, 8) >= least_pattern_pixels) full_possible = false;
   best_parts[0] = {all_columns, 0, 8, read_part(whole, 0, 8, full_possible)};
   int best_cost = best_parts[0].reading.cost;
   if (best_cost > 0) {
-    std::vector<BlockCounts> sides;  // first n columns, last 8 - n, for n = 1..7
-    sides.reserve(14);
-    for (int n = 1; n < 8; ++n) {
-      sides.emplace_back(rows, first_columns(n), about);
-      sides.emplace_back(rows, static_cast<std::uint8_t>(~first_columns(n)), about);
-    }
     // Of two ways as good, the one whose patterns cover more: a tile's edge
     // is where its pattern ends.
     auto covered = [](const Part* first, int count) {
       int area = 0;
       for (int i = 0; i < count; ++i)
-        if (first[i].reading.pattern >= 0) area += std::popcount(first[i].columns) * (first[i].y1 - first[i].y0);
+        if (first[i].reading.pattern >= 0) area += lit_pixels(first[i].columns) * (first[i].y1 - first[i].y0);
       return area;
     };
-    auto consider = [&](std::initializer_list<Part> parts, int splits) {
+    // A way is read part after part only while it may still be as good as
+    // the best so far (no part costs less than nothing).
+    struct Piece {
+      const BlockCounts* counts;
+      int y0, y1;
+    };
+    auto consider = [&](std::initializer_list<Piece> pieces, int splits) {
       int cost = split_cost * splits;
-      for (const Part& p : parts) cost += p.reading.cost;
-      if (cost > best_cost || (cost == best_cost && covered(parts.begin(), static_cast<int>(parts.size())) <=
-                                                        covered(best_parts.data(), best_count)))
-        return;
+      if (cost > best_cost) return;
+      std::array<Part, 4> parts{};
+      int count = 0;
+      for (const Piece& piece : pieces) {
+        Part& p = parts[static_cast<std::size_t>(count++)];
+        p = {piece.counts->columns(), piece.y0, piece.y1, read_part(*piece.counts, piece.y0, piece.y1, full_possible)};
+        cost += p.reading.cost;
+        if (cost > best_cost) return;
+      }
+      if (cost == best_cost && covered(parts.data(), count) <= covered(best_parts.data(), best_count)) return;
       best_cost = cost;
-      best_count = 0;
-      for (const Part& p : parts) best_parts[static_cast<std::size_t>(best_count++)] = p;
+      best_count = count;
+      best_parts = parts;
     };
-    auto part = [&](const BlockCounts& counts, int y0, int y1) {
-      return Part{counts.columns(), y0, y1, read_part(counts, y0, y1, full_possible)};
-    };
-    for (int by = 1; by < 8; ++by) consider({part(whole, 0, by), part(whole, by, 8)}, 1);
-    for (int n = 1; n < 8; ++n) {
-      const BlockCounts& left = sides[static_cast<std::size_t>(2 * (n - 1))];
-      const BlockCounts& right = sides[static_cast<std::size_t>(2 * (n - 1) + 1)];
-      consider({part(left, 0, 8), part(right, 0, 8)}, 1);
-      for (int by = 1; by < 8; ++by)
-        consider({part(left, 0, by), part(right, 0, by), part(left, by, 8), part(right, by, 8)}, 2);
+    for (int by = 1; by < 8; ++by) consider({{&whole, 0, by}, {&whole, by, 8}}, 1);
+    for (int n = 1; n < 8 && split_cost <= best_cost; ++n) {
+      const BlockCounts left(bits, first_columns(n));
+      const BlockCounts right(bits, static_cast<std::uint8_t>(~first_columns(n)));
+      consider({{&left, 0, 8}, {&right, 0, 8}}, 1);
+      for (int by = 1; by < 8; ++by) consider({{&left, 0, by}, {&right, 0, by}, {&left, by, 8}, {&right, by, 8}}, 2);
     }
   }
   // The shading of most of the pixels; each part shows the lines over its
@@ -483,8 +560,7 @@ BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible, const
   for (int i = 0; i < best_count; ++i) {
     const Part& p = best_parts[static_cast<std::size_t>(i)];
     const Pattern* pattern = p.reading.pattern < 0 ? nullptr : &patterns[static_cast<std::size_t>(p.reading.pattern)];
-    area[static_cast<std::size_t>(pattern ? pattern->shading : Shading::none)] +=
-        std::popcount(p.columns) * (p.y1 - p.y0);
+    area[static_cast<std::size_t>(pattern ? pattern->shading : Shading::none)] += lit_pixels(p.columns) * (p.y1 - p.y0);
     for (int y = p.y0; y < p.y1; ++y) {
       const std::uint8_t left = pattern ? unexplained(*pattern, rows[y], static_cast<std::size_t>(y)) : rows[y];
       reading.rest[y] = static_cast<std::uint8_t>(reading.rest[y] | (left & p.columns));
@@ -494,7 +570,7 @@ BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible, const
     if (area[s] > 0 && area[s] >= area[static_cast<std::size_t>(reading.shading)])
       reading.shading = static_cast<Shading>(s);
   int lit = 0;
-  for (const std::uint8_t r : rows) lit += std::popcount(r);
+  for (const std::uint8_t r : rows) lit += lit_pixels(r);
   // The full block fills most of a block it is read in: three quarters of
   // its pixels lit (the rest a tile's edge or lines it inverted).
   if (reading.shading == Shading::full && lit < full_block_pixels) return read_block(rows, false, about);
@@ -549,6 +625,28 @@ BlockReading read_block(const Screen& s, int x, int y) {
   std::uint8_t rows[8];
   for (int dy = 0; dy < 8; ++dy) rows[dy] = n.row(dy);
   return read_block(rows, full_about(n), surround_of(n));
+}
+
+std::size_t BlockReadings::KeyHash::operator()(const Key& k) const {
+  // The mixing of a 64-bit hash: every bit of both words reaches every bit.
+  std::uint64_t h = k.rows * 0x9E3779B97F4A7C15ull ^ (k.about + 0x632BE59BD9B4E019ull);
+  h ^= h >> 31;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 29;
+  return static_cast<std::size_t>(h);
+}
+
+const BlockReading& BlockReadings::read(const std::uint8_t (&rows)[8], bool full_possible, const BlockSurround& about) {
+  // Kept within bounds: a screen holds 2000 blocks.
+  constexpr std::size_t most_kept = 1 << 14;
+  Key key{0, 0};
+  for (const std::uint8_t r : rows) key.rows = (key.rows << 8) | r;
+  key.about = (static_cast<std::uint64_t>(about.above) << 32) | (static_cast<std::uint64_t>(about.below) << 24) |
+              (static_cast<std::uint64_t>(about.left) << 16) | (static_cast<std::uint64_t>(about.right) << 8) |
+              (full_possible ? 1u : 0u);
+  if (const auto found = known_.find(key); found != known_.end()) return found->second;
+  if (known_.size() >= most_kept) known_.clear();
+  return known_.emplace(key, read_block(rows, full_possible, about)).first->second;
 }
 
 std::uint8_t word_glyph(const std::uint8_t (&rows)[8]) {
@@ -636,7 +734,7 @@ TerminalCell drawn_cell(const Neighbourhood& n, const BlockReading& reading, Cel
 // The cell of the 8 x 8 pixels of a character cell (0-based row and col):
 // as read, and as a drawing without shading; and what else the screen's
 // other cells need of it.
-CellReadings block_cell(const Screen& s, GraphicsStyle style, int row, int col) {
+CellReadings block_cell(const Screen& s, GraphicsStyle style, int row, int col, BlockReadings& blocks) {
   CellReadings out;
   const int colour = s.display_colour();
   const bool wide = s.columns() == 40;
@@ -674,14 +772,14 @@ CellReadings block_cell(const Screen& s, GraphicsStyle style, int row, int col) 
   inverted.shading = Shading::full;
   for (int dy = 0; dy < 8; ++dy) inverted.rest[dy] = static_cast<std::uint8_t>(~pixels[dy]);
   out.inverted = drawn_cell(n, inverted, look, style);
-  for (const std::uint8_t r : pixels) out.lit += std::popcount(r);
+  for (const std::uint8_t r : pixels) out.lit += lit_pixels(r);
   // A letter or a digit drawn is no shading (its strokes may hold the
   // squares of colons).
   if (out.glyph != 0 && letter_or_digit(out.glyph)) {
     out.read = out.drawn;
     return out;
   }
-  const BlockReading reading = read_block(pixels, full_about(n, printed_beside(s, row, col)), surround_of(n));
+  const BlockReading& reading = blocks.read(pixels, full_about(n, printed_beside(s, row, col)), surround_of(n));
   out.read = drawn_cell(n, reading, look, style);
   out.dense = reading.dense;
   out.clean = reading.shading != Shading::none && reading.clean;
@@ -863,16 +961,36 @@ std::vector<TerminalCell> GraphicsCells::cells(const Screen& s, GraphicsStyle st
   const bool reuse = valid_ && style == style_ && s.display_colour() == colour_ && s.columns() == text_columns_;
   if (!reuse) readings_.assign(static_cast<std::size_t>(80 * screen::rows), CellReadings{});
   const auto memory = s.memory();
-  for (int row = 0; row < screen::rows; ++row)
+  // The rows written since: their cells, and those of the rows beside them
+  // (a cell is read with the pixels about it), are compared; the others
+  // stand as they were.
+  std::array<bool, screen::rows> written{}, compared{};
+  for (int row = 0; row < screen::rows; ++row) {
+    const auto r = static_cast<std::size_t>(row);
+    written[r] = !reuse || s.row_changes(row + 1) != row_changes_[r];
+    row_changes_[r] = s.row_changes(row + 1);
+    if (!written[r]) continue;
+    for (int near = std::max(row - 1, 0); near <= std::min(row + 1, screen::rows - 1); ++near)
+      compared[static_cast<std::size_t>(near)] = true;
+  }
+  for (int row = 0; row < screen::rows; ++row) {
+    if (!compared[static_cast<std::size_t>(row)]) continue;
     for (int col = 0; col < 80; ++col) {
       const auto at = static_cast<std::size_t>(row * 80 + col);
       const int text_col = s.columns() == 40 ? col / 2 + 1 : col + 1;
       const std::uint8_t ch = s.graphics_char_at(row + 1, text_col);
       if (reuse && chars_[at] == ch && same_surroundings(memory, memory_, row, col)) continue;
       chars_[at] = ch;
-      readings_[at] = block_cell(s, style, row, col);
+      readings_[at] = block_cell(s, style, row, col, blocks_);
     }
-  std::copy(memory.begin(), memory.end(), memory_.begin());
+  }
+  for (int row = 0; row < screen::rows; ++row) {
+    if (!written[static_cast<std::size_t>(row)]) continue;
+    for (int y = row * 8; y < row * 8 + 8; ++y) {
+      const auto at = static_cast<std::ptrdiff_t>(screen::pixel_row_offset(y));
+      std::copy_n(memory.begin() + at, screen::graphics_row_bytes, memory_.begin() + at);
+    }
+  }
   valid_ = true;
   style_ = style;
   colour_ = s.display_colour();

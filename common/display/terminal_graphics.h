@@ -12,6 +12,7 @@
 // - a dashed line (pixels on and off every two) told from a solid one.
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "common/display/terminal_colours.h"
@@ -97,9 +98,29 @@ struct CellReadings {
   bool dense = false;
 };
 
+// Blocks already read, by their pixels and the pixels just about them (a
+// block's reading depends on nothing else): a map tiled with a few patterns
+// holds the same blocks again and again.
+class BlockReadings {
+ public:
+  const BlockReading& read(const std::uint8_t (&pixel_rows)[8], bool full_possible, const BlockSurround& about);
+
+ private:
+  struct Key {
+    std::uint64_t rows;
+    std::uint64_t about;  // the four bytes about it and full_possible
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const;
+  };
+  std::unordered_map<Key, BlockReading, KeyHash> known_;
+};
+
 // The same, the reading of the pixels made again only where the pixels
 // about a character cell or its printed character changed since the last
-// screen it was asked for.
+// screen it was asked for (one screen followed, whose counts of changes
+// tell the rows written since: the others are not compared).
 class GraphicsCells {
  public:
   std::vector<TerminalCell> cells(const screen::Screen& screen, GraphicsStyle style);
@@ -109,9 +130,11 @@ class GraphicsCells {
   GraphicsStyle style_{};
   int colour_ = -1;
   int text_columns_ = 80;
+  std::array<std::uint32_t, screen::rows> row_changes_{};
   std::array<std::uint8_t, screen::video_memory_bytes> memory_{};
   std::array<std::uint8_t, screen::rows * 80> chars_{};
   std::vector<CellReadings> readings_;
+  BlockReadings blocks_;
 };
 
 }  // namespace soltraza::display

@@ -70,9 +70,15 @@ std::string sixel_pixels(const screen::Screen& s, int full_width, int full_heigh
     return (shown[screen::pixel_row_offset(y) + static_cast<std::size_t>(x / 8)] >> (7 - x % 8)) & 1;
   };
   std::string line;
+  // The colour chosen last stays chosen across bands: a band begins with it.
+  int chosen = -1;
+  // Graphics new lines owed: written before the next band drawn, never
+  // after the last (a new line there would scroll a terminal of 25 rows).
+  int new_lines = 0;
   for (int band = 0; band < height; band += 6) {
     bool band_drawn = false;
-    for (int colour = 0; colour < 2; ++colour) {
+    const int first_colour = chosen < 0 ? 0 : chosen;
+    for (const int colour : {first_colour, 1 - first_colour}) {
       line.clear();
       char run_ch = 0;
       int run = 0;
@@ -98,18 +104,23 @@ std::string sixel_pixels(const screen::Screen& s, int full_width, int full_heigh
       // Nothing to put in this colour: no pass; a run of nothing at the end is left out.
       if (!any) continue;
       if (run_ch != '?') put_run(line, run_ch, run);
-      out += band_drawn ? "$#" : "#";
-      if (defined[colour]) {
-        out += static_cast<char>('0' + colour);
-      } else {
-        out += definition[colour];
-        defined[colour] = true;
+      out.append(static_cast<std::size_t>(new_lines), '-');
+      new_lines = 0;
+      if (band_drawn) out += '$';
+      if (colour != chosen) {
+        out += '#';
+        if (defined[colour]) {
+          out += static_cast<char>('0' + colour);
+        } else {
+          out += definition[colour];
+          defined[colour] = true;
+        }
+        chosen = colour;
       }
       out += line;
       band_drawn = true;
     }
-    // A graphics new line after the last band would scroll a terminal of 25 rows.
-    if (band + 6 < height) out += '-';
+    ++new_lines;
   }
   out += "\x1b\\";
   return out;
@@ -204,7 +215,8 @@ void TerminalImages::render(const screen::Screen& s, CellPixels cell, ImagePlace
   if (kind_.images == ImageProtocol::sixel && (cell.width <= 0 || cell.height <= 0)) return;
   const bool same = shown_ && place == place_ && cell == shown_cell_ && s.display_colour() == shown_colour_;
   place_ = place;
-  out += "\x1b[?25l";
+  // Hidden with the first picture; it stays so until the picture goes.
+  if (!same) out += "\x1b[?25l";
   if (same)
     render_changes(s, cell, out);
   else

@@ -154,8 +154,9 @@ TEST(SeedData, MakeRunSeedsThroughIt) {
   // build/bin/soltraza seeds from the source tree's data/: a fresh folder
   // gets every supplied file, a user's own file stays.
   write(t.path() / "home" / "soltraza" / "WOLF", "F100");
-  ASSERT_EQ(run(headless_env + "SOLTRAZA_DUMP=" + (t.path() / "dumps").string() + " XDG_DATA_HOME=" +
-                (t.path() / "home").string() + " " + (build_dir / "bin" / "soltraza").string() + " fotcalc"),
+  ASSERT_EQ(run(headless_env + "SOLTRAZA_DUMP=" + (t.path() / "dumps").string() +
+                " XDG_DATA_HOME=" + (t.path() / "home").string() + " XDG_CACHE_HOME=" + (t.path() / "cache").string() +
+                " " + (build_dir / "bin" / "soltraza").string() + " fotcalc"),
             0);
   const auto seeded = files_of(t.path() / "home" / "soltraza");
   for (const auto& entry : fs::directory_iterator(source_dir / "data")) {
@@ -183,8 +184,9 @@ TEST(SeedData, TheInstalledLauncherSeedsThroughIt) {
   fs::remove_all(prefix / "share" / "soltraza" / "supplied");
   put_supplied(prefix / "share" / "soltraza" / "supplied");
   put_users_folder(t.path() / "home" / "soltraza");
-  ASSERT_EQ(run(headless_env + "SOLTRAZA_DUMP=" + (t.path() / "dumps").string() + " XDG_DATA_HOME=" +
-                (t.path() / "home").string() + " " + (prefix / "bin" / "soltraza").string() + " fotcalc"),
+  ASSERT_EQ(run(headless_env + "SOLTRAZA_DUMP=" + (t.path() / "dumps").string() +
+                " XDG_DATA_HOME=" + (t.path() / "home").string() + " XDG_CACHE_HOME=" + (t.path() / "cache").string() +
+                " " + (prefix / "bin" / "soltraza").string() + " fotcalc"),
             0);
   EXPECT_EQ(files_of(t.path() / "home" / "soltraza"), users_folder_after);
   EXPECT_TRUE(fs::exists(t.path() / "dumps" / "final.txt"));

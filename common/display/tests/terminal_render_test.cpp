@@ -4,11 +4,15 @@
 // terminal too small.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "common/display/terminal_render.h"
 #include "common/display/tests/terminal_emulator.h"
 #include "common/display/tests/terminal_oracle.h"
+#include "common/screen/font8x8.h"
+#include "common/screen/graphics.h"
 #include "common/screen/screen.h"
 #include "common/text/cp437.h"
 
@@ -125,6 +129,138 @@ TEST(TerminalRender, TheCellsBesideAChangeAreMadeAgain) {
   EXPECT_TRUE(cached.at(3, 10) == frame_of(s, {CellSymbols::braille, true}).at(3, 10));
   EXPECT_NE(cached.at(3, 10).look.shading, Shading::full);
   EXPECT_EQ(cached.at(3, 9).look.shading, Shading::full);
+}
+
+// The world map picture as orbica loads it (its bytes written straight
+// into video memory, the rows said written), and a tile of 26 x 11 pixels
+// of one of its patterns put on it as orbica puts them (the full block
+// inverting what is under it).
+void load_map_picture(Screen& s, int first_y = 0, int last_y = 199) {
+  std::ifstream in(std::string(SOLTRAZA_SOURCE_DIR) + "/data/mapab.pic", std::ios::binary);
+  const std::string image((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(image.size(), 7u + 16000u);
+  auto memory = s.memory();
+  for (int y = first_y; y <= last_y; ++y)
+    for (std::size_t b = 0; b < screen::graphics_row_bytes; ++b) {
+      const auto at = screen::pixel_row_offset(y) + b;
+      memory[at] = static_cast<std::uint8_t>(image[7 + at]);
+    }
+  s.touch_pixel_rows(first_y, last_y);
+}
+
+void put_tile(Screen& s, int x0, int y0, std::uint8_t glyph) {
+  for (int dy = 0; dy < 11; ++dy)
+    for (int dx = 0; dx < 26; ++dx) {
+      const bool bit = (screen::glyph(glyph)[static_cast<std::size_t>(dy % 8)] >> (7 - dx % 8)) & 1;
+      const int x = x0 + dx, y = y0 + dy;
+      if (bit) s.set_pixel(x, y, glyph == 219 ? !s.pixel(x, y) : true);
+    }
+}
+
+// The cells a piece of output writes: those that no longer show the mark
+// the terminal was filled with before it (the cursor put back where the
+// output expects it).
+std::vector<std::pair<int, int>> cells_written(const EmulatedTerminal& shown, TerminalSize size,
+                                               const std::string& out) {
+  EmulatedTerminal marked(size.rows, size.columns);
+  marked.feed("\x1b[?7l\x1b[0m");
+  for (int r = 1; r <= size.rows; ++r)
+    marked.feed("\x1b[" + std::to_string(r) + ";1H" + std::string(static_cast<std::size_t>(size.columns), '#'));
+  marked.feed("\x1b[" + std::to_string(shown.cursor_row()) + ";" + std::to_string(shown.cursor_col()) + "H");
+  marked.feed(out);
+  std::vector<std::pair<int, int>> written;
+  for (int r = 1; r <= size.rows; ++r)
+    for (int c = 1; c <= size.columns; ++c)
+      if (marked.cell(r, c).ch != U'#') written.emplace_back(r, c);
+  return written;
+}
+
+TEST(TerminalRender, AMapChangedInAFewRowsShowsWhatAFreshDisplayDraws) {
+  struct Case {
+    TerminalSize size;
+    GraphicsStyle style;
+    ColourStyle colours;
+  };
+  const Case cases[] = {{{80, 25}, {CellSymbols::braille, true}, ColourStyle::palette256},
+                        {{80, 24}, {CellSymbols::braille, true}, ColourStyle::palette16},
+                        {{100, 30}, {CellSymbols::braille, false}, ColourStyle::monochrome}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size.columns) + " x " + std::to_string(c.size.rows));
+    Screen s;
+    s.set_mode(Mode::graphics, 80);
+    s.set_display_colour(7);
+    load_map_picture(s);
+    screen::Graphics g(s);
+    GraphicsCells cache;
+    TerminalRenderer renderer(c.colours);
+    EmulatedTerminal incremental(c.size.rows, c.size.columns);
+    int left_out_row = 0;
+    auto draw = [&] {
+      const TerminalFrame frame = frame_of(s, c.style, c.size, left_out_row, &cache);
+      left_out_row = frame.left_out_row;
+      std::string out;
+      renderer.render(frame, c.size, out);
+      return out;
+    };
+    // What a display started now draws of the whole screen.
+    auto fresh = [&] {
+      TerminalRenderer renderer_now(c.colours);
+      std::string out;
+      renderer_now.render(frame_of(s, c.style, c.size, left_out_row), c.size, out);
+      EmulatedTerminal terminal(c.size.rows, c.size.columns);
+      terminal.feed(out);
+      return first_difference(incremental, terminal);
+    };
+    incremental.feed(draw());
+    // The tiles south to north, a row of them at a time (two or three rows
+    // of cells), the progress line printed with each.
+    const std::uint8_t glyphs[4] = {':', 176, 177, 219};
+    for (int row = 11; row >= 0; --row) {
+      SCOPED_TRACE("tiles " + std::to_string(row));
+      for (int col = 0; col < 25; ++col) put_tile(s, 7 + col * 25, 7 + row * 32 / 3, glyphs[(row + col / 3) % 4]);
+      const std::string progress = "Lat " + std::to_string(row * 15);
+      for (std::size_t i = 0; i < progress.size(); ++i)
+        s.put_char(24, 7 + static_cast<int>(i), static_cast<std::uint8_t>(progress[i]), 0x07);
+      incremental.feed(draw());
+      // (A fresh display reads every cell: only now and then.)
+      if (row % 4 == 0) {
+        ASSERT_EQ(fresh(), "");
+      }
+    }
+    // A band of the picture loaded again over the tiles, then a station's
+    // circles.
+    load_map_picture(s, 60, 75);
+    incremental.feed(draw());
+    g.circle(318, 66, 6, 1);
+    g.circle(318, 66, 12, 1);
+    incremental.feed(draw());
+    ASSERT_EQ(fresh(), "");
+    // The sun's rays turned on and off: only the cells about it are
+    // written (its pixels are in the rows of cells 15 and 16, columns 50 to
+    // 52, and a cell is read with the pixels just about it).
+    const int top = c.size.rows == 24 && left_out_row < 15 ? -1 : 0;
+    const int shift_rows = (c.size.rows - (c.size.rows == 24 ? 24 : 25)) / 2;
+    const int shift_columns = (c.size.columns - 80) / 2;
+    for (int phase : {0, 1}) {
+      SCOPED_TRACE("sun " + std::to_string(phase));
+      g.circle(402, 118, 4, phase);
+      g.line(412, 118, 392, 118, phase);
+      g.line(402, 123, 402, 113, phase);
+      g.line(409, 122, 395, 114, phase);
+      g.line(395, 122, 409, 114, phase);
+      const std::string out = draw();
+      const auto written = cells_written(incremental, c.size, out);
+      incremental.feed(out);
+      ASSERT_EQ(fresh(), "");
+      EXPECT_FALSE(written.empty());
+      for (const auto& [r, col] : written) {
+        EXPECT_GE(r, 14 + top + shift_rows);
+        EXPECT_LE(r, 17 + top + shift_rows);
+        EXPECT_GE(col, 49 + shift_columns);
+        EXPECT_LE(col, 53 + shift_columns);
+      }
+    }
+  }
 }
 
 TEST(TerminalRender, NothingIsSentWhenNothingChanged) {
