@@ -308,10 +308,13 @@ void shading_costs(const BlockCounts& counts, int y0, int y1, int lit, bool whol
       const auto apart = static_cast<std::uint8_t>(apart1[i] - apart0[i]);
       const auto extra = static_cast<std::uint8_t>(lit_here - hit);
       // Each test made for every lane alike (no branches): & and |, not &&.
-      const bool enough = (hit >= least_pattern_pixels) & (miss <= hit / 4);
-      const bool colons_apart = (sparse[i] == 0) | ((apart * 2 >= hit) & (extra <= hit));
+      const auto quarter = static_cast<std::uint8_t>(hit >> 2);
+      const auto twice_apart = static_cast<std::uint8_t>(apart * 2);
+      const auto twice_hit = static_cast<std::uint8_t>(hit * 2);
+      const bool enough = (hit >= least_pattern_pixels) & (miss <= quarter);
+      const bool colons_apart = (sparse[i] == 0) | ((twice_apart >= hit) & (extra <= hit));
       const bool all_there = whole_block & (miss == 0) & (hit >= 2 * least_pattern_pixels);
-      const bool few_lines = (extra <= 2 * hit) | all_there;
+      const bool few_lines = (extra <= twice_hit) | all_there;
       const auto cost = static_cast<std::uint8_t>(extra + miss_cost * miss);
       costs[i] = (enough & colons_apart & few_lines) ? cost : not_read;
     }
@@ -343,14 +346,16 @@ PartReading read_part(const BlockCounts& counts, int y0, int y1, bool full_possi
   if (!pattern_possible) return best;
   Lanes costs;
   shading_costs(counts, y0, y1, lit, area == 64, costs);
+  costs[0] = not_read;  // the full block's lane, weighed above
   // The first of the cheapest, as when read one after another.
-  const std::size_t kept = counts.patterns();
   std::uint8_t cheapest = not_read;
-  for (std::size_t k = 1; k < kept; ++k) cheapest = std::min(cheapest, costs[k]);
+  const std::size_t groups = counts.groups();
+  for (std::size_t g = 0; g < groups; ++g)
+    for (std::size_t i = g * lanes; i < g * lanes + lanes; ++i) cheapest = std::min(cheapest, costs[i]);
   if (cheapest >= best.cost) return best;
-  for (std::size_t k = 1; k < kept; ++k)
-    if (costs[k] == cheapest) return {static_cast<int>(counts.pattern(k)), cheapest};
-  return best;
+  std::size_t k = 1;
+  while (costs[k] != cheapest) ++k;
+  return {static_cast<int>(counts.pattern(k)), cheapest};
 }
 
 // What a pattern leaves of a part's pixels: the lines over it (and, for the
