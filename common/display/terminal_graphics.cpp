@@ -328,14 +328,15 @@ PartReading read_part(const BlockCounts& counts, int y0, int y1, bool full_possi
   // A line crosses every phase of the light shade: one of them all there is
   // no full block with lines inverted in it, but dense lines over that
   // shade.
-  bool dense_shade_whole = false;
-  for (std::size_t k = counts.begin(Shading::light); k < counts.end(Shading::light); ++k)
-    dense_shade_whole =
-        dense_shade_whole || (counts.miss(k, y0, y1) == 0 && counts.hit(k, y0, y1) >= least_pattern_pixels);
+  auto dense_shade_whole = [&] {
+    for (std::size_t k = counts.begin(Shading::light); k < counts.end(Shading::light); ++k)
+      if (counts.miss(k, y0, y1) == 0 && counts.hit(k, y0, y1) >= least_pattern_pixels) return true;
+    return false;
+  };
   // The full block (the first pattern kept): the pixels off are the lines it
   // inverted, a few of the part.
   const int full_miss = counts.miss(0, y0, y1);
-  if (full_possible && area >= 8 && full_miss * 4 <= area && !(dense_shade_whole && full_miss >= 4)) {
+  if (full_possible && area >= 8 && full_miss * 4 <= area && !(full_miss >= 4 && dense_shade_whole())) {
     const int cost = full_miss + miss_cost * (lit - counts.hit(0, y0, y1));
     if (cost < best.cost) best = {static_cast<int>(counts.pattern(0)), cost};
   }
