@@ -366,35 +366,54 @@ std::uint8_t unexplained(const Pattern& p, std::uint8_t row, std::size_t y) {
   return p.inverts ? static_cast<std::uint8_t>(pattern ^ row) : static_cast<std::uint8_t>(row & ~pattern);
 }
 
+// The pixels of a block's rows moved by one (rows top to bottom, most
+// significant bit leftmost; nothing comes in from past the block): at each
+// pixel, whether the one left of it, right of it, above or below it is lit.
+struct Shifted {
+  explicit Shifted(const std::uint8_t (&rows)[8]) {
+    for (int y = 0; y < 8; ++y) {
+      const auto r = static_cast<std::size_t>(y);
+      left[r] = static_cast<std::uint8_t>(rows[y] >> 1);
+      right[r] = static_cast<std::uint8_t>(rows[y] << 1);
+    }
+  }
+  std::uint8_t left[8]{}, right[8]{};
+};
+std::uint8_t row_or_none(const std::uint8_t (&rows)[8], int y) { return y < 0 || y > 7 ? 0 : rows[y]; }
+
 // The edges of neighbouring tiles, too thin to be read as their patterns (a
 // row or a column of one at the block's edge, or where two tiles meet), are
 // no lines: in a shaded block, the groups of one or two pixels left over
-// are left out (a line that crosses the block leaves more).
+// are left out (a line that crosses the block leaves more). A pixel's group
+// holds three pixels or more where it has two lit neighbours, or a lit
+// neighbour that has two.
 void drop_slivers(std::uint8_t (&rest)[8]) {
-  auto lit = [&](int x, int y) { return x >= 0 && x < 8 && y >= 0 && y < 8 && ((rest[y] >> (7 - x)) & 1); };
-  std::uint8_t keep[8]{};
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) {
-      if (!lit(x, y)) continue;
-      // The pixel's group, up to three.
-      int group[3][2] = {{x, y}};
-      int count = 1;
-      for (int i = 0; i < count && count < 3; ++i)
-        for (int dy = -1; dy <= 1 && count < 3; ++dy)
-          for (int dx = -1; dx <= 1 && count < 3; ++dx) {
-            const int px = group[i][0] + dx, py = group[i][1] + dy;
-            if (!lit(px, py)) continue;
-            bool known = false;
-            for (int k = 0; k < count; ++k) known = known || (group[k][0] == px && group[k][1] == py);
-            if (!known) {
-              group[count][0] = px;
-              group[count][1] = py;
-              ++count;
-            }
-          }
-      if (count >= 3) keep[y] = static_cast<std::uint8_t>(keep[y] | (0x80 >> x));
+  const Shifted side(rest);
+  auto side_row = [&](const std::uint8_t (&s)[8], int y) { return y < 0 || y > 7 ? std::uint8_t{0} : s[y]; };
+  // The pixels with two lit neighbours or more, counted in bits (one seen,
+  // two seen) for a row at a time.
+  std::uint8_t two_near[8];
+  for (int y = 0; y < 8; ++y) {
+    const std::uint8_t near[8] = {side.left[y],           side.right[y],           side_row(side.left, y - 1),
+                                  row_or_none(rest, y - 1), side_row(side.right, y - 1), side_row(side.left, y + 1),
+                                  row_or_none(rest, y + 1), side_row(side.right, y + 1)};
+    std::uint8_t one = 0, two = 0;
+    for (const std::uint8_t n : near) {
+      two = static_cast<std::uint8_t>(two | (one & n));
+      one = static_cast<std::uint8_t>(one | n);
     }
-  for (int y = 0; y < 8; ++y) rest[y] = keep[y];
+    two_near[y] = static_cast<std::uint8_t>(two & rest[y]);
+  }
+  const Shifted two_side(two_near);
+  std::uint8_t keep[8];
+  for (int y = 0; y < 8; ++y) {
+    std::uint8_t beside_two = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      beside_two = static_cast<std::uint8_t>(beside_two | row_or_none(two_near, y + dy) |
+                                             side_row(two_side.left, y + dy) | side_row(two_side.right, y + dy));
+    keep[y] = static_cast<std::uint8_t>(rest[y] & (two_near[y] | beside_two));
+  }
+  std::copy(std::begin(keep), std::end(keep), std::begin(rest));
 }
 
 // A line over a pattern loses the pixels where it crosses the pattern's
@@ -403,20 +422,20 @@ void drop_slivers(std::uint8_t (&rest)[8]) {
 // pattern's pixels stand apart (all but the checkerboard) so is any lit
 // pixel beside one of the lines.
 void join_lines(const std::uint8_t (&rows)[8], std::uint8_t (&rest)[8], bool pattern_apart) {
-  auto in_rest = [&](int x, int y) { return x >= 0 && x < 8 && y >= 0 && y < 8 && ((rest[y] >> (7 - x)) & 1); };
+  const Shifted side(rest);
+  auto side_row = [&](const std::uint8_t (&s)[8], int y) { return y < 0 || y > 7 ? std::uint8_t{0} : s[y]; };
   std::uint8_t joined[8];
-  std::copy(std::begin(rest), std::end(rest), std::begin(joined));
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) {
-      if (!((rows[y] >> (7 - x)) & 1) || in_rest(x, y)) continue;
-      bool beside = false;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) beside = beside || in_rest(x + dx, y + dy);
-      const bool between = (in_rest(x - 1, y) && in_rest(x + 1, y)) || (in_rest(x, y - 1) && in_rest(x, y + 1)) ||
-                           (in_rest(x - 1, y - 1) && in_rest(x + 1, y + 1)) ||
-                           (in_rest(x - 1, y + 1) && in_rest(x + 1, y - 1));
-      if (between || (pattern_apart && beside)) joined[y] = static_cast<std::uint8_t>(joined[y] | (0x80 >> x));
-    }
+  for (int y = 0; y < 8; ++y) {
+    const std::uint8_t above = row_or_none(rest, y - 1), below = row_or_none(rest, y + 1);
+    const unsigned between = (side.left[y] & side.right[y]) | (above & below) |
+                             (side_row(side.left, y - 1) & side_row(side.right, y + 1)) |
+                             (side_row(side.left, y + 1) & side_row(side.right, y - 1));
+    unsigned beside = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      beside |= row_or_none(rest, y + dy) | side_row(side.left, y + dy) | side_row(side.right, y + dy);
+    const unsigned given_back = rows[y] & ~rest[y] & (between | (pattern_apart ? beside : 0u));
+    joined[y] = static_cast<std::uint8_t>(rest[y] | given_back);
+  }
   std::copy(std::begin(joined), std::end(joined), std::begin(rest));
 }
 
