@@ -142,6 +142,19 @@ inline std::uint8_t lit_in_byte(std::uint8_t v) {
   return static_cast<std::uint8_t>((v + (v >> 4)) & 0x0F);
 }
 
+// The rows of every pattern side by side: row y of pattern h in lane h of
+// the y-th.
+const std::array<Lanes, 8>& patterns_by_lanes() {
+  static const std::array<Lanes, 8> by_lanes = [] {
+    std::array<Lanes, 8> rows{};
+    const auto& patterns = shading_patterns();
+    for (std::size_t h = 0; h < patterns.size(); ++h)
+      for (std::size_t y = 0; y < 8; ++y) rows[y][h] = patterns[h].rows[y];
+    return rows;
+  }();
+  return by_lanes;
+}
+
 // What each pattern makes of a block's pixels, row by row, before any
 // columns are chosen: its pixels lit in the block, its pixels unlit there,
 // and its lit pixels with nothing lit beside, above or below them but the
@@ -152,34 +165,49 @@ inline std::uint8_t lit_in_byte(std::uint8_t v) {
 class BlockBits {
  public:
   BlockBits(const std::uint8_t (&rows)[8], const BlockSurround& about) {
-    const auto& patterns = shading_patterns();
     std::copy(std::begin(rows), std::end(rows), rows_.begin());
+    // Every pattern's bits at once, then those of the patterns kept taken
+    // in order.
+    std::array<Lanes, 8> hit, miss, apart;
+    Lanes hits{};
+    const auto& own = patterns_by_lanes();
+    for (int y = 0; y < 8; ++y) {
+      const auto row = static_cast<std::size_t>(y);
+      const std::uint8_t lit = rows[y];
+      const std::uint8_t above = y == 0 ? about.above : rows[y - 1];
+      const std::uint8_t below = y == 7 ? about.below : rows[y + 1];
+      const std::uint8_t left_lit = ((about.left >> (7 - y)) & 1) ? 0x80 : 0;
+      const std::uint8_t right_lit = ((about.right >> (7 - y)) & 1) ? 0x01 : 0;
+      const Lanes &pattern = own[row], &pattern_above = own[(row + 7) % 8], &pattern_below = own[(row + 1) % 8];
+      for (std::size_t i = 0; i < pattern_lanes; ++i) {
+        // The pixels lit about each pixel but the pattern's own (which goes
+        // on past the block by eights).
+        const auto others = static_cast<std::uint8_t>(lit & ~pattern[i]);
+        const auto others_above = static_cast<std::uint8_t>(above & ~pattern_above[i]);
+        const auto others_below = static_cast<std::uint8_t>(below & ~pattern_below[i]);
+        const auto left_other = static_cast<std::uint8_t>((pattern[i] & 0x01) ? 0 : left_lit);
+        const auto right_other = static_cast<std::uint8_t>((pattern[i] & 0x80) ? 0 : right_lit);
+        const auto near = static_cast<std::uint8_t>((others << 1) | (others >> 1) | others_above | others_below |
+                                                    left_other | right_other);
+        hit[row][i] = static_cast<std::uint8_t>(pattern[i] & lit);
+        miss[row][i] = static_cast<std::uint8_t>(pattern[i] & ~lit);
+        apart[row][i] = static_cast<std::uint8_t>(pattern[i] & lit & ~near);
+        hits[i] = static_cast<std::uint8_t>(hits[i] + lit_in_byte(hit[row][i]));
+      }
+    }
+    const auto& patterns = shading_patterns();
     for (std::size_t h = 0; h < patterns.size(); ++h) {
-      const auto& pattern = patterns[h].rows;
-      int hits = 0;
-      for (int y = 0; y < 8; ++y)
-        hits += lit_pixels(static_cast<std::uint8_t>(pattern[static_cast<std::size_t>(y)] & rows[y]));
-      if (!patterns[h].inverts && hits < least_pattern_pixels) continue;
-      auto others = [&](int row) -> unsigned {
-        const std::uint8_t lit = row < 0 ? about.above : row > 7 ? about.below : rows[row];
-        return static_cast<std::uint8_t>(lit & ~pattern[static_cast<std::size_t>((row + 8) % 8)]);
-      };
+      if (!patterns[h].inverts && hits[h] < least_pattern_pixels) continue;
       const std::size_t k = count_++;
       kept_[k] = static_cast<std::uint8_t>(h);
       sparse_[k] = patterns[h].shading == Shading::sparse ? 1 : 0;
       const auto shading = static_cast<std::size_t>(patterns[h].shading);
       if (ends_[shading] == 0) begins_[shading] = k;
       ends_[shading] = k + 1;
-      for (int y = 0; y < 8; ++y) {
-        const auto own = pattern[static_cast<std::size_t>(y)];
-        const bool left_other = ((about.left >> (7 - y)) & 1) && !(own & 0x01);
-        const bool right_other = ((about.right >> (7 - y)) & 1) && !(own & 0x80);
-        const unsigned near = (others(y) << 1) | (others(y) >> 1) | others(y - 1) | others(y + 1) |
-                              (left_other ? 0x80u : 0u) | (right_other ? 0x01u : 0u);
-        const auto row = static_cast<std::size_t>(y);
-        hit_[row][k] = static_cast<std::uint8_t>(own & rows[y]);
-        miss_[row][k] = static_cast<std::uint8_t>(own & ~rows[y]);
-        apart_[row][k] = static_cast<std::uint8_t>(own & rows[y] & ~near);
+      for (std::size_t y = 0; y < 8; ++y) {
+        hit_[y][k] = hit[y][h];
+        miss_[y][k] = miss[y][h];
+        apart_[y][k] = apart[y][h];
       }
     }
   }
