@@ -277,27 +277,40 @@ std::size_t csv_hour_bytes(const ReportStyle& style) {
   return 3 * 3 + 3 * (1 + number_bytes) + 2 * (1 + style.bands.size());
 }
 
-// The columns of append_csv_bands written in place, without a branch for each band.
+// The band flags of append_csv_bands written in place, without a branch
+// for each band; of a fixed count of bands (all of them, as most forecasts
+// give) the compiler writes them without a loop.
+template <std::size_t count>
+char* put_csv_band_flags(char* at, bool open, float luf, float muf, std::span<const float, count> bands) {
+  for (const float band : bands) {
+    *at++ = ',';
+    *at++ = static_cast<char>('0' + (open & (luf <= band) & (band <= muf)));
+  }
+  return at;
+}
+
+// The columns of append_csv_bands written in place.
 char* put_csv_hour_columns(char* at, const HourRow& row, const ReportStyle& style) {
+  // The LUF and MUF held apart from the row, which the bytes written could
+  // otherwise overlap for all the compiler knows.
+  const float luf = row.luf_mhz, muf = row.muf_mhz;
+  const bool open = hour_open(row);
   at = put_hour(at, row.utc);
   *at++ = ',';
   at = put_hour(at, row.local);
   *at++ = ',';
   at = put_hour(at, row.local_dx);
   *at++ = ',';
-  at = put_number(at, row.muf_mhz);
+  at = put_number(at, muf);
   *at++ = ',';
   at = put_number(at, row.fot_mhz);
   *at++ = ',';
-  at = put_number(at, row.luf_mhz);
-  const bool open = hour_open(row);
+  at = put_number(at, luf);
   *at++ = ',';
   *at++ = open ? '1' : '0';
-  for (const float band : style.bands) {
-    *at++ = ',';
-    *at++ = static_cast<char>('0' + (open & (row.luf_mhz <= band) & (band <= row.muf_mhz)));
-  }
-  return at;
+  if (style.bands.size() == amateur_bands_mhz.size())
+    return put_csv_band_flags(at, open, luf, muf, style.bands.first<amateur_bands_mhz.size()>());
+  return put_csv_band_flags(at, open, luf, muf, style.bands);
 }
 
 }  // namespace

@@ -33,11 +33,17 @@ propagation::CircuitInputs circuit_inputs(const Station& from, const Station& to
 }
 
 CircuitReport compute_report(Station from, Station to, const Date& date, const Activity& activity, bool long_path) {
+  CircuitReport r;
+  fill_report(r, std::move(from), std::move(to), date, activity, long_path);
+  return r;
+}
+
+void fill_report(CircuitReport& r, Station from, Station to, const Date& date, const Activity& activity,
+                 bool long_path) {
   propagation::CircuitInputs in = circuit_inputs(from, to, date, long_path);
   in.wolf = activity.wolf;
   const propagation::CircuitPrediction p = propagation::predict_circuit(in);
 
-  CircuitReport r;
   r.from = std::move(from);
   r.to = std::move(to);
   r.date = date;
@@ -50,18 +56,20 @@ CircuitReport compute_report(Station from, Station to, const Date& date, const A
   r.sun_from = rise_set(p.sun_local);
   r.sun_to = rise_set(p.sun_dx);
   // Chart column i stands for the operator's local hour i, which is the UTC
-  // hour L + i; the DX row labels it X + i.
-  for (int utc = 0; utc < 24; ++utc) {
-    const int column = (utc - p.local_hour_shift + 24) % 24;
+  // hour L + i; the DX row labels it X + i (L and X are 0..23). The column
+  // of UTC hour 0 first, then one on for each hour.
+  const auto next_hour = [](int hour) { return hour == 23 ? 0 : hour + 1; };
+  int column = (24 - p.local_hour_shift) % 24;
+  int dx_hour = (p.dx_hour_shift + column) % 24;
+  for (int utc = 0; utc < 24; ++utc, column = next_hour(column), dx_hour = next_hour(dx_hour)) {
     HourRow& row = r.hours[static_cast<std::size_t>(utc)];
     row.utc = utc;
     row.local = column;
-    row.local_dx = (p.dx_hour_shift + column) % 24;
+    row.local_dx = dx_hour;
     row.muf_mhz = p.chart.muf[static_cast<std::size_t>(column)];
     row.fot_mhz = p.chart.fot[static_cast<std::size_t>(column)];
     row.luf_mhz = p.chart.luf[static_cast<std::size_t>(column)];
   }
-  return r;
 }
 
 }  // namespace soltraza::cli

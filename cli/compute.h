@@ -13,5 +13,9 @@ namespace soltraza::cli {
 propagation::CircuitInputs circuit_inputs(const Station& from, const Station& to, const Date& date, bool long_path);
 
 CircuitReport compute_report(Station from, Station to, const Date& date, const Activity& activity, bool long_path);
+// The same into a report given, every field of it replaced (a batch fills
+// one report again for each circuit, and its texts keep their room).
+void fill_report(CircuitReport& report, Station from, Station to, const Date& date, const Activity& activity,
+                 bool long_path);
 
 }  // namespace soltraza::cli

@@ -1,10 +1,15 @@
 // soltraza prevision: the circuit of muf without its screens.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -137,7 +142,8 @@ class Forecaster {
       days(compute_days(from, to, date, *days_, activity, o.long_path, hour_utc_), style);
       return;
     }
-    const CircuitReport report = compute_report(std::move(from), std::move(to), date, activity, o.long_path);
+    fill_report(report_, std::move(from), std::move(to), date, activity, o.long_path);
+    const CircuitReport& report = report_;
     std::string& text = out_.text();
     switch (form_) {
       case Form::table:
@@ -201,6 +207,7 @@ class Forecaster {
   StationFinder finder_;
   Output& out_;
   CircuitOptions defaults_;
+  CircuitReport report_;  // the circuit's, filled again for each
   Form form_ = Form::table;
   ReportStyle style_;
   std::vector<float> bands_;  // the bands --bandas chose (style_ shows them)
@@ -232,41 +239,106 @@ bool plain_argument(std::string_view word) {
   return word == "-" || word[0] != '-' || std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.';
 }
 
+// The circuit of a batch line of two stations and flags alone ("EA JA1
+// --largo"): the command line's options with the line's flags over them,
+// as parse_arguments would give them, without parsing the line as a
+// command line. False for any other line.
+bool stations_and_flags(std::span<const std::string_view> words, CircuitOptions& options, std::string_view& from,
+                        std::string_view& to) {
+  std::size_t stations = 0;
+  for (const std::string_view word : words) {
+    if (plain_argument(word)) {
+      if (++stations > 2) return false;
+      (stations == 1 ? from : to) = word;
+    } else if (word == largo_option.name) {
+      options.long_path = true;
+    } else if (word == oeste_option.name) {
+      options.west_positive = true;
+    } else if (word == indicativo_option.name) {
+      options.calls = true;
+    } else {
+      return false;
+    }
+  }
+  return stations == 2;
+}
+
 // The longest line of a batch, in bytes without its line feed: a longer one
 // is no circuit (a file that is no batch, or no end of line at all).
 constexpr std::size_t batch_line_limit = 4096;
 
-// The next line of the batch in line, without its line feed; false at the
-// end. A line longer than the limit is read to its end but not kept (too_long
-// is set), so that no input grows the memory.
-bool next_batch_line(std::FILE* in, std::string& line, bool& too_long) {
-  line.clear();
-  too_long = false;
-  bool any = false;
-  // Unlocked: the batch is the stream's only reader.
-  for (int c; (c = getc_unlocked(in)) != EOF;) {
-    any = true;
-    if (c == '\n') return true;
-    if (line.size() < batch_line_limit) {
-      line.push_back(static_cast<char>(c));
-    } else {
-      too_long = true;
+// The lines of a batch, read from a descriptor a block at a time.
+class BatchReader {
+ public:
+  // The descriptor is closed with the reader when owned.
+  BatchReader(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  ~BatchReader() {
+    if (owned_) ::close(fd_);
+  }
+  BatchReader(const BatchReader&) = delete;
+  BatchReader& operator=(const BatchReader&) = delete;
+
+  // The next line in line, without its line feed; false at the end, or at
+  // a read that failed (error() then tells why). A line longer than the
+  // limit is read to its end but not kept (too_long is set), so that no
+  // input grows the memory.
+  bool next_line(std::string& line, bool& too_long) {
+    line.clear();
+    too_long = false;
+    for (bool any = false;; any = true) {
+      if (at_ == end_ && !fill()) return any;
+      const char* from = block_.data() + at_;
+      const std::size_t left = end_ - at_;
+      const auto* feed = static_cast<const char*>(std::memchr(from, '\n', left));
+      const std::size_t piece = feed ? static_cast<std::size_t>(feed - from) : left;
+      const std::size_t room = batch_line_limit - line.size();
+      if (piece > room) too_long = true;
+      line.append(from, std::min(piece, room));
+      at_ += feed ? piece + 1 : piece;
+      if (feed) return true;
     }
   }
-  return any;
-}
+
+  // The error number of the read that failed; 0 when none did.
+  int error() const { return error_; }
+
+ private:
+  // The next block; false at the end of the input (which stays the end, as
+  // a terminal's end of input does) or at a failed read.
+  bool fill() {
+    at_ = end_ = 0;
+    while (!ended_) {
+      const ssize_t got = ::read(fd_, block_.data(), block_.size());
+      if (got > 0) {
+        end_ = static_cast<std::size_t>(got);
+        return true;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) error_ = errno;
+      ended_ = true;
+    }
+    return false;
+  }
+
+  int fd_;
+  bool owned_;
+  std::vector<char> block_ = std::vector<char>(64 << 10);
+  std::size_t at_ = 0, end_ = 0;
+  bool ended_ = false;
+  int error_ = 0;
+};
 
 // The batch: a circuit a line (empty lines and lines starting with # are
 // skipped). A bad line is reported on standard error with its number and
 // left out; the batch goes on and ends with status 1. A line of two
-// stations alone takes the command line's options as they were read; only
-// a line with options of its own is parsed as a command line.
+// stations alone, or with flags, takes the command line's options as they
+// were read; only a line with other options is parsed as a command line.
 int run_batch(const std::string& source, Forecaster& forecaster) {
-  std::FILE* in = source == "-" ? stdin : std::fopen(source.c_str(), "r");
-  if (!in)
+  const int fd = source == "-" ? STDIN_FILENO : ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
     throw Failure("no se pudo leer el lote " + source + ": " +
                   (errno == ENOENT ? std::string("no existe") : failure_reason(errno)));
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in == stdin ? nullptr : in, &std::fclose);
+  BatchReader reader(fd, fd != STDIN_FILENO);
   std::string line;
   line.reserve(batch_line_limit);
   bool too_long = false;
@@ -278,7 +350,7 @@ int run_batch(const std::string& source, Forecaster& forecaster) {
     std::fputs(error_line("prevision", "línea " + std::to_string(line_number) + ": " + why).c_str(), stderr);
     failed = true;
   };
-  while (next_batch_line(in, line, too_long)) {
+  while (reader.next_line(line, too_long)) {
     ++line_number;
     if (too_long) {
       refuse("más de " + std::to_string(batch_line_limit) + " bytes");
@@ -287,12 +359,14 @@ int run_batch(const std::string& source, Forecaster& forecaster) {
     split_words(line, words);
     if (words.empty() || words[0].starts_with('#')) continue;
     try {
-      if (words.size() == 2 && plain_argument(words[0]) && plain_argument(words[1])) {
-        forecaster.circuit(words[0], words[1], forecaster.defaults());
+      CircuitOptions options = forecaster.defaults();
+      std::string_view from, to;
+      if (stations_and_flags(words, options, from, to)) {
+        forecaster.circuit(from, to, options);
       } else {
         line_words.assign(words.begin(), words.end());
         const Arguments a = parse_arguments(line_syntax, line_words);
-        CircuitOptions options = forecaster.defaults();
+        options = forecaster.defaults();
         options.set_from(a);
         forecaster.circuit(a.positional()[0], a.positional()[1], options);
       }
@@ -302,8 +376,7 @@ int run_batch(const std::string& source, Forecaster& forecaster) {
       throw Failure("línea " + std::to_string(line_number) + ": " + e.what());
     }
   }
-  const int read_error = errno;
-  if (std::ferror(in)) throw Failure("no se pudo leer el lote " + source + ": " + failure_reason(read_error));
+  if (reader.error() != 0) throw Failure("no se pudo leer el lote " + source + ": " + failure_reason(reader.error()));
   forecaster.finish();
   return failed ? status_failure : status_ok;
 }

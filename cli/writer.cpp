@@ -1,5 +1,6 @@
 #include "cli/writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -115,16 +116,20 @@ void append_csv_field(std::string& out, std::string_view utf8) {
   // A text that begins with = + - or @ gets an apostrophe in front, so that
   // a spreadsheet takes it as text and never runs it as a formula.
   const bool formula_like = !utf8.empty() && std::string_view("=+-@").find(utf8.front()) != std::string_view::npos;
-  const std::string text = (formula_like ? "'" : "") + std::string(utf8);
-  if (text.find_first_of(",\"\r\n") == std::string::npos) {
-    out += text;
+  const bool quoted =
+      std::any_of(utf8.begin(), utf8.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+  if (quoted) out += '"';
+  if (formula_like) out += '\'';
+  if (!quoted) {
+    out += utf8;
     return;
   }
-  out += '"';
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
+  std::string_view rest = utf8;
+  for (std::size_t quote; (quote = rest.find('"')) != std::string_view::npos; rest.remove_prefix(quote + 1)) {
+    out += rest.substr(0, quote + 1);
+    out += '"';
   }
+  out += rest;
   out += '"';
 }
 

@@ -44,31 +44,33 @@ constexpr std::array<ShortNumberText, 1000> make_tenths_texts() {
 }
 inline constexpr std::array<ShortNumberText, 1000> tenths_texts = make_tenths_texts();
 
+// The text of a number of tenths from 0 to 999 ("12.8" for 128); at has
+// room for 4 bytes.
+inline char* put_short_number(char* at, int tenths) {
+  const ShortNumberText& n = tenths_texts[static_cast<std::size_t>(tenths)];
+  std::memcpy(at, n.text, sizeof n.text);
+  return at + n.length;
+}
+
 inline char* put_number(char* at, float value) {
   // The frequencies of a forecast, whole or with one decimal below 100,
   // from the table; any other value the long way. A value is its tenth
   // when it lies within half the 7th significant digit of it (the float of
   // 10.4 is 10.4000006), well clear of the half so that rounding in double
-  // cannot tell otherwise.
+  // cannot tell otherwise. The margin of each decade is taken from a table,
+  // not by branches that the values of a forecast would keep mispredicting.
   if (value >= 0.0f && value < 100.0f) {
+    static constexpr double margins[] = {0.0, 4.9e-7, 4.9e-6, 4.9e-5};  // below 0.1, 0.1 to 1, 1 to 10, 10 to 100
     const double scaled = static_cast<double>(value) * 10.0;
     const auto t = static_cast<int>(scaled + 0.5);
     const double off = scaled - static_cast<double>(t);
-    const double within = value >= 10.0f ? 4.9e-5 : value >= 1.0f ? 4.9e-6 : value >= 0.1f ? 4.9e-7 : 0.0;
-    if ((off < within && off > -within && t < 1000) || value == 0.0f) {
-      const ShortNumberText& n = tenths_texts[static_cast<std::size_t>(t)];
-      std::memcpy(at, n.text, sizeof n.text);
-      return at + n.length;
-    }
+    const double within = margins[(value >= 0.1f) + (value >= 1.0f) + (value >= 10.0f)];
+    if ((off < within && off > -within && t < 1000) || value == 0.0f) return put_short_number(at, t);
   }
   return put_any_number(at, value);
 }
 // A whole number below 100, without leading zero (an hour).
-inline char* put_hour(char* at, int value) {
-  if (value >= 10) *at++ = static_cast<char>('0' + value / 10 % 10);
-  *at++ = static_cast<char>('0' + value % 10);
-  return at;
-}
+inline char* put_hour(char* at, int value) { return put_short_number(at, value * 10); }
 
 // A UTF-8 text quoted for JSON: quotes, backslashes and control characters
 // escaped.
