@@ -407,6 +407,7 @@ struct Shifted {
   }
   std::uint8_t left[8]{}, right[8]{};
 };
+// A row of the block, or nothing past it.
 std::uint8_t row_or_none(const std::uint8_t (&rows)[8], int y) { return y < 0 || y > 7 ? 0 : rows[y]; }
 
 // The edges of neighbouring tiles, too thin to be read as their patterns (a
@@ -417,14 +418,18 @@ std::uint8_t row_or_none(const std::uint8_t (&rows)[8], int y) { return y < 0 ||
 // neighbour that has two.
 void drop_slivers(std::uint8_t (&rest)[8]) {
   const Shifted side(rest);
-  auto side_row = [&](const std::uint8_t (&s)[8], int y) { return y < 0 || y > 7 ? std::uint8_t{0} : s[y]; };
   // The pixels with two lit neighbours or more, counted in bits (one seen,
   // two seen) for a row at a time.
   std::uint8_t two_near[8];
   for (int y = 0; y < 8; ++y) {
-    const std::uint8_t near[8] = {side.left[y],           side.right[y],           side_row(side.left, y - 1),
-                                  row_or_none(rest, y - 1), side_row(side.right, y - 1), side_row(side.left, y + 1),
-                                  row_or_none(rest, y + 1), side_row(side.right, y + 1)};
+    const std::uint8_t near[8] = {side.left[y],
+                                  side.right[y],
+                                  row_or_none(side.left, y - 1),
+                                  row_or_none(rest, y - 1),
+                                  row_or_none(side.right, y - 1),
+                                  row_or_none(side.left, y + 1),
+                                  row_or_none(rest, y + 1),
+                                  row_or_none(side.right, y + 1)};
     std::uint8_t one = 0, two = 0;
     for (const std::uint8_t n : near) {
       two = static_cast<std::uint8_t>(two | (one & n));
@@ -438,7 +443,7 @@ void drop_slivers(std::uint8_t (&rest)[8]) {
     std::uint8_t beside_two = 0;
     for (int dy = -1; dy <= 1; ++dy)
       beside_two = static_cast<std::uint8_t>(beside_two | row_or_none(two_near, y + dy) |
-                                             side_row(two_side.left, y + dy) | side_row(two_side.right, y + dy));
+                                             row_or_none(two_side.left, y + dy) | row_or_none(two_side.right, y + dy));
     keep[y] = static_cast<std::uint8_t>(rest[y] & (two_near[y] | beside_two));
   }
   std::copy(std::begin(keep), std::end(keep), std::begin(rest));
@@ -451,16 +456,15 @@ void drop_slivers(std::uint8_t (&rest)[8]) {
 // pixel beside one of the lines.
 void join_lines(const std::uint8_t (&rows)[8], std::uint8_t (&rest)[8], bool pattern_apart) {
   const Shifted side(rest);
-  auto side_row = [&](const std::uint8_t (&s)[8], int y) { return y < 0 || y > 7 ? std::uint8_t{0} : s[y]; };
   std::uint8_t joined[8];
   for (int y = 0; y < 8; ++y) {
     const std::uint8_t above = row_or_none(rest, y - 1), below = row_or_none(rest, y + 1);
     const unsigned between = (side.left[y] & side.right[y]) | (above & below) |
-                             (side_row(side.left, y - 1) & side_row(side.right, y + 1)) |
-                             (side_row(side.left, y + 1) & side_row(side.right, y - 1));
+                             (row_or_none(side.left, y - 1) & row_or_none(side.right, y + 1)) |
+                             (row_or_none(side.left, y + 1) & row_or_none(side.right, y - 1));
     unsigned beside = 0;
     for (int dy = -1; dy <= 1; ++dy)
-      beside |= row_or_none(rest, y + dy) | side_row(side.left, y + dy) | side_row(side.right, y + dy);
+      beside |= row_or_none(rest, y + dy) | row_or_none(side.left, y + dy) | row_or_none(side.right, y + dy);
     const unsigned given_back = rows[y] & ~rest[y] & (between | (pattern_apart ? beside : 0u));
     joined[y] = static_cast<std::uint8_t>(rest[y] | given_back);
   }
