@@ -914,19 +914,23 @@ CellReadings block_cell(const Screen& s, GraphicsStyle style, int row, int col, 
   return out;
 }
 
-// Whether the pixels a character cell's reading is made from (the cell and
-// one pixel about it, as far as the dashes are read) are the same in the
-// two video memories.
-bool same_surroundings(std::span<const std::uint8_t, screen::video_memory_bytes> a,
-                       const std::array<std::uint8_t, screen::video_memory_bytes>& b, int row, int col) {
-  for (int y = row * 8 - 1; y <= row * 8 + 8; ++y) {
-    if (y < 0 || y >= screen::graphics_height) continue;
-    for (int c = std::max(col - 1, 0); c <= std::min(col + 1, 79); ++c) {
-      const auto at = screen::pixel_row_offset(y) + static_cast<std::size_t>(c);
-      if (a[at] != b[at]) return false;
-    }
+// The character columns of a row of cells whose pixels, or the pixel rows
+// just above and below them, differ in the two video memories: a cell's
+// reading is made from its pixels and one pixel about it (as far as the
+// dashes are read), so it is made again where its column or one beside it
+// changed. Each pixel row is compared once for the whole row of cells.
+std::array<bool, 80> changed_columns(std::span<const std::uint8_t, screen::video_memory_bytes> a,
+                                     const std::array<std::uint8_t, screen::video_memory_bytes>& b, int row) {
+  std::array<bool, 80> changed{};
+  for (int y = std::max(row * 8 - 1, 0); y <= std::min(row * 8 + 8, screen::graphics_height - 1); ++y) {
+    const auto at = screen::pixel_row_offset(y);
+    for (std::size_t c = 0; c < changed.size(); ++c) changed[c] = changed[c] | (a[at + c] != b[at + c]);
   }
-  return true;
+  return changed;
+}
+bool changed_about(const std::array<bool, 80>& changed, int col) {
+  const auto c = static_cast<std::size_t>(col);
+  return changed[c] || (col > 0 && changed[c - 1]) || (col < 79 && changed[c + 1]);
 }
 
 bool text_cell(const TerminalCell& cell) {
@@ -1103,11 +1107,12 @@ std::vector<TerminalCell> GraphicsCells::cells(const Screen& s, GraphicsStyle st
   }
   for (int row = 0; row < screen::rows; ++row) {
     if (!compared[static_cast<std::size_t>(row)]) continue;
+    const std::array<bool, 80> changed = reuse ? changed_columns(memory, memory_, row) : std::array<bool, 80>{};
     for (int col = 0; col < 80; ++col) {
       const auto at = static_cast<std::size_t>(row * 80 + col);
       const int text_col = s.columns() == 40 ? col / 2 + 1 : col + 1;
       const std::uint8_t ch = s.graphics_char_at(row + 1, text_col);
-      if (reuse && chars_[at] == ch && same_surroundings(memory, memory_, row, col)) continue;
+      if (reuse && chars_[at] == ch && !changed_about(changed, col)) continue;
       chars_[at] = ch;
       readings_[at] = block_cell(s, style, row, col, blocks_);
     }
