@@ -125,63 +125,113 @@ constexpr std::array<std::uint8_t, 256> byte_bits = [] {
 }();
 constexpr int lit_pixels(std::uint8_t row) { return byte_bits[row]; }
 
+// The patterns' counts are kept side by side, a lane for each pattern in
+// groups of 16, so that a part is weighed against every pattern at once in
+// loops of fixed length (which the compiler makes into vector operations on
+// any processor); lanes past the patterns kept hold nothing and are never
+// chosen. A count of a block's pixels fits a byte.
+constexpr std::size_t lanes = 16;
+constexpr std::size_t pattern_lanes = (most_patterns + lanes - 1) / lanes * lanes;
+using Lanes = std::array<std::uint8_t, pattern_lanes>;
+
+// The lit pixels of each byte of a lane, by halves and quarters: the same
+// for every lane, so it needs no table.
+inline std::uint8_t lit_in_byte(std::uint8_t v) {
+  v = static_cast<std::uint8_t>(v - ((v >> 1) & 0x55));
+  v = static_cast<std::uint8_t>((v & 0x33) + ((v >> 2) & 0x33));
+  return static_cast<std::uint8_t>((v + (v >> 4)) & 0x0F);
+}
+
+// The rows of every pattern side by side: row y of pattern h in lane h of
+// the y-th.
+const std::array<Lanes, 8>& patterns_by_lanes() {
+  static const std::array<Lanes, 8> by_lanes = [] {
+    std::array<Lanes, 8> rows{};
+    const auto& patterns = shading_patterns();
+    for (std::size_t h = 0; h < patterns.size(); ++h)
+      for (std::size_t y = 0; y < 8; ++y) rows[y][h] = patterns[h].rows[y];
+    return rows;
+  }();
+  return by_lanes;
+}
+
 // What each pattern makes of a block's pixels, row by row, before any
 // columns are chosen: its pixels lit in the block, its pixels unlit there,
 // and its lit pixels with nothing lit beside, above or below them but the
 // pattern's own (which goes on past the block by eights). Only the patterns
 // a part of the block may be read as are kept: the full block (read where it
-// inverts) and those with enough pixels lit in the whole block (a part holds
-// no more of them).
+// inverts, always the first) and those with enough pixels lit in the whole
+// block (a part holds no more of them).
 class BlockBits {
  public:
   BlockBits(const std::uint8_t (&rows)[8], const BlockSurround& about) {
-    const auto& patterns = shading_patterns();
     std::copy(std::begin(rows), std::end(rows), rows_.begin());
+    // Every pattern's bits at once, then those of the patterns kept taken
+    // in order.
+    std::array<Lanes, 8> hit, miss, apart;
+    Lanes hits{};
+    const auto& own = patterns_by_lanes();
+    for (int y = 0; y < 8; ++y) {
+      const auto row = static_cast<std::size_t>(y);
+      const std::uint8_t lit = rows[y];
+      const std::uint8_t above = y == 0 ? about.above : rows[y - 1];
+      const std::uint8_t below = y == 7 ? about.below : rows[y + 1];
+      const std::uint8_t left_lit = ((about.left >> (7 - y)) & 1) ? 0x80 : 0;
+      const std::uint8_t right_lit = ((about.right >> (7 - y)) & 1) ? 0x01 : 0;
+      const Lanes &pattern = own[row], &pattern_above = own[(row + 7) % 8], &pattern_below = own[(row + 1) % 8];
+      for (std::size_t i = 0; i < pattern_lanes; ++i) {
+        // The pixels lit about each pixel but the pattern's own (which goes
+        // on past the block by eights).
+        const auto others = static_cast<std::uint8_t>(lit & ~pattern[i]);
+        const auto others_above = static_cast<std::uint8_t>(above & ~pattern_above[i]);
+        const auto others_below = static_cast<std::uint8_t>(below & ~pattern_below[i]);
+        const auto left_other = static_cast<std::uint8_t>((pattern[i] & 0x01) ? 0 : left_lit);
+        const auto right_other = static_cast<std::uint8_t>((pattern[i] & 0x80) ? 0 : right_lit);
+        const auto near = static_cast<std::uint8_t>((others << 1) | (others >> 1) | others_above | others_below |
+                                                    left_other | right_other);
+        hit[row][i] = static_cast<std::uint8_t>(pattern[i] & lit);
+        miss[row][i] = static_cast<std::uint8_t>(pattern[i] & ~lit);
+        apart[row][i] = static_cast<std::uint8_t>(pattern[i] & lit & ~near);
+        hits[i] = static_cast<std::uint8_t>(hits[i] + lit_in_byte(hit[row][i]));
+      }
+    }
+    const auto& patterns = shading_patterns();
     for (std::size_t h = 0; h < patterns.size(); ++h) {
-      const auto& pattern = patterns[h].rows;
-      int hits = 0;
-      for (int y = 0; y < 8; ++y)
-        hits += lit_pixels(static_cast<std::uint8_t>(pattern[static_cast<std::size_t>(y)] & rows[y]));
-      if (!patterns[h].inverts && hits < least_pattern_pixels) continue;
-      auto others = [&](int row) -> unsigned {
-        const std::uint8_t lit = row < 0 ? about.above : row > 7 ? about.below : rows[row];
-        return static_cast<std::uint8_t>(lit & ~pattern[static_cast<std::size_t>((row + 8) % 8)]);
-      };
+      if (!patterns[h].inverts && hits[h] < least_pattern_pixels) continue;
       const std::size_t k = count_++;
       kept_[k] = static_cast<std::uint8_t>(h);
+      sparse_[k] = patterns[h].shading == Shading::sparse ? 1 : 0;
       const auto shading = static_cast<std::size_t>(patterns[h].shading);
       if (ends_[shading] == 0) begins_[shading] = k;
       ends_[shading] = k + 1;
-      for (int y = 0; y < 8; ++y) {
-        const auto own = pattern[static_cast<std::size_t>(y)];
-        const bool left_other = ((about.left >> (7 - y)) & 1) && !(own & 0x01);
-        const bool right_other = ((about.right >> (7 - y)) & 1) && !(own & 0x80);
-        const unsigned near = (others(y) << 1) | (others(y) >> 1) | others(y - 1) | others(y + 1) |
-                              (left_other ? 0x80u : 0u) | (right_other ? 0x01u : 0u);
-        const auto at = k * 8 + static_cast<std::size_t>(y);
-        hit_[at] = static_cast<std::uint8_t>(own & rows[y]);
-        miss_[at] = static_cast<std::uint8_t>(own & ~rows[y]);
-        apart_[at] = static_cast<std::uint8_t>(own & rows[y] & ~near);
+      for (std::size_t y = 0; y < 8; ++y) {
+        hit_[y][k] = hit[y][h];
+        miss_[y][k] = miss[y][h];
+        apart_[y][k] = apart[y][h];
       }
     }
   }
   // The patterns kept, in the order of shading_patterns() (by shadings:
   // those of one shading one after the other).
   std::size_t patterns() const { return count_; }
+  // The groups of lanes that hold them.
+  std::size_t groups() const { return (count_ + lanes - 1) / lanes; }
   std::size_t begin(Shading shading) const { return begins_[static_cast<std::size_t>(shading)]; }
   std::size_t end(Shading shading) const { return ends_[static_cast<std::size_t>(shading)]; }
   std::size_t pattern(std::size_t k) const { return kept_[k]; }
+  const Lanes& sparse() const { return sparse_; }
   std::uint8_t row(int y) const { return rows_[static_cast<std::size_t>(y)]; }
-  std::uint8_t hit(std::size_t k, int y) const { return hit_[k * 8 + static_cast<std::size_t>(y)]; }
-  std::uint8_t miss(std::size_t k, int y) const { return miss_[k * 8 + static_cast<std::size_t>(y)]; }
-  std::uint8_t apart(std::size_t k, int y) const { return apart_[k * 8 + static_cast<std::size_t>(y)]; }
+  const Lanes& hit(int y) const { return hit_[static_cast<std::size_t>(y)]; }
+  const Lanes& miss(int y) const { return miss_[static_cast<std::size_t>(y)]; }
+  const Lanes& apart(int y) const { return apart_[static_cast<std::size_t>(y)]; }
 
  private:
   std::size_t count_ = 0;
   std::array<std::uint8_t, 8> rows_{};
   std::array<std::uint8_t, most_patterns> kept_{};
+  Lanes sparse_{};  // 1 for the colons' phases
   std::array<std::size_t, 5> begins_{}, ends_{};
-  std::array<std::uint8_t, most_patterns * 8> hit_{}, miss_{}, apart_{};
+  std::array<Lanes, 8> hit_{}, miss_{}, apart_{};
 };
 
 // The counts of a block's pixels by rows, summed from the top, for one set
@@ -190,46 +240,68 @@ class BlockBits {
 class BlockCounts {
  public:
   BlockCounts(const BlockBits& bits, std::uint8_t columns) : bits_(&bits), columns_(columns) {
-    const std::size_t patterns = bits.patterns();
-    // Only the sums of the patterns kept are made (the rest of the room is
+    const std::size_t groups = bits.groups();
+    // Only the lanes of the patterns kept are made (the rest of the room is
     // never read).
-    for (std::size_t k = 0; k < patterns; ++k) hit_[k * 9] = miss_[k * 9] = apart_[k * 9] = 0;
+    std::fill_n(hit_[0].begin(), groups * lanes, 0);
+    std::fill_n(miss_[0].begin(), groups * lanes, 0);
+    std::fill_n(apart_[0].begin(), groups * lanes, 0);
     for (int y = 0; y < 8; ++y) {
       const auto y1 = static_cast<std::size_t>(y + 1);
       lit_[y1] = lit_[y1 - 1] + lit_pixels(static_cast<std::uint8_t>(bits.row(y) & columns));
-      for (std::size_t k = 0; k < patterns; ++k) {
-        const auto at = k * 9 + static_cast<std::size_t>(y);
-        hit_[at + 1] =
-            static_cast<std::int16_t>(hit_[at] + lit_pixels(static_cast<std::uint8_t>(bits.hit(k, y) & columns)));
-        miss_[at + 1] =
-            static_cast<std::int16_t>(miss_[at] + lit_pixels(static_cast<std::uint8_t>(bits.miss(k, y) & columns)));
-        apart_[at + 1] =
-            static_cast<std::int16_t>(apart_[at] + lit_pixels(static_cast<std::uint8_t>(bits.apart(k, y) & columns)));
+      for (std::size_t g = 0; g < groups; ++g) {
+        add_row(hit_[y1], hit_[y1 - 1], bits.hit(y), columns, g);
+        add_row(miss_[y1], miss_[y1 - 1], bits.miss(y), columns, g);
+        add_row(apart_[y1], apart_[y1 - 1], bits.apart(y), columns, g);
+      }
+    }
+  }
+  // The counts of the other columns of the block: the whole block's less
+  // those of these (the pixels of the other columns are the rest).
+  BlockCounts(const BlockCounts& whole, const BlockCounts& these)
+      : bits_(these.bits_), columns_(static_cast<std::uint8_t>(~these.columns_)) {
+    const std::size_t groups = bits_->groups();
+    for (std::size_t y = 0; y <= 8; ++y) {
+      lit_[y] = whole.lit_[y] - these.lit_[y];
+      for (std::size_t g = 0; g < groups; ++g) {
+        subtract(hit_[y], whole.hit_[y], these.hit_[y], g);
+        subtract(miss_[y], whole.miss_[y], these.miss_[y], g);
+        subtract(apart_[y], whole.apart_[y], these.apart_[y], g);
       }
     }
   }
   std::size_t patterns() const { return bits_->patterns(); }
+  std::size_t groups() const { return bits_->groups(); }
   std::size_t pattern(std::size_t k) const { return bits_->pattern(k); }
   std::size_t begin(Shading shading) const { return bits_->begin(shading); }
   std::size_t end(Shading shading) const { return bits_->end(shading); }
+  const Lanes& sparse() const { return bits_->sparse(); }
   std::uint8_t columns() const { return columns_; }
   int lit(int y0, int y1) const { return lit_[static_cast<std::size_t>(y1)] - lit_[static_cast<std::size_t>(y0)]; }
-  int hit(std::size_t k, int y0, int y1) const {
-    return hit_[k * 9 + static_cast<std::size_t>(y1)] - hit_[k * 9 + static_cast<std::size_t>(y0)];
-  }
-  int miss(std::size_t k, int y0, int y1) const {
-    return miss_[k * 9 + static_cast<std::size_t>(y1)] - miss_[k * 9 + static_cast<std::size_t>(y0)];
-  }
-  int apart(std::size_t k, int y0, int y1) const {
-    return apart_[k * 9 + static_cast<std::size_t>(y1)] - apart_[k * 9 + static_cast<std::size_t>(y0)];
-  }
+  int hit(std::size_t k, int y0, int y1) const { return sum(hit_, k, y0, y1); }
+  int miss(std::size_t k, int y0, int y1) const { return sum(miss_, k, y0, y1); }
+  // The sums to a row, a lane for each pattern kept.
+  const Lanes& hits_to(int y) const { return hit_[static_cast<std::size_t>(y)]; }
+  const Lanes& misses_to(int y) const { return miss_[static_cast<std::size_t>(y)]; }
+  const Lanes& apart_to(int y) const { return apart_[static_cast<std::size_t>(y)]; }
 
  private:
+  static void add_row(Lanes& to, const Lanes& from, const Lanes& bits, std::uint8_t columns, std::size_t group) {
+    for (std::size_t i = group * lanes; i < group * lanes + lanes; ++i)
+      to[i] = static_cast<std::uint8_t>(from[i] + lit_in_byte(static_cast<std::uint8_t>(bits[i] & columns)));
+  }
+  static void subtract(Lanes& to, const Lanes& whole, const Lanes& these, std::size_t group) {
+    for (std::size_t i = group * lanes; i < group * lanes + lanes; ++i)
+      to[i] = static_cast<std::uint8_t>(whole[i] - these[i]);
+  }
+  static int sum(const std::array<Lanes, 9>& sums, std::size_t k, int y0, int y1) {
+    return sums[static_cast<std::size_t>(y1)][k] - sums[static_cast<std::size_t>(y0)][k];
+  }
   const BlockBits* bits_;
   std::uint8_t columns_;
   std::array<int, 9> lit_{};
-  // By pattern kept, nine sums each.
-  std::array<std::int16_t, most_patterns * 9> hit_, miss_, apart_;
+  // By rows, a lane for each pattern kept.
+  std::array<Lanes, 9> hit_, miss_, apart_;
 };
 
 // The likeliest way a part of a block was made: a pattern (its index) or
@@ -239,47 +311,80 @@ struct PartReading {
   int cost = 0;
 };
 
+// No pattern: more than any part's pixels.
+constexpr std::uint8_t not_read = 0xFF;
+
+// What reading a part as each shading pattern (not the full block) leaves
+// unexplained, a lane for each pattern kept; not_read where the part is not
+// that pattern. The pattern there (but where lines cross it), the lines
+// over the whole block not much more than its pixels unless it is all
+// there; the squares of colons, few, stand apart (but where lines cross
+// them) among few lines, not in the strokes of a drawing. Every figure
+// stays within a byte: a pattern is read only with a quarter of its pixels
+// missing at most, so it costs at most twice a part's pixels.
+void shading_costs(const BlockCounts& counts, int y0, int y1, int lit, bool whole_block, Lanes& costs) {
+  const Lanes &hit0 = counts.hits_to(y0), &hit1 = counts.hits_to(y1);
+  const Lanes &miss0 = counts.misses_to(y0), &miss1 = counts.misses_to(y1);
+  const Lanes &apart0 = counts.apart_to(y0), &apart1 = counts.apart_to(y1);
+  const Lanes& sparse = counts.sparse();
+  const auto lit_here = static_cast<std::uint8_t>(lit);
+  const std::size_t groups = counts.groups();
+  for (std::size_t g = 0; g < groups; ++g)
+    for (std::size_t i = g * lanes; i < g * lanes + lanes; ++i) {
+      const auto hit = static_cast<std::uint8_t>(hit1[i] - hit0[i]);
+      const auto miss = static_cast<std::uint8_t>(miss1[i] - miss0[i]);
+      const auto apart = static_cast<std::uint8_t>(apart1[i] - apart0[i]);
+      const auto extra = static_cast<std::uint8_t>(lit_here - hit);
+      // Each test made for every lane alike (no branches): & and |, not &&.
+      const auto quarter = static_cast<std::uint8_t>(hit >> 2);
+      const auto twice_apart = static_cast<std::uint8_t>(apart * 2);
+      const auto twice_hit = static_cast<std::uint8_t>(hit * 2);
+      const bool enough = (hit >= least_pattern_pixels) & (miss <= quarter);
+      const bool colons_apart = (sparse[i] == 0) | ((twice_apart >= hit) & (extra <= hit));
+      const bool all_there = whole_block & (miss == 0) & (hit >= 2 * least_pattern_pixels);
+      const bool few_lines = (extra <= twice_hit) | all_there;
+      const auto cost = static_cast<std::uint8_t>(extra + miss_cost * miss);
+      costs[i] = (enough & colons_apart & few_lines) ? cost : not_read;
+    }
+}
+
 PartReading read_part(const BlockCounts& counts, int y0, int y1, bool full_possible) {
   const int lit = counts.lit(y0, y1);
   const int area = lit_pixels(counts.columns()) * (y1 - y0);
   PartReading best{-1, lit};  // nothing: every lit pixel a line
   if (lit == 0) return best;
-  const auto& patterns = shading_patterns();
   // A line crosses every phase of the light shade: one of them all there is
   // no full block with lines inverted in it, but dense lines over that
   // shade.
-  bool dense_shade_whole = false;
-  for (std::size_t k = counts.begin(Shading::light); k < counts.end(Shading::light); ++k)
-    dense_shade_whole =
-        dense_shade_whole || (counts.miss(k, y0, y1) == 0 && counts.hit(k, y0, y1) >= least_pattern_pixels);
+  auto dense_shade_whole = [&] {
+    for (std::size_t k = counts.begin(Shading::light); k < counts.end(Shading::light); ++k)
+      if (counts.miss(k, y0, y1) == 0 && counts.hit(k, y0, y1) >= least_pattern_pixels) return true;
+    return false;
+  };
+  // The full block (the first pattern kept): the pixels off are the lines it
+  // inverted, a few of the part.
+  const int full_miss = counts.miss(0, y0, y1);
+  if (full_possible && area >= 8 && full_miss * 4 <= area && !(full_miss >= 4 && dense_shade_whole())) {
+    const int cost = full_miss + miss_cost * (lit - counts.hit(0, y0, y1));
+    if (cost < best.cost) best = {static_cast<int>(counts.pattern(0)), cost};
+  }
   // A solid part holds every pattern: it is none of them; a part of a block
   // split by the edge of a tile is two pixels wide or high at least (a line
   // along a block's edge is no shading). Only the full block is left then.
   const bool pattern_possible = lit * 8 < area * 7 && area >= 16;
-  const std::size_t last = pattern_possible ? counts.patterns() : counts.end(Shading::full);
-  for (std::size_t k = 0; k < last; ++k) {
-    const Pattern& pattern = patterns[counts.pattern(k)];
-    const int hit = counts.hit(k, y0, y1);
-    const int miss = counts.miss(k, y0, y1);
-    int cost = 0;
-    if (pattern.inverts) {
-      // The pixels off are the lines it inverted: a few of the part.
-      if (!full_possible || area < 8 || miss * 4 > area || (dense_shade_whole && miss >= 4)) continue;
-      cost = miss + miss_cost * (lit - hit);
-    } else {
-      // The pattern there (but where lines cross it), the lines over the
-      // whole block not much more than its pixels unless it is all there.
-      const int extra = lit - hit;
-      // The squares of colons, few, stand apart (but where lines cross
-      // them) among few lines, not in the strokes of a drawing.
-      if (hit < least_pattern_pixels || miss * 4 > hit) continue;
-      if (pattern.shading == Shading::sparse && (counts.apart(k, y0, y1) * 2 < hit || lit - hit > hit)) continue;
-      if (extra > 2 * hit && !(area == 64 && miss == 0 && hit >= 2 * least_pattern_pixels)) continue;
-      cost = extra + miss_cost * miss;
-    }
-    if (cost < best.cost) best = {static_cast<int>(counts.pattern(k)), cost};
-  }
-  return best;
+  if (!pattern_possible) return best;
+  Lanes costs;
+  shading_costs(counts, y0, y1, lit, area == 64, costs);
+  costs[0] = not_read;  // the full block's lane, weighed above
+  // The first of the cheapest, as when read one after another.
+  std::uint8_t cheapest = not_read;
+  const std::size_t groups = counts.groups();
+  for (std::size_t g = 0; g < groups; ++g)
+    for (std::size_t i = g * lanes; i < g * lanes + lanes; ++i) cheapest = std::min(cheapest, costs[i]);
+  if (cheapest >= best.cost) return best;
+  std::size_t k = 1;
+  while (costs[k] != cheapest) ++k;
+  return {static_cast<int>(counts.pattern(k)), cheapest};
 }
 
 // What a pattern leaves of a part's pixels: the lines over it (and, for the
@@ -289,35 +394,59 @@ std::uint8_t unexplained(const Pattern& p, std::uint8_t row, std::size_t y) {
   return p.inverts ? static_cast<std::uint8_t>(pattern ^ row) : static_cast<std::uint8_t>(row & ~pattern);
 }
 
+// The pixels of a block's rows moved by one (rows top to bottom, most
+// significant bit leftmost; nothing comes in from past the block): at each
+// pixel, whether the one left of it, right of it, above or below it is lit.
+struct Shifted {
+  explicit Shifted(const std::uint8_t (&rows)[8]) {
+    for (int y = 0; y < 8; ++y) {
+      const auto r = static_cast<std::size_t>(y);
+      left[r] = static_cast<std::uint8_t>(rows[y] >> 1);
+      right[r] = static_cast<std::uint8_t>(rows[y] << 1);
+    }
+  }
+  std::uint8_t left[8]{}, right[8]{};
+};
+// A row of the block, or nothing past it.
+std::uint8_t row_or_none(const std::uint8_t (&rows)[8], int y) { return y < 0 || y > 7 ? 0 : rows[y]; }
+
 // The edges of neighbouring tiles, too thin to be read as their patterns (a
 // row or a column of one at the block's edge, or where two tiles meet), are
 // no lines: in a shaded block, the groups of one or two pixels left over
-// are left out (a line that crosses the block leaves more).
+// are left out (a line that crosses the block leaves more). A pixel's group
+// holds three pixels or more where it has two lit neighbours, or a lit
+// neighbour that has two.
 void drop_slivers(std::uint8_t (&rest)[8]) {
-  auto lit = [&](int x, int y) { return x >= 0 && x < 8 && y >= 0 && y < 8 && ((rest[y] >> (7 - x)) & 1); };
-  std::uint8_t keep[8]{};
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) {
-      if (!lit(x, y)) continue;
-      // The pixel's group, up to three.
-      int group[3][2] = {{x, y}};
-      int count = 1;
-      for (int i = 0; i < count && count < 3; ++i)
-        for (int dy = -1; dy <= 1 && count < 3; ++dy)
-          for (int dx = -1; dx <= 1 && count < 3; ++dx) {
-            const int px = group[i][0] + dx, py = group[i][1] + dy;
-            if (!lit(px, py)) continue;
-            bool known = false;
-            for (int k = 0; k < count; ++k) known = known || (group[k][0] == px && group[k][1] == py);
-            if (!known) {
-              group[count][0] = px;
-              group[count][1] = py;
-              ++count;
-            }
-          }
-      if (count >= 3) keep[y] = static_cast<std::uint8_t>(keep[y] | (0x80 >> x));
+  const Shifted side(rest);
+  // The pixels with two lit neighbours or more, counted in bits (one seen,
+  // two seen) for a row at a time.
+  std::uint8_t two_near[8];
+  for (int y = 0; y < 8; ++y) {
+    const std::uint8_t near[8] = {side.left[y],
+                                  side.right[y],
+                                  row_or_none(side.left, y - 1),
+                                  row_or_none(rest, y - 1),
+                                  row_or_none(side.right, y - 1),
+                                  row_or_none(side.left, y + 1),
+                                  row_or_none(rest, y + 1),
+                                  row_or_none(side.right, y + 1)};
+    std::uint8_t one = 0, two = 0;
+    for (const std::uint8_t n : near) {
+      two = static_cast<std::uint8_t>(two | (one & n));
+      one = static_cast<std::uint8_t>(one | n);
     }
-  for (int y = 0; y < 8; ++y) rest[y] = keep[y];
+    two_near[y] = static_cast<std::uint8_t>(two & rest[y]);
+  }
+  const Shifted two_side(two_near);
+  std::uint8_t keep[8];
+  for (int y = 0; y < 8; ++y) {
+    std::uint8_t beside_two = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      beside_two = static_cast<std::uint8_t>(beside_two | row_or_none(two_near, y + dy) |
+                                             row_or_none(two_side.left, y + dy) | row_or_none(two_side.right, y + dy));
+    keep[y] = static_cast<std::uint8_t>(rest[y] & (two_near[y] | beside_two));
+  }
+  std::copy(std::begin(keep), std::end(keep), std::begin(rest));
 }
 
 // A line over a pattern loses the pixels where it crosses the pattern's
@@ -326,20 +455,19 @@ void drop_slivers(std::uint8_t (&rest)[8]) {
 // pattern's pixels stand apart (all but the checkerboard) so is any lit
 // pixel beside one of the lines.
 void join_lines(const std::uint8_t (&rows)[8], std::uint8_t (&rest)[8], bool pattern_apart) {
-  auto in_rest = [&](int x, int y) { return x >= 0 && x < 8 && y >= 0 && y < 8 && ((rest[y] >> (7 - x)) & 1); };
+  const Shifted side(rest);
   std::uint8_t joined[8];
-  std::copy(std::begin(rest), std::end(rest), std::begin(joined));
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) {
-      if (!((rows[y] >> (7 - x)) & 1) || in_rest(x, y)) continue;
-      bool beside = false;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) beside = beside || in_rest(x + dx, y + dy);
-      const bool between = (in_rest(x - 1, y) && in_rest(x + 1, y)) || (in_rest(x, y - 1) && in_rest(x, y + 1)) ||
-                           (in_rest(x - 1, y - 1) && in_rest(x + 1, y + 1)) ||
-                           (in_rest(x - 1, y + 1) && in_rest(x + 1, y - 1));
-      if (between || (pattern_apart && beside)) joined[y] = static_cast<std::uint8_t>(joined[y] | (0x80 >> x));
-    }
+  for (int y = 0; y < 8; ++y) {
+    const std::uint8_t above = row_or_none(rest, y - 1), below = row_or_none(rest, y + 1);
+    const unsigned between = (side.left[y] & side.right[y]) | (above & below) |
+                             (row_or_none(side.left, y - 1) & row_or_none(side.right, y + 1)) |
+                             (row_or_none(side.left, y + 1) & row_or_none(side.right, y - 1));
+    unsigned beside = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      beside |= row_or_none(rest, y + dy) | row_or_none(side.left, y + dy) | row_or_none(side.right, y + dy);
+    const unsigned given_back = rows[y] & ~rest[y] & (between | (pattern_apart ? beside : 0u));
+    joined[y] = static_cast<std::uint8_t>(rest[y] | given_back);
+  }
   std::copy(std::begin(joined), std::end(joined), std::begin(rest));
 }
 
@@ -548,7 +676,7 @@ BlockReading read_block(const std::uint8_t (&rows)[8], bool full_possible, const
     for (int by = 1; by < 8; ++by) consider({{&whole, 0, by}, {&whole, by, 8}}, 1);
     for (int n = 1; n < 8 && split_cost <= best_cost; ++n) {
       const BlockCounts left(bits, first_columns(n));
-      const BlockCounts right(bits, static_cast<std::uint8_t>(~first_columns(n)));
+      const BlockCounts right(whole, left);
       consider({{&left, 0, 8}, {&right, 0, 8}}, 1);
       for (int by = 1; by < 8; ++by) consider({{&left, 0, by}, {&right, 0, by}, {&left, by, 8}, {&right, by, 8}}, 2);
     }
@@ -786,19 +914,23 @@ CellReadings block_cell(const Screen& s, GraphicsStyle style, int row, int col, 
   return out;
 }
 
-// Whether the pixels a character cell's reading is made from (the cell and
-// one pixel about it, as far as the dashes are read) are the same in the
-// two video memories.
-bool same_surroundings(std::span<const std::uint8_t, screen::video_memory_bytes> a,
-                       const std::array<std::uint8_t, screen::video_memory_bytes>& b, int row, int col) {
-  for (int y = row * 8 - 1; y <= row * 8 + 8; ++y) {
-    if (y < 0 || y >= screen::graphics_height) continue;
-    for (int c = std::max(col - 1, 0); c <= std::min(col + 1, 79); ++c) {
-      const auto at = screen::pixel_row_offset(y) + static_cast<std::size_t>(c);
-      if (a[at] != b[at]) return false;
-    }
+// The character columns of a row of cells whose pixels, or the pixel rows
+// just above and below them, differ in the two video memories: a cell's
+// reading is made from its pixels and one pixel about it (as far as the
+// dashes are read), so it is made again where its column or one beside it
+// changed. Each pixel row is compared once for the whole row of cells.
+std::array<bool, 80> changed_columns(std::span<const std::uint8_t, screen::video_memory_bytes> a,
+                                     const std::array<std::uint8_t, screen::video_memory_bytes>& b, int row) {
+  std::array<bool, 80> changed{};
+  for (int y = std::max(row * 8 - 1, 0); y <= std::min(row * 8 + 8, screen::graphics_height - 1); ++y) {
+    const auto at = screen::pixel_row_offset(y);
+    for (std::size_t c = 0; c < changed.size(); ++c) changed[c] = changed[c] | (a[at + c] != b[at + c]);
   }
-  return true;
+  return changed;
+}
+bool changed_about(const std::array<bool, 80>& changed, int col) {
+  const auto c = static_cast<std::size_t>(col);
+  return changed[c] || (col > 0 && changed[c - 1]) || (col < 79 && changed[c + 1]);
 }
 
 bool text_cell(const TerminalCell& cell) {
@@ -975,11 +1107,12 @@ std::vector<TerminalCell> GraphicsCells::cells(const Screen& s, GraphicsStyle st
   }
   for (int row = 0; row < screen::rows; ++row) {
     if (!compared[static_cast<std::size_t>(row)]) continue;
+    const std::array<bool, 80> changed = reuse ? changed_columns(memory, memory_, row) : std::array<bool, 80>{};
     for (int col = 0; col < 80; ++col) {
       const auto at = static_cast<std::size_t>(row * 80 + col);
       const int text_col = s.columns() == 40 ? col / 2 + 1 : col + 1;
       const std::uint8_t ch = s.graphics_char_at(row + 1, text_col);
-      if (reuse && chars_[at] == ch && same_surroundings(memory, memory_, row, col)) continue;
+      if (reuse && chars_[at] == ch && !changed_about(changed, col)) continue;
       chars_[at] = ch;
       readings_[at] = block_cell(s, style, row, col, blocks_);
     }
