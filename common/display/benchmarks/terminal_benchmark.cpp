@@ -166,32 +166,61 @@ void print_clock(screen::Screen& s, int second) {
   for (int i = 0; i < 8; ++i) s.put_char(2, 65 + i, static_cast<std::uint8_t>(text[i]), 0x07);
 }
 
+// A terminal of 80 columns on a pseudo terminal, with a size in pixels: it
+// drains the output and answers the device attributes query (with sixel
+// graphics or without). One row more where it shows sixel, so that a
+// picture of 25 rows leaves the cursor on the screen.
+class AnsweringTerminal {
+ public:
+  explicit AnsweringTerminal(bool sixel) {
+    winsize size{};
+    size.ws_row = sixel ? 26 : 25;
+    size.ws_col = 80;
+    size.ws_xpixel = 80 * 10;
+    size.ws_ypixel = static_cast<unsigned short>(size.ws_row * 20);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+      master_ = slave_ = -1;
+      return;
+    }
+    answering_ = std::thread([master = master_, sixel] {
+      char buffer[4096];
+      ssize_t n;
+      while ((n = ::read(master, buffer, sizeof buffer)) > 0) {
+        if (std::string_view(buffer, static_cast<std::size_t>(n)).find("\x1b[c") == std::string_view::npos) continue;
+        const std::string_view answer = sixel ? "\x1b[?62;4;22c" : "\x1b[?62;22c";
+        if (::write(master, answer.data(), answer.size()) < 0) return;
+      }
+    });
+  }
+  // The display's side closed first, so that the answering thread reads the
+  // end and stops.
+  ~AnsweringTerminal() {
+    if (slave_ < 0) return;
+    close(slave_);
+    answering_.join();
+    close(master_);
+  }
+  AnsweringTerminal(const AnsweringTerminal&) = delete;
+  AnsweringTerminal& operator=(const AnsweringTerminal&) = delete;
+
+  bool opened() const { return slave_ >= 0; }
+  int slave() const { return slave_; }
+
+ private:
+  int master_ = -1, slave_ = -1;
+  std::thread answering_;
+};
+
 void chart_clock(benchmark::State& state, bool sixel) {
-  int master = -1, slave = -1;
-  winsize size{};
-  size.ws_row = sixel ? 26 : 25;
-  size.ws_col = 80;
-  size.ws_xpixel = 80 * 10;
-  size.ws_ypixel = static_cast<unsigned short>(size.ws_row * 20);
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+  AnsweringTerminal terminal(sixel);
+  if (!terminal.opened()) {
     state.SkipWithError("no pseudo terminal");
     return;
   }
-  // The terminal: drains the output, and answers the device attributes
-  // query (with sixel graphics or without).
-  std::thread terminal([master, sixel] {
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(master, buffer, sizeof buffer)) > 0) {
-      if (std::string_view(buffer, static_cast<std::size_t>(n)).find("\x1b[c") == std::string_view::npos) continue;
-      const std::string_view answer = sixel ? "\x1b[?62;4;22c" : "\x1b[?62;22c";
-      if (::write(master, answer.data(), answer.size()) < 0) return;
-    }
-  });
   {
     screen::Screen s;
     graphics_screen(s);
-    TerminalDisplay display(Settings{}, slave, slave);
+    TerminalDisplay display(Settings{}, terminal.slave(), terminal.slave());
     auto wait_a_little = [&](std::chrono::milliseconds how_long) {
       const auto until = std::chrono::steady_clock::now() + how_long;
       while (std::chrono::steady_clock::now() < until) {
@@ -217,9 +246,6 @@ void chart_clock(benchmark::State& state, bool sixel) {
     state.counters["bytes_per_clock_second"] = bytes / seconds;
     display.finish(s, 0);
   }
-  close(slave);
-  close(master);
-  terminal.join();
 }
 
 // orbica at its map, nobody typing: the world map, and every 150 ms the
@@ -228,25 +254,11 @@ void chart_clock(benchmark::State& state, bool sixel) {
 // the bytes written to the terminal a second, as text cells and as sixel
 // pictures.
 void map_blink(benchmark::State& state, bool sixel) {
-  int master = -1, slave = -1;
-  winsize size{};
-  size.ws_row = sixel ? 26 : 25;
-  size.ws_col = 80;
-  size.ws_xpixel = 80 * 10;
-  size.ws_ypixel = static_cast<unsigned short>(size.ws_row * 20);
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+  AnsweringTerminal terminal(sixel);
+  if (!terminal.opened()) {
     state.SkipWithError("no pseudo terminal");
     return;
   }
-  std::thread terminal([master, sixel] {
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(master, buffer, sizeof buffer)) > 0) {
-      if (std::string_view(buffer, static_cast<std::size_t>(n)).find("\x1b[c") == std::string_view::npos) continue;
-      const std::string_view answer = sixel ? "\x1b[?62;4;22c" : "\x1b[?62;22c";
-      if (::write(master, answer.data(), answer.size()) < 0) return;
-    }
-  });
   {
     screen::Screen s;
     s.set_mode(screen::Mode::graphics, 80);
@@ -267,7 +279,7 @@ void map_blink(benchmark::State& state, bool sixel) {
       g.line(sun_x - 7, sun_y + 4, sun_x + 7, sun_y - 4, phase);
       phase = 1 - phase;
     };
-    TerminalDisplay display(Settings{}, slave, slave);
+    TerminalDisplay display(Settings{}, terminal.slave(), terminal.slave());
     auto wait_a_little = [&](std::chrono::milliseconds how_long) {
       const auto until = std::chrono::steady_clock::now() + how_long;
       while (std::chrono::steady_clock::now() < until) {
@@ -296,9 +308,6 @@ void map_blink(benchmark::State& state, bool sixel) {
     state.counters["cpu_percent"] = 100.0 * cpu / seconds;
     display.finish(s, 0);
   }
-  close(slave);
-  close(master);
-  terminal.join();
 }
 
 void BM_TerminalMapBlinkText(benchmark::State& state) { map_blink(state, false); }
