@@ -211,6 +211,15 @@ class AnsweringTerminal {
   std::thread answering_;
 };
 
+// A program's wait of a while: refreshes and key polls that find nothing.
+void wait_a_little(TerminalDisplay& display, screen::Screen& s, std::chrono::milliseconds how_long) {
+  const auto until = std::chrono::steady_clock::now() + how_long;
+  while (std::chrono::steady_clock::now() < until) {
+    display.refresh(s);
+    benchmark::DoNotOptimize(display.poll_key(s));
+  }
+}
+
 void chart_clock(benchmark::State& state, bool sixel) {
   AnsweringTerminal terminal(sixel);
   if (!terminal.opened()) {
@@ -221,16 +230,9 @@ void chart_clock(benchmark::State& state, bool sixel) {
     screen::Screen s;
     graphics_screen(s);
     TerminalDisplay display(Settings{}, terminal.slave(), terminal.slave());
-    auto wait_a_little = [&](std::chrono::milliseconds how_long) {
-      const auto until = std::chrono::steady_clock::now() + how_long;
-      while (std::chrono::steady_clock::now() < until) {
-        display.refresh(s);
-        benchmark::DoNotOptimize(display.poll_key(s));
-      }
-    };
     int second = 0;
     print_clock(s, second);
-    wait_a_little(std::chrono::milliseconds(400));  // the answer, the first picture
+    wait_a_little(display, s, std::chrono::milliseconds(400));  // the answer, the first picture
     double bytes = 0;
     double seconds = 0;
     for (auto _ : state) {
@@ -238,7 +240,7 @@ void chart_clock(benchmark::State& state, bool sixel) {
       for (int tick = 0; tick < 20; ++tick) {
         print_clock(s, ++second);
         // Pictures are sent at most every 50 ms.
-        wait_a_little(std::chrono::milliseconds(60));
+        wait_a_little(display, s, std::chrono::milliseconds(60));
       }
       bytes += static_cast<double>(display.bytes_written() - bytes_before);
       seconds += 20;
@@ -280,15 +282,8 @@ void map_blink(benchmark::State& state, bool sixel) {
       phase = 1 - phase;
     };
     TerminalDisplay display(Settings{}, terminal.slave(), terminal.slave());
-    auto wait_a_little = [&](std::chrono::milliseconds how_long) {
-      const auto until = std::chrono::steady_clock::now() + how_long;
-      while (std::chrono::steady_clock::now() < until) {
-        display.refresh(s);
-        benchmark::DoNotOptimize(display.poll_key(s));
-      }
-    };
     turn();
-    wait_a_little(std::chrono::milliseconds(400));  // the answer, the first picture
+    wait_a_little(display, s, std::chrono::milliseconds(400));  // the answer, the first picture
     double bytes = 0, seconds = 0, cpu = 0;
     for (auto _ : state) {
       const auto bytes_before = display.bytes_written();
