@@ -924,7 +924,7 @@ std::array<bool, 80> changed_columns(std::span<const std::uint8_t, screen::video
   std::array<bool, 80> changed{};
   for (int y = std::max(row * 8 - 1, 0); y <= std::min(row * 8 + 8, screen::graphics_height - 1); ++y) {
     const auto at = screen::pixel_row_offset(y);
-    for (std::size_t c = 0; c < changed.size(); ++c) changed[c] = changed[c] | (a[at + c] != b[at + c]);
+    for (std::size_t c = 0; c < changed.size(); ++c) changed[c] |= a[at + c] != b[at + c];
   }
   return changed;
 }
