@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/display/command_line.h"
 #include "common/files/supplied_files.h"
 
 namespace soltraza::launcher {
@@ -72,15 +73,9 @@ std::string usage(std::span<const Program> programs, const std::string& folder) 
   for (const Program& p : programs)
     text += "  " + std::string(p.name) + std::string(10 - std::min<std::size_t>(p.name.size(), 10), ' ') +
             std::string(p.summary) + "\n";
+  text += "Órdenes (ORDEN --help dice más): prevision, mapa, ahora, flujo, estacion, web\n";
+  text += display::display_variables_text();
   text +=
-      "Órdenes (ORDEN --help dice más): prevision, mapa, ahora, flujo, estacion, web\n"
-      "Variables de la pantalla:\n"
-      "  SOLTRAZA_DISPLAY  terminal, window o headless (por omisión, la ventana si\n"
-      "                    hay escritorio gráfico; si no, la terminal)\n"
-      "  SOLTRAZA_CLOCK    \"mm-dd-aaaa hh:mm:ss\": la hora UTC con que empieza el reloj\n"
-      "  SOLTRAZA_KEYS     headless: el guion de teclas\n"
-      "  SOLTRAZA_DUMP     headless: la carpeta de los volcados de pantalla\n"
-      "  SOLTRAZA_DRIVE_C  la unidad C: (por omisión, la carpeta C de la del usuario)\n"
       "Opciones:\n"
       "  --help     muestra esta ayuda y termina\n"
       "  --version  muestra la versión y termina\n"

@@ -30,14 +30,7 @@ std::string usage_text(const ProgramInfo& program) {
       "usuario se quedan como están):\n"
       "  " +
       data + "\n\n";
-  text +=
-      "Variables de la pantalla:\n"
-      "  SOLTRAZA_DISPLAY  terminal, window o headless (por omisión, la ventana si\n"
-      "                    hay escritorio gráfico; si no, la terminal)\n"
-      "  SOLTRAZA_CLOCK    \"mm-dd-aaaa hh:mm:ss\": la hora UTC con que empieza el reloj\n"
-      "  SOLTRAZA_KEYS     headless: el guion de teclas\n"
-      "  SOLTRAZA_DUMP     headless: la carpeta de los volcados de pantalla\n"
-      "  SOLTRAZA_DRIVE_C  la unidad C: (por omisión, la carpeta C de la del usuario)\n";
+  text += display_variables_text();
   text +=
       "Opciones:\n"
       "  --help     muestra esta ayuda y termina\n"
@@ -45,6 +38,16 @@ std::string usage_text(const ProgramInfo& program) {
       "Más en " +
       files::manual_page_words() + "\n";
   return text;
+}
+
+std::string display_variables_text() {
+  return "Variables de la pantalla:\n"
+         "  SOLTRAZA_DISPLAY  terminal, window o headless (por omisión, la ventana si\n"
+         "                    hay escritorio gráfico; si no, la terminal)\n"
+         "  SOLTRAZA_CLOCK    \"mm-dd-aaaa hh:mm:ss\": la hora UTC con que empieza el reloj\n"
+         "  SOLTRAZA_KEYS     headless: el guion de teclas\n"
+         "  SOLTRAZA_DUMP     headless: la carpeta de los volcados de pantalla\n"
+         "  SOLTRAZA_DRIVE_C  la unidad C: (por omisión, la carpeta C de la del usuario)\n";
 }
 
 std::string version_text(std::string_view program_name) {

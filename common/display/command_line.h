@@ -28,6 +28,10 @@ std::optional<int> answer_command_line(const ProgramInfo& program, std::span<con
 // its data folder and the display variables; at most 24 lines of 80 columns.
 std::string usage_text(const ProgramInfo& program);
 
+// The lines of a usage screen that name the display's environment
+// variables, under their heading.
+std::string display_variables_text();
+
 // "NAME (soltraza) VERSION".
 std::string version_text(std::string_view program_name);
 
